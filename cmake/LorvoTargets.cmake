@@ -1,0 +1,27 @@
+# lorvo_library(NAME SOURCES... [DEPENDS targets...])
+# A static library (an interface library when it has no sources yet) whose headers are included as "folder/Header.h" from src/.
+function(lorvo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(ARG_SOURCES)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_DEPENDS)
+    target_link_libraries(${name} ${scope} ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# lorvo_test(NAME SOURCES... DEPENDS targets...)
+# One test executable per library, its cases registered with CTest.
+function(lorvo_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LORVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

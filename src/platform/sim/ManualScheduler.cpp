@@ -1,0 +1,117 @@
+#include "platform/sim/ManualScheduler.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace lorvo {
+
+class ManualScheduler::Queue final : public SerialQueue {
+public:
+    void async(std::function<void()> work) override { work_.push_back(std::move(work)); }
+    // Nothing runs concurrently here, so waiting means running everything queued up to it now.
+    void sync(std::function<void()> work) override {
+        drain();
+        work();
+    }
+    bool drain() {
+        bool ran = false;
+        while (!work_.empty()) {
+            auto next = std::move(work_.front());
+            work_.pop_front();
+            next();
+            ran = true;
+        }
+        return ran;
+    }
+    std::size_t pending() const { return work_.size(); }
+
+private:
+    std::deque<std::function<void()>> work_;
+};
+
+ManualScheduler::ManualScheduler(Date wallStart) : wallStart_(wallStart) {}
+ManualScheduler::~ManualScheduler() = default;
+
+TimerHandle ManualScheduler::schedule(Duration delay, std::function<void()> action) {
+    auto state = std::make_shared<TimerHandle::State>();
+    entries_.push_back(Entry{now_ + std::max(delay, Duration::zero()), sequence_++, Duration::zero(), state,
+                             std::make_shared<std::function<void()>>(std::move(action))});
+    return TimerHandle(state);
+}
+
+TimerHandle ManualScheduler::scheduleRepeating(Duration interval, std::function<void()> action) {
+    if (interval <= Duration::zero()) throw std::invalid_argument("A repeating timer needs a positive interval.");
+    auto state = std::make_shared<TimerHandle::State>();
+    entries_.push_back(Entry{now_ + interval, sequence_++, interval, state,
+                             std::make_shared<std::function<void()>>(std::move(action))});
+    return TimerHandle(state);
+}
+
+void ManualScheduler::post(std::function<void()> task) {
+    // A posted task is a timer that is due at once and belongs to nobody.
+    entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
+                             std::make_shared<std::function<void()>>(std::move(task))});
+}
+
+std::shared_ptr<SerialQueue> ManualScheduler::makeSerialQueue(const std::string&) {
+    auto queue = std::make_shared<Queue>();
+    queues_.push_back(queue);
+    return queue;
+}
+
+bool ManualScheduler::runNextDue(MonotonicTime limit) {
+    std::erase_if(entries_, [](const Entry& e) { return e.state->cancelled; });
+    auto next = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    if (next == entries_.end() || next->due > limit) return false;
+    Entry entry = *next;
+    if (entry.interval > Duration::zero()) {
+        next->due += entry.interval;
+        next->sequence = sequence_++;
+    } else {
+        entries_.erase(next);
+    }
+    now_ = std::max(now_, entry.due);
+    (*entry.action)();
+    return true;
+}
+
+void ManualScheduler::runUntilIdle() {
+    while (runNextDue(now_)) {
+    }
+}
+
+void ManualScheduler::advance(Duration by) {
+    const MonotonicTime target = now_ + by;
+    while (runNextDue(target)) {
+    }
+    now_ = target;
+}
+
+void ManualScheduler::drainBackground() {
+    bool ran = true;
+    while (ran) {
+        ran = false;
+        for (auto& weak : queues_) {
+            if (auto queue = weak.lock()) ran = queue->drain() || ran;
+        }
+        runUntilIdle();
+    }
+    std::erase_if(queues_, [](const std::weak_ptr<Queue>& q) { return q.expired(); });
+}
+
+std::size_t ManualScheduler::pendingBackgroundWork() const {
+    std::size_t count = 0;
+    for (const auto& weak : queues_) {
+        if (auto queue = weak.lock()) count += queue->pending();
+    }
+    return count;
+}
+
+std::size_t ManualScheduler::activeTimers() const {
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.state->cancelled; }));
+}
+
+} // namespace lorvo

@@ -1,0 +1,180 @@
+#include "base/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvo {
+namespace {
+
+TEST(JsonEncoder, WritesTheSharedFormByteForByte) {
+    Json value = Json::object();
+    value["name"] = "Caf\xc3\xa9 / \xe2\x8c\x98 \"q\"\n\x01";
+    value["id"] = UUID::parse("0000000d-0000-4000-8000-000000000000")->uuidString();
+    value["list"] = Json::array({1, -2, 3.25});
+    value["empty"] = Json::object();
+    value["none"] = Json::array();
+    value["Upper"] = true;
+    value["nested"] = Json{{"b", nullptr}, {"a", Json::array({Json::object()})}};
+    EXPECT_EQ(JsonText::encode(value), R"({
+  "Upper": true,
+  "empty": {},
+  "id": "0000000D-0000-4000-8000-000000000000",
+  "list": [
+    1,
+    -2,
+    3.25
+  ],
+  "name": "Café / ⌘ \"q\"\n\u0001",
+  "nested": {
+    "a": [
+      {}
+    ],
+    "b": null
+  },
+  "none": []
+})");
+    EXPECT_EQ(JsonText::encodeCompact(value),
+              R"({"Upper":true,"empty":{},"id":"0000000D-0000-4000-8000-000000000000","list":[1,-2,3.25],)"
+              R"("name":"Café / ⌘ \"q\"\n\u0001","nested":{"a":[{}],"b":null},"none":[]})");
+}
+
+TEST(JsonEncoder, WritesDoublesAsTheShortestTextThatReadsBack) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.0, "0"}, Case{-0.0, "0"}, Case{788918400.0, "788918400"},
+                          Case{788918400.125, "788918400.125"}, Case{0.1, "0.1"}, Case{1.0 / 3, "0.3333333333333333"},
+                          Case{1e21, "1e+21"}, Case{1.5e-7, "1.5e-07"}, Case{-2.5, "-2.5"}}) {
+        const auto text = JsonText::encodeCompact(Json(c.value));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(JsonText::parse(text).get<double>(), c.value);
+    }
+    EXPECT_EQ(JsonText::encodeCompact(Json(std::int64_t{-9223372036854775807 - 1})), "-9223372036854775808");
+    EXPECT_EQ(JsonText::encodeCompact(Json(std::uint64_t{18446744073709551615ULL})), "18446744073709551615");
+}
+
+TEST(JsonEncoder, RefusesWhatJsonCannotHold) {
+    EXPECT_THROW(JsonText::encode(Json(std::numeric_limits<double>::quiet_NaN())), EncodingError);
+    EXPECT_THROW(JsonText::encode(Json(std::numeric_limits<double>::infinity())), EncodingError);
+    for (const char* text : {"\xff", "\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"}) {
+        EXPECT_THROW(JsonText::encode(Json(std::string(text))), EncodingError) << text;
+        EXPECT_THROW(JsonText::encode(Json{{std::string(text), 1}}), EncodingError) << text;
+    }
+}
+
+TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
+    for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "1e400", "{'a':1}"}) {
+        EXPECT_THROW(JsonText::parse(text), DecodingError) << text;
+    }
+    EXPECT_EQ(JsonText::parse(" {\"a\" : [1, 2]}\n")["a"][1], 2);
+    EXPECT_EQ(JsonText::parse(R"("a\/b")").get<std::string>(), "a/b");
+}
+
+TEST(JsonParse, RefusesNestingBeyondTheLimitButNotBracketsInText) {
+    const std::string deep = std::string(JsonText::maximumDepth + 1, '[') + std::string(JsonText::maximumDepth + 1, ']');
+    EXPECT_THROW(JsonText::parse(deep), DecodingError);
+    const std::string fine = std::string(JsonText::maximumDepth, '[') + std::string(JsonText::maximumDepth, ']');
+    EXPECT_NO_THROW(JsonText::parse(fine));
+    const std::string quoted = "\"" + std::string(1000, '[') + "\\\"\"";
+    EXPECT_NO_THROW(JsonText::parse(quoted));
+}
+
+DecodingError decodingErrorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const DecodingError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "expected a decoding error";
+    return DecodingError(DecodingError::Kind::dataCorrupted, "", "");
+}
+
+TEST(JsonReader, ReportsTheKindAndPathOfTheFailingValue) {
+    const Json document = JsonText::parse(R"({"layers":[{"name":5,"id":"nope","data":"!!","tap":null}],"n":1.5})");
+    const JsonReader root(document);
+
+    struct Case {
+        std::function<void()> read;
+        DecodingError::Kind kind;
+        std::string path;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {[&] { root["layers"].element(0)["name"].string(); }, DecodingError::Kind::typeMismatch, "layers[0].name",
+         "Expected a string at layers[0].name but found a number."},
+        {[&] { root["layers"].element(0)["missing"]; }, DecodingError::Kind::keyNotFound, "layers[0]",
+         "The key \"missing\" is missing at layers[0]."},
+        {[&] { root["layers"].element(0)["tap"].string(); }, DecodingError::Kind::valueNotFound, "layers[0].tap",
+         "Expected a string at layers[0].tap but found null."},
+        {[&] { root["layers"].element(0)["id"].uuid(); }, DecodingError::Kind::dataCorrupted, "layers[0].id",
+         "Invalid UUID text at layers[0].id: nope"},
+        {[&] { root["layers"].element(0)["data"].bytes(); }, DecodingError::Kind::dataCorrupted, "layers[0].data",
+         "The data at layers[0].data is not valid Base64."},
+        {[&] { root["n"].int64(); }, DecodingError::Kind::dataCorrupted, "n",
+         "The number at n does not fit in a 64-bit integer."},
+        {[&] { root["layers"].stringMap([](const JsonReader& r) { return r.string(); }); },
+         DecodingError::Kind::typeMismatch, "layers", "Expected an object at layers but found an array."},
+        {[&] { root.element(0); }, DecodingError::Kind::typeMismatch, "", "Expected an array at the top level but found an object."},
+        {[&] { root["layers"].element(0).corrupted("Unknown action type"); }, DecodingError::Kind::dataCorrupted,
+         "layers[0]", "Unknown action type"},
+    };
+    for (const auto& c : cases) {
+        const auto error = decodingErrorOf(c.read);
+        EXPECT_EQ(error.kind(), c.kind) << c.description;
+        EXPECT_EQ(error.path(), c.path);
+        EXPECT_EQ(error.description(), c.description);
+        EXPECT_STREQ(error.what(), c.description.c_str());
+    }
+}
+
+TEST(JsonReader, TreatsAbsentAndNullOptionalsAlike) {
+    const Json document = JsonText::parse(R"({"a":null,"b":"x"})");
+    const JsonReader root(document);
+    EXPECT_FALSE(root.optional("a").has_value());
+    EXPECT_FALSE(root.optional("z").has_value());
+    EXPECT_FALSE(root.contains("a"));
+    ASSERT_TRUE(root.optional("b").has_value());
+    EXPECT_EQ(root.optional("b")->string(), "x");
+}
+
+TEST(JsonReader, ReadsIntegersOnlyWhenTheyFit) {
+    const Json document = JsonText::parse(R"([200, 200.0, -5, 9223372036854775807, 9223372036854775808, 1e30, "7", true])");
+    const JsonReader root(document);
+    EXPECT_EQ(root.element(0).int64(), 200);
+    EXPECT_EQ(root.element(1).int64(), 200);
+    EXPECT_EQ(root.element(2).int64(), -5);
+    EXPECT_EQ(root.element(3).int64(), 9223372036854775807);
+    EXPECT_THROW(root.element(4).int64(), DecodingError);
+    EXPECT_THROW(root.element(5).int64(), DecodingError);
+    EXPECT_THROW(root.element(6).int64(), DecodingError);
+    EXPECT_THROW(root.element(7).int64(), DecodingError);
+}
+
+TEST(JsonUUIDMap, WritesAlternatingPairsAndReadsThemBack) {
+    const UUID a = *UUID::parse("00000001-0000-4000-8000-000000000000");
+    const UUID b = *UUID::parse("00000002-0000-4000-8000-000000000000");
+    const std::map<UUID, int> map{{b, 2}, {a, 1}};
+    const Json written = JsonValue::uuidMap(map, [](int v) { return Json(v); });
+    EXPECT_EQ(JsonText::encodeCompact(written),
+              R"(["00000001-0000-4000-8000-000000000000",1,"00000002-0000-4000-8000-000000000000",2])");
+    const auto readBack = JsonReader(written).uuidMap([](const JsonReader& r) { return static_cast<int>(r.int64()); });
+    EXPECT_EQ(readBack, map);
+}
+
+TEST(JsonUUIDMap, RefusesOddLengthsAndBadKeysAndLetsTheLaterPairWin) {
+    const auto read = [](const char* text) {
+        const Json document = JsonText::parse(text);
+        return JsonReader(document).uuidMap([](const JsonReader& r) { return static_cast<int>(r.int64()); });
+    };
+    EXPECT_THROW(read(R"(["00000001-0000-4000-8000-000000000000"])"), DecodingError);
+    EXPECT_THROW(read(R"(["not a uuid", 1])"), DecodingError);
+    EXPECT_THROW(read(R"([1, 1])"), DecodingError);
+    EXPECT_THROW(read(R"({})"), DecodingError);
+    const auto map = read(
+        R"(["00000001-0000-4000-8000-000000000000",1,"00000001-0000-4000-8000-000000000000",5])");
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->second, 5);
+}
+
+} // namespace
+} // namespace lorvo

@@ -1,0 +1,99 @@
+#include "platform/sim/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lorvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ManualScheduler, RunsDueWorkInTimeOrderWithTiesInSchedulingOrder) {
+    ManualScheduler scheduler;
+    std::vector<std::string> log;
+    auto late = scheduler.schedule(300ms, [&] { log.push_back("late@" + std::to_string(scheduler.now() / 1ms)); });
+    auto early = scheduler.schedule(100ms, [&] { log.push_back("early@" + std::to_string(scheduler.now() / 1ms)); });
+    auto tie = scheduler.schedule(100ms, [&] { log.push_back("tie"); });
+    scheduler.post([&] { log.push_back("posted"); });
+
+    scheduler.advance(99ms);
+    EXPECT_EQ(log, std::vector<std::string>{"posted"});
+    scheduler.advance(250ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"posted", "early@100", "tie", "late@300"}));
+    EXPECT_EQ(scheduler.now(), 349ms);
+}
+
+TEST(ManualScheduler, DroppingOrCancellingAHandleStopsItsTimer) {
+    ManualScheduler scheduler;
+    int fired = 0;
+    {
+        auto dropped = scheduler.schedule(10ms, [&] { ++fired; });
+    }
+    auto cancelled = scheduler.schedule(10ms, [&] { ++fired; });
+    cancelled.cancel();
+    TimerHandle moved = scheduler.schedule(10ms, [&] { fired += 10; });
+    moved = scheduler.schedule(20ms, [&] { fired += 100; });  // replacing cancels the first
+    scheduler.advance(1s);
+    EXPECT_EQ(fired, 100);
+    EXPECT_FALSE(cancelled.isActive());
+}
+
+TEST(ManualScheduler, RepeatsUntilTheHandleIsDropped) {
+    ManualScheduler scheduler;
+    int ticks = 0;
+    auto timer = scheduler.scheduleRepeating(1s, [&] { ++ticks; });
+    scheduler.advance(3500ms);
+    EXPECT_EQ(ticks, 3);
+    timer = TimerHandle();
+    scheduler.advance(10s);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(scheduler.activeTimers(), 0u);
+}
+
+TEST(ManualScheduler, ATimerMayStopItselfAndScheduleMoreWork) {
+    ManualScheduler scheduler;
+    int ticks = 0;
+    int posted = 0;
+    TimerHandle timer;
+    timer = scheduler.scheduleRepeating(1s, [&] {
+        if (++ticks == 2) timer.cancel();
+        scheduler.post([&] { ++posted; });
+    });
+    scheduler.advance(5s);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(posted, 2);
+}
+
+TEST(ManualScheduler, BackgroundWorkRunsWhenDrainedAndCompletesOnTheMainLoop) {
+    ManualScheduler scheduler;
+    auto queue = scheduler.makeSerialQueue("test");
+    std::vector<std::string> log;
+    scheduler.runInBackground(
+        *queue, [&] { log.push_back("work 1"); return 1; },
+        [&](int result) { log.push_back("done " + std::to_string(result)); });
+    queue->async([&] { log.push_back("work 2"); });
+    scheduler.advance(1s);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(scheduler.pendingBackgroundWork(), 2u);
+    scheduler.drainBackground();
+    EXPECT_EQ(log, (std::vector<std::string>{"work 1", "work 2", "done 1"}));
+
+    queue->async([&] { log.push_back("work 3"); });
+    queue->sync([&] { log.push_back("sync"); });
+    EXPECT_EQ(log.back(), "sync");
+    EXPECT_EQ(log[log.size() - 2], "work 3");
+}
+
+TEST(ManualScheduler, WallClockFollowsTimeAndCanBeSetBack) {
+    ManualScheduler scheduler(Date{1000});
+    scheduler.advance(2500ms);
+    EXPECT_DOUBLE_EQ(scheduler.wallNow().secondsSinceReferenceDate, 1002.5);
+    scheduler.shiftWallClock(-60);
+    EXPECT_DOUBLE_EQ(scheduler.wallNow().secondsSinceReferenceDate, 942.5);
+    EXPECT_EQ(scheduler.now(), 2500ms);
+}
+
+} // namespace
+} // namespace lorvo
