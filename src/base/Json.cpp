@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include "base/UnicodeText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -192,8 +194,9 @@ Json parse(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& error) {
+        // The parser quotes what it read, which may be the invalid bytes themselves.
         throw DecodingError(DecodingError::Kind::dataCorrupted, "",
-                            std::string("The given data was not valid JSON: ") + error.what());
+                            "The given data was not valid JSON: " + UnicodeText::replacingInvalidUTF8(error.what()));
     }
 }
 
