@@ -4,8 +4,12 @@
 
 namespace lorvo::probe {
 
+void runHIDUtilCommand(const Json& input, ProbeOutput& output);
+
 std::span<const ProbeCommand> probeCommands() {
-    static constexpr std::array<ProbeCommand, 0> commands{};
+    static constexpr std::array commands{
+        ProbeCommand{"hidutil", runHIDUtilCommand},
+    };
     return commands;
 }
 
