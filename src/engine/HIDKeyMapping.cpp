@@ -63,8 +63,7 @@ HIDKeyMappingEntry normalized(HIDKeyMappingEntry entry) {
 std::optional<std::string> document(const std::vector<HIDKeyMappingEntry>& entries) {
     try {
         Json list = Json::array();
-        for (const HIDKeyMappingEntry& entry : entries)
-            list.push_back(PropertyList::dictionary(entry).json(notExpressible));
+        for (const HIDKeyMappingEntry& entry : entries) list.push_back(PropertyList::json(entry, notExpressible));
         return JsonText::encodeCompact(Json{{std::string(propertyKey), std::move(list)}});
     } catch (const NotExpressible&) {
         return std::nullopt;
