@@ -1,12 +1,16 @@
 #include "engine/HIDKeyMapping.h"
 
+#include "base/Error.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lorvo::HIDKeyMapping {
 namespace {
 
-struct NotExpressible {};
+struct NotExpressible : Error {
+    NotExpressible() : Error("The mapping holds a value that JSON cannot express.") {}
+};
 
 Json notExpressible(const PropertyList&) { throw NotExpressible{}; }
 
