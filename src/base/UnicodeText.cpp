@@ -1,6 +1,12 @@
 #include "base/UnicodeText.h"
 
 namespace lorvo::UnicodeText {
+namespace {
+
+bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+} // namespace
+
 Scalar scalarAt(std::string_view text, std::size_t index) {
     const auto lead = static_cast<unsigned char>(text[index]);
     if (lead < 0x80) return {lead, 1};
