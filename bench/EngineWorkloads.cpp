@@ -31,18 +31,18 @@ KeyEvent modifier(std::uint16_t code, bool down, EventFlags flags, std::uint64_t
 
 // The 40 source keys of every layer: letters, digits and four punctuation keys.
 constexpr std::array<std::string_view, 40> sources{
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",     "o",     "p",           "q",
-    "r", "s", "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4",     "5",     "6",           "7",
-    "8", "9", "minus", "equal", "leftBracket", "rightBracket"};
-constexpr std::array<std::string_view, 12> destinations{"leftArrow", "rightArrow", "upArrow", "downArrow",
-                                                        "home",      "end",        "pageUp",  "pageDown",
-                                                        "delete",    "forwardDelete", "escape", "return"};
+    "a", "b", "c", "d", "e", "f", "g", "h", "i",     "j",     "k",           "l",           "m", "n",
+    "o", "p", "q", "r", "s", "t", "u", "v", "w",     "x",     "y",           "z",           "0", "1",
+    "2", "3", "4", "5", "6", "7", "8", "9", "minus", "equal", "leftBracket", "rightBracket"};
+constexpr std::array<std::string_view, 12> destinations{"leftArrow", "rightArrow",    "upArrow", "downArrow",
+                                                        "home",      "end",           "pageUp",  "pageDown",
+                                                        "delete",    "forwardDelete", "escape",  "return"};
 constexpr std::array<Modifier, 4> modifiers{Modifier::shift, Modifier::option, Modifier::command, Modifier::control};
 
 struct TriggerSpec {
     TriggerKey key;
-    std::uint16_t code;  // for modifier triggers, the flags-changed key code
-    EventFlags flags;    // the flags while it is down
+    std::uint16_t code; // for modifier triggers, the flags-changed key code
+    EventFlags flags;   // the flags while it is down
     bool isModifier;
 };
 

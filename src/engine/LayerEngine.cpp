@@ -135,7 +135,8 @@ void LayerEngine::compileLayerMappings(std::size_t index) {
 }
 
 void LayerEngine::setApplication(std::optional<std::string_view> applicationID) {
-    if (applicationID.has_value() == applicationID_.has_value() && (!applicationID || *applicationID == *applicationID_)) {
+    if (applicationID.has_value() == applicationID_.has_value() &&
+        (!applicationID || *applicationID == *applicationID_)) {
         return;
     }
     if (applicationID) {
@@ -264,14 +265,16 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
     if (kind == KeyEventKind::keyUp) {
         if (const int index = heldIndex(code); index >= 0) {
             const HeldKey entry = removeHeld(static_cast<std::size_t>(index));
-            const EventFlags output = entry.awaitingSourceRelease ? EventFlags{} : entry.flags | carried(flags, std::nullopt);
+            const EventFlags output =
+                entry.awaitingSourceRelease ? EventFlags{} : entry.flags | carried(flags, std::nullopt);
             if (!isFlagsChanged) {
                 return entry.awaitingSourceRelease ? KeyEventDisposition::drop()
                                                    : KeyEventDisposition::rewrite(entry.output, output);
             }
             refreshActiveLayers(flags, std::nullopt, emit);
-            return entry.awaitingSourceRelease ? KeyEventDisposition::drop()
-                                               : KeyEventDisposition::replace(KeyEventKind::keyUp, entry.output, output);
+            return entry.awaitingSourceRelease
+                       ? KeyEventDisposition::drop()
+                       : KeyEventDisposition::replace(KeyEventKind::keyUp, entry.output, output);
         }
     }
 
@@ -358,16 +361,15 @@ KeyEventDisposition LayerEngine::resolveKey(const KeyEvent& event, const Emit& e
                 storeHeld(swallowed);
                 return finishKeyDown(KeyEventDisposition::drop(), oneShotWasArmed, flags, std::nullopt, emit);
             case KeyMappingTable::Kind::sendKey: {
-                const EventFlags output =
-                    entry->addedFlags | carried(flags, code).subtracting(layer.consumedFlags);
+                const EventFlags output = entry->addedFlags | carried(flags, code).subtracting(layer.consumedFlags);
                 storeHeld(HeldKey{.source = code,
                                   .output = entry->output,
                                   .flags = output,
                                   .addedFlags = entry->addedFlags,
                                   .consumedFlags = layer.consumedFlags,
                                   .awaitingSourceRelease = false});
-                return finishKeyDown(KeyEventDisposition::rewrite(entry->output, output), oneShotWasArmed, flags,
-                                     code, emit);
+                return finishKeyDown(KeyEventDisposition::rewrite(entry->output, output), oneShotWasArmed, flags, code,
+                                     emit);
             }
             default:
                 // Layer switches and Mac actions run once per press, never on autorepeat.
@@ -410,9 +412,8 @@ KeyEventDisposition LayerEngine::resolveKey(const KeyEvent& event, const Emit& e
     return result;
 }
 
-KeyEventDisposition LayerEngine::finishKeyDown(KeyEventDisposition disposition, bool oneShotWasArmed,
-                                               EventFlags flags, std::optional<std::uint16_t> key,
-                                               const Emit& emit) {
+KeyEventDisposition LayerEngine::finishKeyDown(KeyEventDisposition disposition, bool oneShotWasArmed, EventFlags flags,
+                                               std::optional<std::uint16_t> key, const Emit& emit) {
     if (oneShotWasArmed) {
         clearOneShots();
         refreshActiveLayers(flags, key, emit);

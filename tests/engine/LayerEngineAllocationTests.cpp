@@ -54,14 +54,13 @@ TEST_P(SteadyState, HandlingEventsAllocatesNothing) {
     EXPECT_TRUE(engine.isIdle());
 }
 
-INSTANTIATE_TEST_SUITE_P(LayerEngine, SteadyState,
-                         ::testing::Values(Workload{"Navigation", Profile::navigationPreset(), std::nullopt,
-                                                    workloads::navigationCycle(20)},
-                                           Workload{"Realistic", workloads::realisticProfile(),
-                                                    workloads::overriddenApplication, workloads::realisticTyping(3)},
-                                           Workload{"HyperOnly", Profile::hyperOnlyPreset(), std::nullopt,
-                                                    workloads::navigationCycle(20)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    LayerEngine, SteadyState,
+    ::testing::Values(Workload{"Navigation", Profile::navigationPreset(), std::nullopt, workloads::navigationCycle(20)},
+                      Workload{"Realistic", workloads::realisticProfile(), workloads::overriddenApplication,
+                               workloads::realisticTyping(3)},
+                      Workload{"HyperOnly", Profile::hyperOnlyPreset(), std::nullopt, workloads::navigationCycle(20)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lorvo

@@ -25,33 +25,32 @@ TEST_P(CompileMappings, GivesTheTableOfKeyCodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     LayerEngine, CompileMappings,
-    ::testing::Values(
-        CompileCase{"names ignore letter case", {{"LeftArrow", sendKey("a")}}, {{123, sendKey("a")}}},
-        // "ESCAPE", "Escape" and "escape" sort alike by their lower-cased name;
-        // among them the one a name-ordered dictionary lists first wins.
-        CompileCase{"case variants: the first in order wins",
-                    {{"escape", sendKey("c")}, {"Escape", sendKey("b")}, {"ESCAPE", sendKey("a")}},
-                    {{53, sendKey("a")}}},
-        // Caps Lock is compiled as F18, and "capslock" sorts before "f18".
-        CompileCase{"Caps Lock competes with F18 and wins",
-                    {{"f18", sendKey("b")}, {"capsLock", sendKey("a")}},
-                    {{79, sendKey("a")}}},
-        CompileCase{"modifier keys are sources", {{"leftShift", sendKey("a")}}, {{56, sendKey("a")}}},
-        CompileCase{"unknown source names are left out",
-                    {{"f13", sendKey("a")}, {"nosuchkey", sendKey("a")}, {"b", LayerMapping::blocked()}},
-                    {{11, LayerMapping::blocked()}}},
-        CompileCase{"a send-key to an unknown destination is left out",
-                    {{"a", sendKey("leftShift")}, {"b", sendKey("nowhere")}, {"c", sendKey("Escape")}},
-                    {{8, sendKey("Escape")}}},
-        // An unknown destination does not win a place and then vanish: the next name may still take it.
-        CompileCase{"a skipped entry does not shadow the next",
-                    {{"A", sendKey("nowhere")}, {"a", sendKey("b")}},
-                    {{0, sendKey("b")}}},
-        CompileCase{"transparent and layer actions stay",
-                    {{"t", LayerMapping::transparent()},
-                     {"u", LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}},
-                    {{17, LayerMapping::transparent()},
-                     {32, LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}}}),
+    ::testing::Values(CompileCase{"names ignore letter case", {{"LeftArrow", sendKey("a")}}, {{123, sendKey("a")}}},
+                      // "ESCAPE", "Escape" and "escape" sort alike by their lower-cased name;
+                      // among them the one a name-ordered dictionary lists first wins.
+                      CompileCase{"case variants: the first in order wins",
+                                  {{"escape", sendKey("c")}, {"Escape", sendKey("b")}, {"ESCAPE", sendKey("a")}},
+                                  {{53, sendKey("a")}}},
+                      // Caps Lock is compiled as F18, and "capslock" sorts before "f18".
+                      CompileCase{"Caps Lock competes with F18 and wins",
+                                  {{"f18", sendKey("b")}, {"capsLock", sendKey("a")}},
+                                  {{79, sendKey("a")}}},
+                      CompileCase{"modifier keys are sources", {{"leftShift", sendKey("a")}}, {{56, sendKey("a")}}},
+                      CompileCase{"unknown source names are left out",
+                                  {{"f13", sendKey("a")}, {"nosuchkey", sendKey("a")}, {"b", LayerMapping::blocked()}},
+                                  {{11, LayerMapping::blocked()}}},
+                      CompileCase{"a send-key to an unknown destination is left out",
+                                  {{"a", sendKey("leftShift")}, {"b", sendKey("nowhere")}, {"c", sendKey("Escape")}},
+                                  {{8, sendKey("Escape")}}},
+                      // An unknown destination does not win a place and then vanish: the next name may still take it.
+                      CompileCase{"a skipped entry does not shadow the next",
+                                  {{"A", sendKey("nowhere")}, {"a", sendKey("b")}},
+                                  {{0, sendKey("b")}}},
+                      CompileCase{"transparent and layer actions stay",
+                                  {{"t", LayerMapping::transparent()},
+                                   {"u", LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}},
+                                  {{17, LayerMapping::transparent()},
+                                   {32, LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}}}),
     [](const auto& info) {
         std::string name = info.param.description;
         for (char& c : name) {
@@ -62,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerEngineLoad, LayersSharingATriggerKeyShareOneRuntime) {
     LayerEngine engine;
-    engine.load(profileWith({baseLayer(), triggeredLayer(1, TriggerKey::capsLock()),
-                             triggeredLayer(2, TriggerKey::rightCommand()),
-                             triggeredLayer(3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
-                             triggeredLayer(4, TriggerKey::key("space")), triggeredLayer(5, TriggerKey::key("Space"))}));
+    engine.load(profileWith(
+        {baseLayer(), triggeredLayer(1, TriggerKey::capsLock()), triggeredLayer(2, TriggerKey::rightCommand()),
+         triggeredLayer(3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
+         triggeredLayer(4, TriggerKey::key("space")), triggeredLayer(5, TriggerKey::key("Space"))}));
 
     // Key triggers compare by their exact name.
     ASSERT_EQ(engine.triggers().size(), 4u);
@@ -205,7 +204,8 @@ TEST(LayerEngineApplication, OverridesReplaceEntriesAndOnlyMappingsAreRecompiled
     engine.setApplication("com.example.Editor");
     // "H" and "h" both name h; the override's "H" takes the code, "h" of the layer stays and
     // competes, and the byte-wise smaller "H" wins.
-    EXPECT_EQ(table(), (std::map<std::uint16_t, LayerMapping>{{4, sendKey("home")}, {38, LayerMapping::transparent()}}));
+    EXPECT_EQ(table(),
+              (std::map<std::uint16_t, LayerMapping>{{4, sendKey("home")}, {38, LayerMapping::transparent()}}));
 
     engine.setApplication("com.example.Other");
     EXPECT_EQ(table(), (std::map<std::uint16_t, LayerMapping>{{4, sendKey("leftArrow")}, {38, sendKey("b")}}));
