@@ -55,6 +55,18 @@ void loadRealisticProfile(benchmark::State& state) {
 }
 BENCHMARK(loadRealisticProfile)->Unit(benchmark::kMicrosecond);
 
+// The part of a load that is only the engine keeping its own copy of the layers
+// (and dropping the previous one), for comparison with the whole load.
+void copyRealisticLayers(benchmark::State& state) {
+    const Profile profile = workloads::realisticProfile();
+    std::shared_ptr<const std::vector<Layer>> kept;
+    for (auto _ : state) {
+        kept = std::make_shared<const std::vector<Layer>>(profile.layers);
+        benchmark::DoNotOptimize(kept.get());
+    }
+}
+BENCHMARK(copyRealisticLayers)->Unit(benchmark::kMicrosecond);
+
 // Every call changes the application, so every call recompiles all seven layers.
 void setApplication(benchmark::State& state) {
     LayerEngine engine;

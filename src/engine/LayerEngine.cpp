@@ -139,12 +139,20 @@ void LayerEngine::setApplication(std::optional<std::string_view> applicationID) 
         (!applicationID || *applicationID == *applicationID_)) {
         return;
     }
+    const std::optional<std::string> previous = std::move(applicationID_);
     if (applicationID) {
         applicationID_.emplace(*applicationID);
     } else {
         applicationID_.reset();
     }
-    for (std::size_t i = 0; i < layers_.size(); ++i) compileLayerMappings(i);
+    // A layer with an override for neither application compiles to the same table again.
+    const auto hasOverride = [](const Layer& layer, const std::optional<std::string>& application) {
+        return application && layer.applications.contains(*application);
+    };
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const Layer& layer = (*sourceLayers_)[i];
+        if (hasOverride(layer, previous) || hasOverride(layer, applicationID_)) compileLayerMappings(i);
+    }
 }
 
 std::map<std::uint16_t, LayerMapping> LayerEngine::compileMappings(const Mappings& mappings) {

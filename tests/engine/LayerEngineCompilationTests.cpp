@@ -214,6 +214,33 @@ TEST(LayerEngineApplication, OverridesReplaceEntriesAndOnlyMappingsAreRecompiled
     EXPECT_EQ(table(), (std::map<std::uint16_t, LayerMapping>{{4, sendKey("leftArrow")}, {38, sendKey("b")}}));
 }
 
+// Each layer follows the frontmost application on its own: leaving one
+// application undoes its overrides, arriving in the next applies its own.
+TEST(LayerEngineApplication, SwitchingApplicationsUpdatesEveryLayerWithAnOverrideForEither) {
+    Layer first = triggeredLayer(1, TriggerKey::capsLock(), {}, {{"h", sendKey("leftArrow")}});
+    first.applications.insert_or_assign("com.example.Editor",
+                                        ApplicationOverride{"Editor", {{"h", sendKey("home")}}, {}});
+    Layer second = triggeredLayer(2, TriggerKey::function(), {}, {{"h", sendKey("rightArrow")}});
+    second.applications.insert_or_assign("com.example.Terminal",
+                                         ApplicationOverride{"Terminal", {{"h", sendKey("end")}}, {}});
+    LayerEngine engine;
+    engine.load(profileWith({baseLayer(), first, second}));
+    const auto mappingOfH = [&](std::size_t layer) { return engine.layers()[layer].mappings.dictionary().at(4); };
+
+    const std::tuple<std::optional<std::string_view>, LayerMapping, LayerMapping> steps[] = {
+        {"com.example.Editor", sendKey("home"), sendKey("rightArrow")},
+        {"com.example.Terminal", sendKey("leftArrow"), sendKey("end")},
+        {"com.example.Other", sendKey("leftArrow"), sendKey("rightArrow")},
+        {"com.example.Terminal", sendKey("leftArrow"), sendKey("end")},
+        {std::nullopt, sendKey("leftArrow"), sendKey("rightArrow")},
+    };
+    for (const auto& [application, expectedFirst, expectedSecond] : steps) {
+        engine.setApplication(application);
+        EXPECT_EQ(mappingOfH(1), expectedFirst) << application.value_or("none");
+        EXPECT_EQ(mappingOfH(2), expectedSecond) << application.value_or("none");
+    }
+}
+
 TEST(LayerEngineApplication, AnApplicationSetBeforeLoadingIsUsedByTheLoad) {
     Layer layer = triggeredLayer(1, TriggerKey::capsLock(), {}, {{"h", sendKey("leftArrow")}});
     layer.applications.insert_or_assign("com.example.Editor",
