@@ -39,15 +39,15 @@ constexpr std::array<std::string_view, 12> destinations{"leftArrow", "rightArrow
                                                         "delete",    "forwardDelete", "escape",  "return"};
 constexpr std::array<Modifier, 4> modifiers{Modifier::shift, Modifier::option, Modifier::command, Modifier::control};
 
-struct TriggerSpec {
+struct TriggerPlan {
     TriggerKey key;
     std::uint16_t code; // for modifier triggers, the flags-changed key code
     EventFlags flags;   // the flags while it is down
     bool isModifier;
 };
 
-const std::array<TriggerSpec, 6>& triggerSpecs() {
-    static const std::array<TriggerSpec, 6> specs{{
+const std::array<TriggerPlan, 6>& triggerPlans() {
+    static const std::array<TriggerPlan, 6> plans{{
         {TriggerKey::capsLock(), KeyCatalog::f18Code, {}, false},
         {TriggerKey::rightCommand(), 54, EventFlags::command | EventFlags::rightCommand, true},
         {TriggerKey::rightOption(), 61, EventFlags::option | EventFlags::rightOption, true},
@@ -55,11 +55,11 @@ const std::array<TriggerSpec, 6>& triggerSpecs() {
         {TriggerKey::function(), 63, EventFlags::secondaryFn, true},
         {TriggerKey::key("tab"), 48, {}, false},
     }};
-    return specs;
+    return plans;
 }
 
 // A modifier trigger's flags-changed event, or the key event of another trigger.
-KeyEvent triggerEvent(const TriggerSpec& trigger, bool down, std::uint64_t timestamp) {
+KeyEvent triggerEvent(const TriggerPlan& trigger, bool down, std::uint64_t timestamp) {
     if (trigger.isModifier) return modifier(trigger.code, down, trigger.flags, timestamp);
     KeyEvent event;
     event.kind = down ? KeyEventKind::keyDown : KeyEventKind::keyUp;
@@ -121,12 +121,12 @@ Profile realisticProfile() {
     Layer base = Layer::presetBase();
     base.mappings.insert_or_assign("grave", LayerMapping::action(Action::sendKey(KeyBinding{"escape", {}})));
     profile.layers.push_back(base);
-    const auto& specs = triggerSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    const auto& plans = triggerPlans();
+    for (std::size_t i = 0; i < plans.size(); ++i) {
         Layer layer;
         layer.id = Profile::builtInID(static_cast<int>(0x101 + i));
         layer.name = "Layer " + std::to_string(i + 1);
-        layer.trigger = LayerTrigger{specs[i].key, {}};
+        layer.trigger = LayerTrigger{plans[i].key, {}};
         layer.outputMode = i == 2 ? LayerOutputMode::injectAndLayer : LayerOutputMode::layer;
         layer.tapAction = Action::sendKey(KeyBinding{"escape", {}});
         layer.mappings = layerMappings(i);
@@ -141,12 +141,12 @@ Profile realisticProfile() {
 
 std::vector<KeyEvent> realisticTyping(std::size_t rounds) {
     std::vector<KeyEvent> events;
-    const auto& specs = triggerSpecs();
-    events.reserve(rounds * specs.size() * 10);
+    const auto& plans = triggerPlans();
+    events.reserve(rounds * plans.size() * 10);
     std::uint64_t time = 0;
     for (std::size_t round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const TriggerSpec& trigger = specs[i];
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            const TriggerPlan& trigger = plans[i];
             const EventFlags held = trigger.flags;
             events.push_back(triggerEvent(trigger, true, time += step));
             for (const std::string_view name : {sources[i], sources[i + 7], std::string_view("space")}) {
