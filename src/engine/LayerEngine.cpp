@@ -4,6 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace lorvo {
