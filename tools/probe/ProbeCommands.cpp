@@ -4,12 +4,14 @@
 
 namespace lorvo::probe {
 
+void runEngine(const Json& input, ProbeOutput& output);
 void runValidate(const Json& input, ProbeOutput& output);
 void runEncode(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 
 std::span<const ProbeCommand> probeCommands() {
     static constexpr std::array commands{
+        ProbeCommand{"engine", runEngine},
         ProbeCommand{"validate", runValidate},
         ProbeCommand{"encode", runEncode},
         ProbeCommand{"hidutil", runHIDUtilCommand},
