@@ -59,7 +59,8 @@ private:
 };
 
 // The smallest store over the shared requirements: the library in memory, its
-// history recorded on every commit, and a switch that makes commits fail.
+// history recorded on every commit, and a switch that makes commits fail. It
+// checks nothing itself, so the tests see what the shared requirements refuse.
 class MemoryProfileStore final : public ProfileStore {
 public:
     MemoryProfileStore(ProfileStoreSnapshot initial, HistoryClock clock)
@@ -75,11 +76,6 @@ protected:
     bool apply(const ProfileStoreSnapshot& next, const ProfileStoreSnapshot& previous,
                std::optional<UUID> restoring) override {
         if (failCommits) return false;
-        try {
-            next.validate();
-        } catch (const Error&) {
-            return false;
-        }
         for (const Profile& old : previous.profiles) {
             const Profile* now = next.profile(old.id);
             if (!now) {
