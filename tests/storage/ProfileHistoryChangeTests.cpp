@@ -13,8 +13,8 @@ LayerMapping sendKey(std::string key, std::vector<Modifier> modifiers = {}) {
     return LayerMapping::action(Action::sendKey(KeyBinding{std::move(key), std::move(modifiers)}));
 }
 
-// The fields a reader sees first, with the layer scope written as the layer's index in the
-// changed profile, "Move/…", so that expectations stay readable.
+// The fields a reader sees first, the layer scope of the id written as the layer's name
+// ("Move/key/h") so that expectations stay readable.
 struct Row {
     std::string id;
     std::string title;
