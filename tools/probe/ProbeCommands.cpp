@@ -4,15 +4,19 @@
 
 namespace lorvo::probe {
 
+void runEngine(const Json& input, ProbeOutput& output);
 void runValidate(const Json& input, ProbeOutput& output);
 void runEncode(const Json& input, ProbeOutput& output);
+void runDocument(const Json& input, ProbeOutput& output);
+void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 
+// In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
     static constexpr std::array commands{
-        ProbeCommand{"validate", runValidate},
-        ProbeCommand{"encode", runEncode},
-        ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"engine", runEngine},       ProbeCommand{"validate", runValidate},
+        ProbeCommand{"encode", runEncode},       ProbeCommand{"document", runDocument},
+        ProbeCommand{"compare", runCompare},     ProbeCommand{"hidutil", runHIDUtilCommand},
     };
     return commands;
 }

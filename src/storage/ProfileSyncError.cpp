@@ -1,0 +1,24 @@
+#include "storage/ProfileSyncError.h"
+
+namespace lorvo {
+namespace {
+
+const char* messageOf(ProfileSyncError::Case kind) {
+    switch (kind) {
+    case ProfileSyncError::Case::invalidDocument:
+        return "A profile could not be read. Update Lorvo before trying again.";
+    case ProfileSyncError::Case::storageUnavailable:
+        return "Lorvo could not save your profiles. Your existing data has been kept.";
+    case ProfileSyncError::Case::accountChanged:
+        return "Your iCloud account changed. Connect sync again to review your profiles.";
+    case ProfileSyncError::Case::unresolvedConflict:
+        return "Review the conflicting versions before syncing this profile.";
+    }
+    return "";
+}
+
+} // namespace
+
+ProfileSyncError::ProfileSyncError(Case kind) : Error(messageOf(kind)), case_(kind) {}
+
+} // namespace lorvo

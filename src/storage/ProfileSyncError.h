@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/Error.h"
+
+#include <cstddef>
+#include <functional>
+
+namespace lorvo {
+
+// Failures of reading profile data from outside (documents, synced records)
+// and of keeping the stored state; `what()` is the message shown to the user.
+class ProfileSyncError : public Error {
+public:
+    enum class Case { invalidDocument, storageUnavailable, accountChanged, unresolvedConflict };
+
+    // "A profile could not be read. Update Lorvo before trying again."
+    static ProfileSyncError invalidDocument() { return ProfileSyncError(Case::invalidDocument); }
+    // "Lorvo could not save your profiles. Your existing data has been kept."
+    static ProfileSyncError storageUnavailable() { return ProfileSyncError(Case::storageUnavailable); }
+    // "Your iCloud account changed. Connect sync again to review your profiles."
+    static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
+    // "Review the conflicting versions before syncing this profile."
+    static ProfileSyncError unresolvedConflict() { return ProfileSyncError(Case::unresolvedConflict); }
+
+    Case kind() const { return case_; }
+
+    friend bool operator==(const ProfileSyncError& a, const ProfileSyncError& b) { return a.case_ == b.case_; }
+
+private:
+    explicit ProfileSyncError(Case kind);
+
+    Case case_;
+};
+
+} // namespace lorvo
+
+template <> struct std::hash<lorvo::ProfileSyncError> {
+    std::size_t operator()(const lorvo::ProfileSyncError& error) const noexcept {
+        return std::hash<int>{}(static_cast<int>(error.kind()));
+    }
+};
