@@ -264,10 +264,18 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
 
     if (!isEnabled) {
         reset(false, EventFlags{}, emit);
-        if (code == KeyCatalog::f18Code && event.kind == KeyEventKind::keyDown && isCapsLockRemapped) {
+        // An autorepeat of an F18 whose press reached the application (it came
+        // before the remap) is no Caps Lock press.
+        const bool repeatsAPassedPress = event.isAutorepeat && nativePresses_.contains(code);
+        if (code == KeyCatalog::f18Code && event.kind == KeyEventKind::keyDown && isCapsLockRemapped &&
+            !repeatsAPassedPress) {
             suppressedUntilRelease_.insert(KeyCatalog::f18Code);
             return event.isAutorepeat ? KeyEventDisposition::drop() : KeyEventDisposition::toggleNativeCapsLock();
         }
+        // Keys pressed while off reach the application; remember them, so
+        // that their release reaches it too once the engine is on again.
+        if (event.kind == KeyEventKind::keyDown && !event.isAutorepeat) nativePresses_.insert(code);
+        if (event.kind == KeyEventKind::keyUp) nativePresses_.erase(code);
         return cleaned(code, event.flags, event.flags);
     }
 
@@ -290,6 +298,15 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
     bool resolveAsFlagsChange = isFlagsChanged;
     if (const int slot = triggerSlot(code); slot >= 0) {
         const bool isModifier = triggers_[static_cast<std::size_t>(slot)].isModifierTrigger;
+        // A key whose press reached the application before it became a trigger
+        // (the profile changed, or the engine was off, while it was down) stays
+        // the application's until it is released: its autorepeats and its
+        // release pass, so that the application does not see it stuck down.
+        if (!isModifier && !isFlagsChanged && nativePresses_.contains(code) &&
+            (kind == KeyEventKind::keyUp || isAutorepeat)) {
+            if (kind == KeyEventKind::keyUp) nativePresses_.erase(code);
+            return cleaned(code, event.flags, event.flags);
+        }
         // A modifier trigger reacts to its flags-changed events, the others to their key events.
         if (isModifier == isFlagsChanged) {
             KeyEvent normalised = event;
