@@ -43,7 +43,10 @@ std::optional<std::string_view> rowValueStart(std::string_view line) {
     if (i == 0 || i == line.size()) return std::nullopt;
     while (const std::size_t length = whitespaceLengthAt(line, i)) i += length;
     const std::size_t column = i;
-    while (i < line.size() && !whitespaceLengthAt(line, i)) ++i;
+    // Scalar by scalar: a white-space test inside a multi-byte letter could
+    // take its last bytes, with what follows, for white space past the line's end.
+    while (i < line.size() && !whitespaceLengthAt(line, i)) i += UnicodeText::scalarAt(line, i).length;
+    i = std::min(i, line.size());
     if (i == column || i == line.size()) return std::nullopt;
     while (const std::size_t length = whitespaceLengthAt(line, i)) i += length;
     if (i == line.size()) return std::nullopt;

@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NonHexIdentifierBeforeTheFirstRow", "RegistryID Key Value\n10000zz UserKeyMapping (null)\n",
                   std::nullopt},
         ParseCase{"RowWithoutValueBeforeTheFirstRow", "RegistryID Key Value\n100000a10 UserKeyMapping\n", std::nullopt},
+        // The second column may hold letters of several bytes.
+        ParseCase{"SecondColumnWithAMultiByteLetter", "RegistryID Key Value\n100000a10 K\xDD\xAA (null)\n", Entries{}},
+        ParseCase{"MultiByteLetterEndsARowWithoutValue",
+                  "RegistryID Key Value\n100000a10 K\xDD\xAA \n100000a11 Key (null)\n", std::nullopt},
         ParseCase{"UnreadableRow", table({listText(listA), "(\n  {\n"}), std::nullopt},
         ParseCase{"RowThatIsNoList", table({"(null)", "{a = b;}"}), std::nullopt}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
