@@ -15,13 +15,21 @@ function(lorvo_library name)
   endif()
 endfunction()
 
-# lorvo_test(NAME SOURCES... DEPENDS targets...)
-# One test executable per library, its cases registered with CTest.
+# lorvo_test(NAME SOURCES... DEPENDS targets... [LABELS labels...])
+# One test executable per library, its cases registered with CTest. The label
+# "threads" marks the executables whose tests run work on other threads: the
+# ThreadSanitizer run (the tsan presets) builds and runs only those.
 function(lorvo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET lorvo_thread_tests)
+      add_custom_target(lorvo_thread_tests)
+    endif()
+    add_dependencies(lorvo_thread_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LORVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "LORVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" LABELS "${ARG_LABELS}")
 endfunction()
