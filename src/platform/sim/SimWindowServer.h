@@ -1,0 +1,153 @@
+#pragma once
+
+#include "platform/EventSystem.h"
+#include "platform/sim/SimClock.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace lorvo {
+
+// A deterministic window server. Physical keys pass the HID user key mapping,
+// become key-down, key-up and flags-changed events with the flags the window
+// server sets, go through the session taps in order and reach a log of what
+// applications receive. Posts through a tap's proxy continue after that tap;
+// posts to the session pass every tap again, after the event in progress.
+class SimWindowServer final : public EventSystem {
+public:
+    // One entry of the HID user key mapping: usages as page << 32 | usage.
+    struct KeyMappingEntry {
+        std::uint64_t source = 0;
+        std::uint64_t destination = 0;
+        bool operator==(const KeyMappingEntry&) const = default;
+    };
+
+    static constexpr std::int64_t defaultKeyboardType = 40;
+
+    explicit SimWindowServer(SimClock& clock);
+
+    // Whether the process may watch input; taps are refused without it.
+    void setAccessibilityGranted(bool granted) { accessibilityGranted_ = granted; }
+    bool isAccessibilityGranted() const { return accessibilityGranted_; }
+
+    // The mapping applies to presses from now on; a held key is released as
+    // the key it was pressed as.
+    void setUserKeyMapping(std::vector<KeyMappingEntry> mapping) { mapping_ = std::move(mapping); }
+    const std::vector<KeyMappingEntry>& userKeyMapping() const { return mapping_; }
+
+    // The Caps Lock lock state (the lock bit of every event's flags).
+    void setCapsLockLocked(bool locked) { capsLockLocked_ = locked; }
+    bool isCapsLockLocked() const { return capsLockLocked_; }
+
+    // Keyboard 0 exists from the start with the default type; returns the new keyboard's index.
+    int addKeyboard(std::int64_t keyboardType);
+
+    // Physical keys by the virtual key code they have without any mapping.
+    void press(std::uint16_t physicalCode, int keyboard = 0);
+    void release(std::uint16_t physicalCode, int keyboard = 0);
+    // An autorepeat key-down of a held non-modifier key.
+    void repeat(std::uint16_t physicalCode, int keyboard = 0);
+    // A scroll-wheel event from a pointing device, carrying the modifier flags held now.
+    void scroll(const ScrollEventForm& form);
+    // What a key with this physical code is delivered as under the current mapping.
+    std::uint16_t mappedCode(std::uint16_t physicalCode) const;
+
+    // The system turns a tap off (`tapDisabledByTimeout` or `tapDisabledByUserInput`):
+    // events pass it by until it is enabled again; its callback gets the notice
+    // at `deliverTapNotices`.
+    void disableTap(EventTapPort tap, EventType reason);
+    void deliverTapNotices();
+    bool isTapReceiving(EventTapPort tap) const;
+    // Taps that exist and are not invalidated.
+    std::size_t tapCount() const;
+
+    // Event creation fails while set.
+    void setEventCreationFails(bool fails) { eventCreationFails_ = fails; }
+
+    // Everything that reached applications, in order.
+    const std::vector<Event>& delivered() const { return delivered_; }
+    // Forgets the log, keeping what applications hold down.
+    void clearDelivered() { delivered_.clear(); }
+    // Key codes that applications see as down: keys after their key-down, modifier
+    // keys after a flags-changed that holds their bit.
+    std::vector<std::uint16_t> keysDownAtApplication() const;
+
+    // EventSystem
+    double systemUptime() const override { return clock_.systemUptime(); }
+    std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
+                                          EventTapCallback callback, void* userInfo) override;
+    std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) override;
+    void addToMainRunLoop(RunLoopSource source) override;
+    void removeFromMainRunLoop(RunLoopSource source) override;
+    void tapEnable(EventTapPort tap, bool enable) override;
+    void invalidate(EventTapPort tap) override;
+    std::optional<ScrollEventForm> scrollEventForm(const Event& event) const override;
+    EventSourceRef createPrivateEventSource() override;
+    std::optional<Event> createKeyboardEvent(EventSourceRef source, std::uint16_t keyCode, bool keyDown) override;
+    void tapPostEvent(EventTapProxy proxy, const Event& event) override;
+    void postToSession(const Event& event) override;
+    bool hidKeyState(std::uint16_t keyCode) const override;
+    std::uint64_t hidFlagsState() const override;
+
+private:
+    struct Tap {
+        std::uint64_t port = 0;
+        // Position in the stream; lower comes first.
+        std::int64_t order = 0;
+        EventMask mask = 0;
+        EventTapOptions options = EventTapOptions::defaultTap;
+        EventTapCallback callback = nullptr;
+        void* userInfo = nullptr;
+        std::uint64_t source = 0;
+        bool onRunLoop = false;
+        bool enabled = true;
+        bool invalid = false;
+        std::optional<EventType> pendingNotice;
+    };
+    struct HeldKey {
+        int keyboard = 0;
+        std::uint16_t physicalCode = 0;
+        std::uint16_t deliveredCode = 0;
+    };
+
+    Tap* findTap(std::uint64_t port);
+    const Tap* findTap(std::uint64_t port) const;
+    Tap* findTapBySource(std::uint64_t source);
+    bool receives(const Tap& tap, EventType type) const;
+    const HeldKey* findHeld(std::uint16_t physicalCode, int keyboard) const;
+    std::uint64_t modifierFlags() const;
+    Event keyEvent(EventType type, std::uint16_t code, int keyboard) const;
+    // A physical event or a session post: straight in when the stream is free,
+    // else after the event in progress.
+    void inject(const Event& event);
+    void runThroughTaps(Event event, std::int64_t after);
+    void drainSessionQueue();
+    void reachApplications(const Event& event);
+    void removeInvalidTaps();
+
+    SimClock& clock_;
+    bool accessibilityGranted_ = true;
+    bool capsLockLocked_ = false;
+    bool eventCreationFails_ = false;
+    std::vector<KeyMappingEntry> mapping_;
+    std::vector<std::int64_t> keyboardTypes_{defaultKeyboardType};
+    std::vector<HeldKey> held_;
+    // How many physical keys hold each delivered key code down.
+    std::array<std::uint8_t, 128> hidDown_{};
+
+    std::vector<Tap> taps_;
+    std::uint64_t nextPort_ = 1;
+    std::uint64_t nextSource_ = 1;
+    std::int64_t headOrder_ = 0;
+    std::int64_t tailOrder_ = 0;
+    int depth_ = 0;
+    std::vector<Event> sessionQueue_;
+    std::size_t sessionQueueHead_ = 0;
+
+    std::vector<Event> delivered_;
+    std::array<bool, 128> applicationDown_{};
+};
+
+} // namespace lorvo
