@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include "base/UTF8.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -36,23 +38,9 @@ void appendString(std::string& out, const std::string& text) {
             ++i;
             continue;
         }
-        // A multi-byte sequence: check its shape before copying it unchanged.
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if ((c & 0xE0) == 0xC0) { length = 2; codePoint = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { length = 3; codePoint = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { length = 4; codePoint = c & 0x07; }
-        else throw EncodingError("The text to write is not valid UTF-8.");
-        if (i + length > size) throw EncodingError("The text to write is not valid UTF-8.");
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) throw EncodingError("The text to write is not valid UTF-8.");
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-        }
-        const bool overlong = (length == 2 && codePoint < 0x80) || (length == 3 && codePoint < 0x800) ||
-                              (length == 4 && codePoint < 0x10000);
-        if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            throw EncodingError("The text to write is not valid UTF-8.");
-        }
+        // A multi-byte sequence is copied unchanged once its shape is checked.
+        const std::size_t length = UTF8::sequenceLength(std::string_view(text).substr(i));
+        if (length == 0) throw EncodingError("The text to write is not valid UTF-8.");
         out.append(text, i, length);
         i += length;
     }
@@ -193,7 +181,8 @@ Json parse(std::string_view text) {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& error) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "",
-                            std::string("The given data was not valid JSON: ") + error.what());
+                            // The parser's message may quote the offending bytes.
+                            "The given data was not valid JSON: " + UTF8::replacingInvalid(error.what()));
     }
 }
 
@@ -212,7 +201,10 @@ void JsonReader::corrupted(std::string description) const {
 
 const std::string& JsonReader::string() const {
     if (!value_->is_string()) typeMismatch("a string");
-    return value_->get_ref<const std::string&>();
+    const auto& text = value_->get_ref<const std::string&>();
+    // Refused here so that whatever was read can always be written again.
+    if (!UTF8::isValid(text)) corrupted("The text at " + describePath(path_) + " is not valid UTF-8.");
+    return text;
 }
 
 bool JsonReader::boolean() const {
@@ -270,6 +262,10 @@ bool JsonReader::contains(std::string_view key) const {
     if (!value_->is_object()) return false;
     const auto found = value_->find(key);
     return found != value_->end() && !found->is_null();
+}
+
+void JsonReader::checkKey(std::string_view key) const {
+    if (!UTF8::isValid(key)) corrupted("A key at " + describePath(path_) + " is not valid UTF-8.");
 }
 
 std::string JsonReader::childPath(std::string_view key) const {

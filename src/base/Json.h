@@ -100,7 +100,8 @@ public:
     bool isArray() const { return value_->is_array(); }
     bool isString() const { return value_->is_string(); }
 
-    // Typed values; a value of another JSON type is a typeMismatch, null a valueNotFound.
+    // Typed values; a value of another JSON type is a typeMismatch, null a
+    // valueNotFound; text that is not UTF-8 is dataCorrupted.
     const std::string& string() const;
     bool boolean() const;
     std::int64_t int64() const;
@@ -142,6 +143,7 @@ public:
         expectObject();
         std::map<std::string, R> out;
         for (const auto& [key, value] : value_->items()) {
+            checkKey(key);
             out.insert_or_assign(key, read(JsonReader(value, childPath(key))));
         }
         return out;
@@ -167,6 +169,8 @@ public:
 
 private:
     std::string childPath(std::string_view key) const;
+    // Refuses a key that is not UTF-8 (dataCorrupted).
+    void checkKey(std::string_view key) const;
 
     const Json* value_;
     std::string path_;

@@ -1,4 +1,5 @@
 #include "base/Json.h"
+#include "base/UTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,38 @@ TEST(JsonUUIDMap, RefusesOddLengthsAndBadKeysAndLetsTheLaterPairWin) {
         R"(["00000001-0000-4000-8000-000000000000",1,"00000001-0000-4000-8000-000000000000",5])");
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.begin()->second, 5);
+}
+
+TEST(JsonReader, RefusesTextThatIsNotUTF8SoThatItCanAlwaysBeWrittenAgain) {
+    // Values built in memory are not checked by the parser.
+    const Json value{{"name", std::string("caf\xe9")}, {"map", {{std::string("\xff"), 1}}}, {"fine", "caf\xc3\xa9"}};
+    const JsonReader reader(value);
+    EXPECT_EQ(reader["fine"].string(), "caf\xc3\xa9");
+    try {
+        reader["name"].string();
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(error.path(), "name");
+    }
+    EXPECT_THROW(reader["map"].stringMap([](const JsonReader& r) { return r.int64(); }), DecodingError);
+}
+
+TEST(JsonParse, KeepsItsErrorTextWritableWhenTheInputIsNotUTF8) {
+    try {
+        JsonText::parse("\"\xff\"");
+        FAIL();
+    } catch (const DecodingError& error) {
+        EXPECT_NO_THROW(JsonText::encode(Json(error.description())));
+    }
+}
+
+TEST(UTF8, AcceptsWellFormedTextOnly) {
+    for (const char* text : {"", "abc", "caf\xc3\xa9", "\xe2\x8c\x98", "\xf0\x9f\x98\x80"}) EXPECT_TRUE(UTF8::isValid(text));
+    for (const char* text : {"\xff", "\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"}) {
+        EXPECT_FALSE(UTF8::isValid(text)) << text;
+    }
+    EXPECT_EQ(UTF8::replacingInvalid("a\xff" "b"), "a\xef\xbf\xbd" "b");
 }
 
 } // namespace

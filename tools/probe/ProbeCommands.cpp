@@ -4,8 +4,16 @@
 
 namespace lorvo::probe {
 
+void runValidate(const Json& input, ProbeOutput& output);
+void runEncode(const Json& input, ProbeOutput& output);
+void runEngine(const Json& input, ProbeOutput& output);
+
 std::span<const ProbeCommand> probeCommands() {
-    static constexpr std::array<ProbeCommand, 0> commands{};
+    static constexpr std::array<ProbeCommand, 3> commands{{
+        {"validate", runValidate},
+        {"encode", runEncode},
+        {"engine", runEngine},
+    }};
     return commands;
 }
 

@@ -1,0 +1,59 @@
+// Two-finger swipe gestures of the active layers.
+#include "engine/EngineKeys.h"
+#include "engine/LayerEngine.h"
+#include "model/KeyCatalog.h"
+
+namespace lorvo {
+
+using namespace engine_keys;
+
+std::map<std::string, GestureAssignment> LayerEngine::activeGestureAssignments() {
+    std::map<std::string, GestureAssignment> assignments;
+    if (!isEnabled) return assignments;
+
+    // Lowest layer first, so that a higher layer's entry replaces a lower one's;
+    // the base layer never supplies gestures.
+    for (std::size_t i = 0; i < layers_.size() && i < 32; ++i) {
+        const CompiledLayer& layer = layers_[i];
+        if (!layer.trigger || (activeMask_ >> i & 1u) == 0) continue;
+        const std::optional<std::string_view> application =
+            applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt;
+        for (const auto& [name, mapping] : (*sourceLayers_)[i].gesturesForApplication(application)) {
+            if (mapping.isTransparent()) continue;
+            assignments.insert_or_assign(
+                name, GestureAssignment{.layerID = layer.id, .mapping = mapping, .consumedFlags = layer.consumedFlags});
+        }
+    }
+
+    // A trigger held for a swipe does not tap on release.
+    if (!assignments.empty()) markDownTriggersUsed();
+    return assignments;
+}
+
+void LayerEngine::performGesture(const GestureAssignment* assignment, EventFlags flags, const Emit& emit) {
+    if (!isEnabled) return;
+    // The swipe's layer went off since the swipe began.
+    if (assignment && !isLayerActive(assignment->layerID)) return;
+
+    // A swipe consumes an armed one-shot layer.
+    clearOneShots();
+    const int context = assignment ? firstLayerIndex(assignment->layerID) : -1;
+    if (context >= 0) {
+        if (const Action* action = assignment->mapping.asAction()) {
+            if (const KeyBinding* binding = action->asSendKey()) {
+                if (const auto code = KeyCatalog::code(binding->key)) {
+                    const EventFlags output = KeyMappingTable::modifierFlags(*binding) |
+                                              carried(flags, std::nullopt).subtracting(assignment->consumedFlags);
+                    emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = true});
+                    emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = false});
+                }
+            } else {
+                performLayerOrMacAction(*action, context);
+            }
+        }
+        // A blocked gesture does nothing here: the monitor swallows the swipe.
+    }
+    refreshActiveLayers(flags, std::nullopt, emit);
+}
+
+} // namespace lorvo

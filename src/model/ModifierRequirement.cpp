@@ -1,0 +1,52 @@
+#include "model/ModifierRequirement.h"
+
+#include <array>
+
+namespace lorvo {
+namespace {
+
+struct Row {
+    EventFlags family;
+    EventFlags device; // empty for a generic case
+    std::string_view symbol;
+    std::string_view displayName;
+};
+
+// Indexed by ModifierRequirement, in declaration order.
+constexpr std::array<Row, 13> rows{{
+    {EventFlags::shift, {}, "⇧", "Shift"},
+    {EventFlags::shift, EventFlags::leftShift, "⇧L", "Left Shift"},
+    {EventFlags::shift, EventFlags::rightShift, "⇧R", "Right Shift"},
+    {EventFlags::control, {}, "⌃", "Control"},
+    {EventFlags::control, EventFlags::leftControl, "⌃L", "Left Control"},
+    {EventFlags::control, EventFlags::rightControl, "⌃R", "Right Control"},
+    {EventFlags::option, {}, "⌥", "Option"},
+    {EventFlags::option, EventFlags::leftOption, "⌥L", "Left Option"},
+    {EventFlags::option, EventFlags::rightOption, "⌥R", "Right Option"},
+    {EventFlags::command, {}, "⌘", "Command"},
+    {EventFlags::command, EventFlags::leftCommand, "⌘L", "Left Command"},
+    {EventFlags::command, EventFlags::rightCommand, "⌘R", "Right Command"},
+    {EventFlags::secondaryFn, {}, "fn", "Fn"},
+}};
+
+const Row& rowOf(ModifierRequirement requirement) { return rows[static_cast<std::size_t>(requirement)]; }
+
+} // namespace
+
+bool isMet(ModifierRequirement requirement, EventFlags flags) {
+    const Row& row = rowOf(requirement);
+    return flags.contains(row.family) && flags.contains(row.device);
+}
+
+bool isMet(std::span<const ModifierRequirement> requirements, EventFlags flags) {
+    for (const ModifierRequirement requirement : requirements) {
+        if (!isMet(requirement, flags)) return false;
+    }
+    return true;
+}
+
+std::string_view symbol(ModifierRequirement requirement) { return rowOf(requirement).symbol; }
+
+std::string_view displayName(ModifierRequirement requirement) { return rowOf(requirement).displayName; }
+
+} // namespace lorvo

@@ -1,0 +1,70 @@
+#include "model/ProfileError.h"
+
+namespace lorvo {
+namespace {
+
+constexpr const char* sharedSuggestion = "Use a profile exported by Lorvo, or fix the unsupported value and try again.";
+
+std::string quoted(const std::string& name) { return "“" + name + "”"; }
+
+std::string describe(ProfileError::Case kind, std::int64_t number, const std::string& layer, const std::string& key) {
+    using C = ProfileError::Case;
+    switch (kind) {
+    case C::tooManyLayers:
+        return "This profile has " + std::to_string(number) + " triggered layers. Profiles can have up to " +
+               std::to_string(ProfileError::maximumTriggeredLayers) + ".";
+    case C::invalidBaseLayerCount:
+        return "This profile needs exactly one base layer. It currently has " + std::to_string(number) + ".";
+    case C::invalidTapThreshold: return "The tap window must be between 80 and 500 ms.";
+    case C::unknownTriggerKey: return "Layer " + quoted(layer) + " has an unsupported trigger key.";
+    case C::unknownSourceKey: return "Layer " + quoted(layer) + " uses an unsupported source key: " + key + ".";
+    case C::unknownDestinationKey:
+        return "Layer " + quoted(layer) + " uses an unsupported destination key: " + key + ".";
+    case C::invalidActionTarget:
+        return "Layer " + quoted(layer) +
+               " has an invalid action target. Check its layer, app, file, link, or Shortcut mapping.";
+    case C::duplicateLayerIDs: return "This profile contains duplicate layers and cannot be imported.";
+    }
+    return {};
+}
+
+} // namespace
+
+ProfileError::ProfileError(Case kind, std::int64_t number, std::string layer, std::string key)
+    : Error(describe(kind, number, layer, key)), case_(kind), number_(number), layer_(std::move(layer)),
+      key_(std::move(key)) {}
+
+ProfileError ProfileError::tooManyLayers(std::int64_t found) { return ProfileError(Case::tooManyLayers, found, {}, {}); }
+
+ProfileError ProfileError::invalidBaseLayerCount(std::int64_t found) {
+    return ProfileError(Case::invalidBaseLayerCount, found, {}, {});
+}
+
+ProfileError ProfileError::invalidTapThreshold(std::int64_t milliseconds) {
+    return ProfileError(Case::invalidTapThreshold, milliseconds, {}, {});
+}
+
+ProfileError ProfileError::unknownTriggerKey(std::string layer) {
+    return ProfileError(Case::unknownTriggerKey, 0, std::move(layer), {});
+}
+
+ProfileError ProfileError::unknownSourceKey(std::string layer, std::string key) {
+    return ProfileError(Case::unknownSourceKey, 0, std::move(layer), std::move(key));
+}
+
+ProfileError ProfileError::unknownDestinationKey(std::string layer, std::string key) {
+    return ProfileError(Case::unknownDestinationKey, 0, std::move(layer), std::move(key));
+}
+
+ProfileError ProfileError::invalidActionTarget(std::string layer) {
+    return ProfileError(Case::invalidActionTarget, 0, std::move(layer), {});
+}
+
+ProfileError ProfileError::duplicateLayerIDs() { return ProfileError(Case::duplicateLayerIDs, 0, {}, {}); }
+
+std::string ProfileError::recoverySuggestion() const {
+    if (case_ == Case::tooManyLayers) return "Remove a layer or split this setup into more than one profile.";
+    return sharedSuggestion;
+}
+
+} // namespace lorvo

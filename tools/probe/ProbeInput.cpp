@@ -1,0 +1,70 @@
+#include "ProbeInput.h"
+
+#include "model/KeyCatalog.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+
+namespace lorvo::probe {
+namespace {
+
+const Profile* builtInProfile(std::string_view name) {
+    for (const Profile& profile : Profile::presets()) {
+        if (profile.name == name) return &profile;
+    }
+    if (Profile::defaultProfile().name == name) return &Profile::defaultProfile();
+    return nullptr;
+}
+
+std::string compact(const Json& input) { return JsonText::encodeCompact(input); }
+
+} // namespace
+
+std::expected<Profile, DecodingError> readProfile(const Json& input) {
+    if (!input.is_object()) throw UnusableInput("Expected a profile object or {\"preset\": name}, found " + compact(input) + ".");
+    if (input.contains("preset")) {
+        const Json& name = input["preset"];
+        if (!name.is_string()) throw UnusableInput("Expected the name of a built-in profile as \"preset\".");
+        const Profile* profile = builtInProfile(name.get_ref<const std::string&>());
+        if (!profile) throw UnusableInput("There is no built-in profile named " + compact(name) + ".");
+        return *profile;
+    }
+    try {
+        return Profile::fromJson(JsonReader(input));
+    } catch (const DecodingError& error) {
+        return std::unexpected(error);
+    }
+}
+
+Json decodingErrorLine(const DecodingError& error) { return Json{{"decodingError", error.description()}}; }
+
+EventFlags readFlags(const Json& input) {
+    if (input.is_number_unsigned()) return EventFlags{input.get<std::uint64_t>()};
+    if (input.is_number_integer() && input.get<std::int64_t>() >= 0) {
+        return EventFlags{static_cast<std::uint64_t>(input.get<std::int64_t>())};
+    }
+    if (input.is_string()) {
+        const std::string& text = input.get_ref<const std::string&>();
+        if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X"))) {
+            std::uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto result = std::from_chars(text.data() + 2, end, value, 16);
+            if (result.ec == std::errc() && result.ptr == end) return EventFlags{value};
+        }
+    }
+    throw UnusableInput("Expected event flags as a number or a \"0x\" text, found " + compact(input) + ".");
+}
+
+std::uint16_t readKey(const Json& input) {
+    if (input.is_number_integer()) {
+        const auto code = input.get<std::int64_t>();
+        if (code >= 0 && code <= std::numeric_limits<std::uint16_t>::max()) return static_cast<std::uint16_t>(code);
+    } else if (input.is_string()) {
+        if (const auto* key = KeyCatalog::anyKey(input.get_ref<const std::string&>())) return key->code;
+        throw UnusableInput("There is no key named " + compact(input) + ".");
+    }
+    throw UnusableInput("Expected a key code or a key name, found " + compact(input) + ".");
+}
+
+} // namespace lorvo::probe

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ProbeCommand.h"
+#include "base/Json.h"
+#include "model/EventFlags.h"
+#include "model/Profile.h"
+
+#include <cstdint>
+#include <expected>
+
+namespace lorvo::probe {
+
+// Readers of the forms the probe's commands share. Input of the wrong form
+// throws UnusableInput; a profile that does not decode is a result.
+
+// PROFILE: {"preset": "<name>"} naming a built-in profile ("Navigation",
+// "Vim", "Stacked", "Hyper Only", "Default"), or a profile object, decoded
+// without validation. A profile object that does not decode gives its error.
+std::expected<Profile, DecodingError> readProfile(const Json& input);
+// The line a command prints for a profile that does not decode: {"decodingError": "<description>"}.
+Json decodingErrorLine(const DecodingError& error);
+
+// FLAGS: a JSON number, or a text with the prefix "0x" ("0x20002").
+EventFlags readFlags(const Json& input);
+
+// KEY: a key code as a JSON number, or a key name looked up ignoring letter
+// case among the catalogue keys and the modifier keys ("capsLock" is 57).
+std::uint16_t readKey(const Json& input);
+
+} // namespace lorvo::probe
