@@ -11,7 +11,8 @@ namespace {
 
 constexpr EventMask keyMask = eventMaskBit(EventType::keyDown) | eventMaskBit(EventType::keyUp) |
                               eventMaskBit(EventType::flagsChanged) | eventMaskBit(EventType::scrollWheel);
-constexpr SimWindowServer::KeyMappingEntry capsLockToF18{0x700000039, 0x70000006D};
+const Json capsLockToF18 =
+    Json::array({Json{{"HIDKeyboardModifierMappingSrc", 0x700000039}, {"HIDKeyboardModifierMappingDst", 0x70000006D}}});
 
 // A tap whose answer a test writes as a function; it notes every call.
 struct ScriptedTap {
@@ -112,22 +113,22 @@ TEST_F(SimWindowServerTest, ModifiersGiveFlagsChangedAndCapsLockOnlyItsPresses) 
         {EventType::flagsChanged, 57, 0x10000},  {EventType::flagsChanged, 57, 0},
     };
     EXPECT_EQ(seen(), expected);
-    EXPECT_FALSE(server.isCapsLockLocked());
+    EXPECT_FALSE(server.hidSystem()->capsLockIsOn());
 }
 
 TEST_F(SimWindowServerTest, CapsLockArrivesAsF18WhileTheUserMappingHoldsTheEntry) {
-    server.setUserKeyMapping({capsLockToF18});
+    server.userKeyMapping()->setValue(capsLockToF18);
     server.press(57);
     EXPECT_TRUE(server.hidKeyState(79));
     EXPECT_FALSE(server.hidKeyState(57));
     // A key held across a mapping change comes up as the key it went down as.
-    server.setUserKeyMapping({});
+    server.userKeyMapping()->setValue(std::nullopt);
     server.release(57);
     server.press(57);
     const std::vector<Seen> expected{
         {EventType::keyDown, 79, 0x800000}, {EventType::keyUp, 79, 0x800000}, {EventType::flagsChanged, 57, 0x10000}};
     EXPECT_EQ(seen(), expected);
-    EXPECT_TRUE(server.isCapsLockLocked());
+    EXPECT_TRUE(server.hidSystem()->capsLockIsOn());
 }
 
 TEST_F(SimWindowServerTest, AutorepeatAndKeyboardTypeComeFromTheKeyboard) {

@@ -187,7 +187,9 @@ bool modifierShownDown(std::uint16_t code, std::uint64_t flags) {
 
 } // namespace
 
-SimWindowServer::SimWindowServer(SimClock& clock) : clock_(clock) {
+SimWindowServer::SimWindowServer(SimClock& clock, std::shared_ptr<SimulatedHIDSystem> hidSystem,
+                                 std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping)
+    : clock_(clock), hidSystem_(std::move(hidSystem)), userKeyMapping_(std::move(userKeyMapping)) {
     held_.reserve(32);
     taps_.reserve(8);
     sessionQueue_.reserve(64);
@@ -202,12 +204,10 @@ int SimWindowServer::addKeyboard(std::int64_t keyboardType) {
 std::uint16_t SimWindowServer::mappedCode(std::uint16_t physicalCode) const {
     const KeyInfo* key = keyInfo(physicalCode);
     if (!key) return physicalCode;
-    for (const auto& entry : mapping_) {
-        if (entry.source != key->usage) continue;
-        const KeyInfo* destination = keyInfoForUsage(entry.destination);
-        return destination ? destination->code : physicalCode;
-    }
-    return physicalCode;
+    const std::uint64_t usage = userKeyMapping_->destination(key->usage);
+    if (usage == key->usage) return physicalCode;
+    const KeyInfo* destination = keyInfoForUsage(usage);
+    return destination ? destination->code : physicalCode;
 }
 
 const SimWindowServer::HeldKey* SimWindowServer::findHeld(std::uint16_t physicalCode, int keyboard) const {
@@ -216,8 +216,14 @@ const SimWindowServer::HeldKey* SimWindowServer::findHeld(std::uint16_t physical
     return nullptr;
 }
 
+bool SimWindowServer::isHeld(std::uint16_t deliveredCode) const {
+    for (const auto& key : held_)
+        if (key.deliveredCode == deliveredCode) return true;
+    return false;
+}
+
 std::uint64_t SimWindowServer::modifierFlags() const {
-    std::uint64_t flags = capsLockLocked_ ? capsLockBit : 0;
+    std::uint64_t flags = hidSystem_->capsLockIsOn() ? capsLockBit : 0;
     for (const auto& key : held_) flags |= modifierBits(key.deliveredCode);
     return flags;
 }
@@ -241,9 +247,9 @@ void SimWindowServer::press(std::uint16_t physicalCode, int keyboard) {
     if (findHeld(physicalCode, keyboard)) return;
     const std::uint16_t code = mappedCode(physicalCode);
     held_.push_back({keyboard, physicalCode, code});
-    if (code < hidDown_.size()) ++hidDown_[code];
+    hidSystem_->setKeyDown(code, true);
     if (code == capsLockCode) {
-        capsLockLocked_ = !capsLockLocked_;
+        hidSystem_->setCapsLockOn(!hidSystem_->capsLockIsOn());
         inject(keyEvent(EventType::flagsChanged, code, keyboard));
     } else if (isModifierKey(code)) {
         inject(keyEvent(EventType::flagsChanged, code, keyboard));
@@ -257,7 +263,7 @@ void SimWindowServer::release(std::uint16_t physicalCode, int keyboard) {
     if (!found) return;
     const std::uint16_t code = found->deliveredCode;
     held_.erase(held_.begin() + (found - held_.data()));
-    if (code < hidDown_.size() && hidDown_[code] > 0) --hidDown_[code];
+    if (!isHeld(code)) hidSystem_->setKeyDown(code, false);
     // Caps Lock reports only its presses, which switch the lock.
     if (code == capsLockCode) return;
     inject(keyEvent(isModifierKey(code) ? EventType::flagsChanged : EventType::keyUp, code, keyboard));
@@ -484,9 +490,7 @@ std::vector<std::uint16_t> SimWindowServer::keysDownAtApplication() const {
     return codes;
 }
 
-bool SimWindowServer::hidKeyState(std::uint16_t keyCode) const {
-    return keyCode < hidDown_.size() && hidDown_[keyCode] > 0;
-}
+bool SimWindowServer::hidKeyState(std::uint16_t keyCode) const { return hidSystem_->isKeyDown(keyCode); }
 
 std::uint64_t SimWindowServer::hidFlagsState() const { return modifierFlags(); }
 

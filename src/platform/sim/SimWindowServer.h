@@ -2,9 +2,12 @@
 
 #include "platform/EventSystem.h"
 #include "platform/sim/SimClock.h"
+#include "platform/sim/SimulatedHIDSystem.h"
+#include "platform/sim/SimulatedHIDUserKeyMapping.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,29 +20,23 @@ namespace lorvo {
 // posts to the session pass every tap again, after the event in progress.
 class SimWindowServer final : public EventSystem {
 public:
-    // One entry of the HID user key mapping: usages as page << 32 | usage.
-    struct KeyMappingEntry {
-        std::uint64_t source = 0;
-        std::uint64_t destination = 0;
-        bool operator==(const KeyMappingEntry&) const = default;
-    };
-
     static constexpr std::int64_t defaultKeyboardType = 40;
 
-    explicit SimWindowServer(SimClock& clock);
+    // The HID system holds the physical key state and the Caps Lock lock; the
+    // user key mapping is the one the emulated HID property tool writes.
+    explicit SimWindowServer(
+        SimClock& clock, std::shared_ptr<SimulatedHIDSystem> hidSystem = std::make_shared<SimulatedHIDSystem>(),
+        std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping = std::make_shared<SimulatedHIDUserKeyMapping>());
+
+    const std::shared_ptr<SimulatedHIDSystem>& hidSystem() const { return hidSystem_; }
+    const std::shared_ptr<SimulatedHIDUserKeyMapping>& userKeyMapping() const { return userKeyMapping_; }
 
     // Whether the process may watch input; taps are refused without it.
     void setAccessibilityGranted(bool granted) { accessibilityGranted_ = granted; }
     bool isAccessibilityGranted() const { return accessibilityGranted_; }
 
-    // The mapping applies to presses from now on; a held key is released as
-    // the key it was pressed as.
-    void setUserKeyMapping(std::vector<KeyMappingEntry> mapping) { mapping_ = std::move(mapping); }
-    const std::vector<KeyMappingEntry>& userKeyMapping() const { return mapping_; }
-
-    // The Caps Lock lock state (the lock bit of every event's flags).
-    void setCapsLockLocked(bool locked) { capsLockLocked_ = locked; }
-    bool isCapsLockLocked() const { return capsLockLocked_; }
+    // The user key mapping applies to presses; a held key is released as the
+    // key it was pressed as, whatever the mapping says by then.
 
     // Keyboard 0 exists from the start with the default type; returns the new keyboard's index.
     int addKeyboard(std::int64_t keyboardType);
@@ -117,6 +114,7 @@ private:
     Tap* findTapBySource(std::uint64_t source);
     bool receives(const Tap& tap, EventType type) const;
     const HeldKey* findHeld(std::uint16_t physicalCode, int keyboard) const;
+    bool isHeld(std::uint16_t deliveredCode) const;
     std::uint64_t modifierFlags() const;
     Event keyEvent(EventType type, std::uint16_t code, int keyboard) const;
     // A physical event or a session post: straight in when the stream is free,
@@ -128,14 +126,12 @@ private:
     void removeInvalidTaps();
 
     SimClock& clock_;
+    std::shared_ptr<SimulatedHIDSystem> hidSystem_;
+    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping_;
     bool accessibilityGranted_ = true;
-    bool capsLockLocked_ = false;
     bool eventCreationFails_ = false;
-    std::vector<KeyMappingEntry> mapping_;
     std::vector<std::int64_t> keyboardTypes_{defaultKeyboardType};
     std::vector<HeldKey> held_;
-    // How many physical keys hold each delivered key code down.
-    std::array<std::uint8_t, 128> hidDown_{};
 
     std::vector<Tap> taps_;
     std::uint64_t nextPort_ = 1;
