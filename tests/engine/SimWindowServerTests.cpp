@@ -266,12 +266,16 @@ TEST_F(SimWindowServerTest, CreatedEventsAndApplicationKeyState) {
     right.keyCode = 54;
     right.flags = 0x100000;
     server.postToSession(right);
+    EXPECT_TRUE(server.delivered().empty()); // posts reach the stream later
+    server.deliverPostedEvents();
     EXPECT_EQ(server.keysDownAtApplication(), (std::vector<std::uint16_t>{54, 55}));
     command->flags = 0;
     server.postToSession(*command);
     right.flags = 0;
     server.postToSession(right);
-    EXPECT_TRUE(server.keysDownAtApplication().empty());
+    server.press(0); // after what was posted before it
+    EXPECT_EQ(server.keysDownAtApplication(), std::vector<std::uint16_t>{0});
+    EXPECT_EQ(server.delivered().back().keyCode, 0);
 }
 
 TEST_F(SimWindowServerTest, ScrollEventsCarryTheirFormAndTheHeldFlags) {

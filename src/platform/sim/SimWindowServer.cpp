@@ -414,13 +414,17 @@ void SimWindowServer::tapPostEvent(EventTapProxy proxy, const Event& event) {
     drainSessionQueue();
 }
 
-void SimWindowServer::postToSession(const Event& event) { inject(event); }
+void SimWindowServer::postToSession(const Event& event) { sessionQueue_.push_back(event); }
+
+void SimWindowServer::deliverPostedEvents() { drainSessionQueue(); }
 
 void SimWindowServer::inject(const Event& event) {
     if (depth_ > 0) {
         sessionQueue_.push_back(event);
         return;
     }
+    // What was posted before this event reaches the stream before it.
+    drainSessionQueue();
     ++depth_;
     runThroughTaps(event, std::numeric_limits<std::int64_t>::min());
     --depth_;

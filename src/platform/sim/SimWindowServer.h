@@ -17,7 +17,8 @@ namespace lorvo {
 // become key-down, key-up and flags-changed events with the flags the window
 // server sets, go through the session taps in order and reach a log of what
 // applications receive. Posts through a tap's proxy continue after that tap;
-// posts to the session pass every tap again, after the event in progress.
+// posts to the session pass every tap again, later: after the event in
+// progress, before the next physical event, or at `deliverPostedEvents`.
 class SimWindowServer final : public EventSystem {
 public:
     static constexpr std::int64_t defaultKeyboardType = 40;
@@ -59,6 +60,9 @@ public:
     bool isTapReceiving(EventTapPort tap) const;
     // Taps that exist and are not invalidated.
     std::size_t tapCount() const;
+
+    // Delivers the events posted to the session that are still waiting.
+    void deliverPostedEvents();
 
     // Event creation fails while set.
     void setEventCreationFails(bool fails) { eventCreationFails_ = fails; }
@@ -117,8 +121,8 @@ private:
     bool isHeld(std::uint16_t deliveredCode) const;
     std::uint64_t modifierFlags() const;
     Event keyEvent(EventType type, std::uint16_t code, int keyboard) const;
-    // A physical event or a session post: straight in when the stream is free,
-    // else after the event in progress.
+    // A physical event: straight in when the stream is free, else after the
+    // event in progress.
     void inject(const Event& event);
     void runThroughTaps(Event event, std::int64_t after);
     void drainSessionQueue();
