@@ -180,6 +180,7 @@ Json parse(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& error) {
+        // The parser quotes what it read, which may be the invalid bytes themselves.
         throw DecodingError(DecodingError::Kind::dataCorrupted, "",
                             // The parser's message may quote the offending bytes.
                             "The given data was not valid JSON: " + UTF8::replacingInvalid(error.what()));

@@ -41,8 +41,7 @@ class Log {
 public:
     virtual ~Log() = default;
 
-    virtual void write(std::string_view subsystem, std::string_view category, LogLevel level,
-                       std::string message) = 0;
+    virtual void write(std::string_view subsystem, std::string_view category, LogLevel level, std::string message) = 0;
     // This process's entries dated at or after `since`, in the order they were
     // logged; none when the log cannot be read.
     virtual std::optional<std::vector<LogEntry>> entries(Date since) const = 0;
@@ -54,7 +53,7 @@ namespace LogFormatting {
 enum class Placeholder { percent, shown, redacted, invalid };
 struct PlaceholderScan {
     Placeholder kind;
-    std::size_t length;  // characters after the "%"
+    std::size_t length; // characters after the "%"
 };
 constexpr PlaceholderScan scanPlaceholder(std::string_view afterPercent) {
     if (afterPercent.starts_with("%")) return {Placeholder::percent, 1};
@@ -86,10 +85,8 @@ std::string compose(std::string_view format, std::initializer_list<std::string_v
 
 // A fixed message text, checked when the program is built: it must be a
 // constant whose placeholders match the arguments given with it.
-template <class... Args>
-struct LogFormat {
-    template <std::size_t N>
-    consteval LogFormat(const char (&literal)[N]) : text(literal, N - 1) {
+template <class... Args> struct LogFormat {
+    template <std::size_t N> consteval LogFormat(const char (&literal)[N]) : text(literal, N - 1) {
         if (LogFormatting::placeholderCount(text) != static_cast<int>(sizeof...(Args))) {
             LogFormatting::placeholdersDoNotMatchArguments();
         }

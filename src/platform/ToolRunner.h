@@ -15,8 +15,8 @@ public:
 };
 
 enum class ToolOutput {
-    discard,  // standard output goes to the null device
-    capture,  // standard output is read to its end and returned
+    discard, // standard output goes to the null device
+    capture, // standard output is read to its end and returned
 };
 
 struct ToolResult {
@@ -37,9 +37,8 @@ public:
     virtual ~ToolRunner() = default;
 
     // `arguments` excludes the tool's own name.
-    virtual std::expected<ToolResult, ToolLaunchError> run(const std::string& executablePath,
-                                                           const std::vector<std::string>& arguments,
-                                                           ToolOutput output) = 0;
+    virtual std::expected<ToolResult, ToolLaunchError>
+    run(const std::string& executablePath, const std::vector<std::string>& arguments, ToolOutput output) = 0;
 };
 
 } // namespace lorvo

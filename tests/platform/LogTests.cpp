@@ -61,7 +61,8 @@ TEST(InMemoryLog, ReadsBackEntriesSinceADateOrFailsWhenUnreadable) {
 
 TEST(RecentLogEntries, KeepsOnlyTheNewestEntries) {
     RecentLogEntries entries(3);
-    for (int i = 0; i < 5; ++i) entries.append(LogEntry{Date{double(i)}, "app.lorvo", "c", LogLevel::info, std::to_string(i)});
+    for (int i = 0; i < 5; ++i)
+        entries.append(LogEntry{Date{double(i)}, "app.lorvo", "c", LogLevel::info, std::to_string(i)});
     const auto kept = entries.since(Date{-1});
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept.front().message, "2");

@@ -1,7 +1,7 @@
 #include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
+#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ class SimulatedHIDUtilTest : public ::testing::Test {
 protected:
     SimulatedHIDUtilTest() { runner.install(hidutil, tool); }
 
-    ToolResult get() { return runner.run(hidutil, {"property", "--get", "UserKeyMapping"}, ToolOutput::capture).value(); }
+    ToolResult get() {
+        return runner.run(hidutil, {"property", "--get", "UserKeyMapping"}, ToolOutput::capture).value();
+    }
     int set(const std::string& json) {
         return runner.run(hidutil, {"property", "--set", json}, ToolOutput::discard).value().exitStatus;
     }
@@ -57,8 +59,8 @@ TEST_F(SimulatedHIDUtilTest, TheTextFormQuotesWhatABareWordCannotHold) {
 TEST_F(SimulatedHIDUtilTest, RefusesMalformedWritesAndKeepsTheMapping) {
     ASSERT_EQ(set(R"({"UserKeyMapping":[{"HIDKeyboardModifierMappingSrc":1,"HIDKeyboardModifierMappingDst":2}]})"), 0);
     const auto before = mapping->value();
-    for (const char* bad : {"", "{", "[]", R"({"UserKeyMapping":{}})", R"({"UserKeyMapping":[1]})",
-                            R"({"UserKeyMapping":[{}], "x":)"}) {
+    for (const char* bad :
+         {"", "{", "[]", R"({"UserKeyMapping":{}})", R"({"UserKeyMapping":[1]})", R"({"UserKeyMapping":[{}], "x":)"}) {
         EXPECT_EQ(set(bad), 1) << bad;
     }
     EXPECT_EQ(mapping->value(), before);
@@ -144,7 +146,7 @@ TEST(SimulatedHIDUserKeyMapping, TheHIDLayerFollowsNumericEntries) {
         {{"HIDKeyboardModifierMappingSrc", capsLock}, {"HIDKeyboardModifierMappingDst", letterA}},
     }));
     EXPECT_EQ(mapping.destination(capsLock), f18);
-    EXPECT_EQ(mapping.destination(letterA), letterA);  // its source is text, which the HID layer ignores
+    EXPECT_EQ(mapping.destination(letterA), letterA); // its source is text, which the HID layer ignores
     mapping.setValue(std::nullopt);
     EXPECT_EQ(mapping.destination(capsLock), capsLock);
 }

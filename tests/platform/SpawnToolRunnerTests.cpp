@@ -36,13 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Arguments reach the tool as they are: no shell expands or splits them.
         RunCase{"NoShell", "/bin/echo", {"$HOME;", "a b", "*"}, ToolOutput::capture, 0, "$HOME; a b *\n"},
         RunCase{"ExitStatus", "/bin/sh", {"-c", "exit 3"}, ToolOutput::capture, 3, ""},
-        RunCase{"StandardErrorIsNotCaptured", "/bin/sh", {"-c", "echo err >&2; echo out"}, ToolOutput::capture, 0,
-                "out\n"},
+        RunCase{
+            "StandardErrorIsNotCaptured", "/bin/sh", {"-c", "echo err >&2; echo out"}, ToolOutput::capture, 0, "out\n"},
         RunCase{"DiscardedOutput", "/bin/echo", {"hidden"}, ToolOutput::discard, 0, ""},
         // Standard input is the null device, so a tool that reads it ends at once.
         RunCase{"StandardInputIsEmpty", "/bin/cat", {}, ToolOutput::capture, 0, ""},
         RunCase{"Signal", "/bin/sh", {"-c", "kill -9 $$"}, ToolOutput::capture, 128 + 9, ""},
-        RunCase{"LargeOutput", "/bin/sh", {"-c", "head -c 200000 /dev/zero | tr '\\0' x"}, ToolOutput::capture, 0,
+        RunCase{"LargeOutput",
+                "/bin/sh",
+                {"-c", "head -c 200000 /dev/zero | tr '\\0' x"},
+                ToolOutput::capture,
+                0,
                 std::string(200000, 'x')}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 

@@ -38,8 +38,8 @@ FileLog::FileLog(const std::optional<std::filesystem::path>& directory) {
     if (!directory) return;
     try {
         std::filesystem::create_directories(*directory);
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>((*directory / fileName).string(),
-                                                                           1024 * 1024, 3);
+        auto sink =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>((*directory / fileName).string(), 1024 * 1024, 3);
         logger_ = std::make_shared<spdlog::logger>("lorvo", std::move(sink));
         logger_->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
         logger_->set_level(spdlog::level::trace);

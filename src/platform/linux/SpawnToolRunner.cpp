@@ -70,9 +70,8 @@ int waitForExit(pid_t pid) {
 
 } // namespace
 
-std::expected<ToolResult, ToolLaunchError> SpawnToolRunner::run(const std::string& executablePath,
-                                                                const std::vector<std::string>& arguments,
-                                                                ToolOutput output) {
+std::expected<ToolResult, ToolLaunchError>
+SpawnToolRunner::run(const std::string& executablePath, const std::vector<std::string>& arguments, ToolOutput output) {
     if (!executablePath.starts_with('/')) {
         return std::unexpected(ToolLaunchError("The tool path " + executablePath + " is not absolute."));
     }
@@ -115,8 +114,8 @@ std::expected<ToolResult, ToolLaunchError> SpawnToolRunner::run(const std::strin
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, executablePath.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                                      environ);
+    const int spawned =
+        ::posix_spawn(&pid, executablePath.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
     if (spawned != 0) return std::unexpected(ToolLaunchError(describeError(spawned)));
     writeEnd.reset();
 

@@ -10,9 +10,8 @@ namespace lorvo {
 // standard output captured through a pipe or sent to /dev/null.
 class SpawnToolRunner final : public ToolRunner {
 public:
-    std::expected<ToolResult, ToolLaunchError> run(const std::string& executablePath,
-                                                   const std::vector<std::string>& arguments,
-                                                   ToolOutput output) override;
+    std::expected<ToolResult, ToolLaunchError>
+    run(const std::string& executablePath, const std::vector<std::string>& arguments, ToolOutput output) override;
 };
 
 } // namespace lorvo

@@ -43,9 +43,8 @@ public:
 
     std::vector<ToolInvocation> invocations() const;
 
-    std::expected<ToolResult, ToolLaunchError> run(const std::string& executablePath,
-                                                   const std::vector<std::string>& arguments,
-                                                   ToolOutput output) override;
+    std::expected<ToolResult, ToolLaunchError>
+    run(const std::string& executablePath, const std::vector<std::string>& arguments, ToolOutput output) override;
 
 private:
     mutable std::mutex mutex_;

@@ -12,10 +12,10 @@ namespace lorvo {
 class SimulatedHIDSystem final : public HIDSystem {
 public:
     struct Faults {
-        bool serviceMissing = false;  // the HID system cannot be found
-        bool openFails = false;       // a connection cannot be opened
-        bool readFails = false;       // the lock state cannot be read
-        bool writeFails = false;      // the lock state cannot be set
+        bool serviceMissing = false; // the HID system cannot be found
+        bool openFails = false;      // a connection cannot be opened
+        bool readFails = false;      // the lock state cannot be read
+        bool writeFails = false;     // the lock state cannot be set
     };
 
     std::unique_ptr<HIDSystemConnection> openConnection() override;

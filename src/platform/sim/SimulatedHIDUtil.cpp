@@ -55,7 +55,7 @@ void describeValue(const Json& value, int depth, std::string& out) {
     case Json::value_t::string: out += describeText(value.get<std::string>()); break;
     case Json::value_t::boolean: out += value.get<bool>() ? "1" : "0"; break;
     case Json::value_t::null: out += "<null>"; break;
-    default: out += JsonText::encodeCompact(value); break;  // numbers
+    default: out += JsonText::encodeCompact(value); break; // numbers
     }
 }
 
