@@ -327,7 +327,7 @@ std::optional<EventTapPort> SimWindowServer::tapCreate(EventTapPlacement placeme
 
 std::optional<RunLoopSource> SimWindowServer::createRunLoopSource(EventTapPort port) {
     Tap* tap = findTap(port.value);
-    if (!tap) return std::nullopt;
+    if (!tap || runLoopSourceCreationFails_) return std::nullopt;
     if (tap->source == 0) tap->source = nextSource_++;
     return RunLoopSource{tap->source};
 }

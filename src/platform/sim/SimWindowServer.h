@@ -64,8 +64,9 @@ public:
     // Delivers the events posted to the session that are still waiting.
     void deliverPostedEvents();
 
-    // Event creation fails while set.
+    // Event creation fails while set; so does making a tap's run-loop source.
     void setEventCreationFails(bool fails) { eventCreationFails_ = fails; }
+    void setRunLoopSourceCreationFails(bool fails) { runLoopSourceCreationFails_ = fails; }
 
     // Everything that reached applications, in order.
     const std::vector<Event>& delivered() const { return delivered_; }
@@ -134,6 +135,7 @@ private:
     std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping_;
     bool accessibilityGranted_ = true;
     bool eventCreationFails_ = false;
+    bool runLoopSourceCreationFails_ = false;
     std::vector<std::int64_t> keyboardTypes_{defaultKeyboardType};
     std::vector<HeldKey> held_;
 
