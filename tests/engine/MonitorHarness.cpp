@@ -35,9 +35,7 @@ Profile capsLockProfile(const Json& mappings, const Json& gestures, const Json& 
     });
 }
 
-MonitorHarness::MonitorHarness() {
-    tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
-}
+MonitorHarness::MonitorHarness() = default;
 
 MonitorHarness::~MonitorHarness() { monitor.reset(); }
 

@@ -4,16 +4,7 @@
 #include "engine/KeyboardMonitor.h"
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
-#include "platform/sim/EmulatedToolRunner.h"
-#include "platform/sim/InMemoryLog.h"
-#include "platform/sim/ManualScheduler.h"
-#include "platform/sim/SimClock.h"
-#include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimTrackpad.h"
-#include "platform/sim/SimWindowServer.h"
-#include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
+#include "platform/sim/SimMachine.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +54,7 @@ Profile capsLockProfile(const Json& mappings, const Json& gestures = Json::objec
 // The whole road on the simulated machine: physical keys pass the HID key
 // mapping the remapper writes through the emulated tool, the window server's
 // taps and the monitor, and reach the application log.
-class MonitorHarness {
+class MonitorHarness : public SimMachine {
 public:
     MonitorHarness();
     ~MonitorHarness();
@@ -91,16 +82,7 @@ public:
     // The monitor's own log entries.
     std::vector<std::string> logged() const;
 
-    SimClock clock;
-    ManualScheduler scheduler;
-    std::shared_ptr<SimulatedHIDSystem> hid = std::make_shared<SimulatedHIDSystem>();
-    std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
-    SimWindowServer server{clock, hid, keyMapping};
-    SimTouchDevices touchDevices;
     TrackpadContacts trackpadContacts{touchDevices, clock};
-    SimTrackpad trackpad{touchDevices, server};
-    std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
-    std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
     CapsLockRemapper remapper{scheduler, tools, hid, log};
     std::unique_ptr<KeyboardMonitor> monitor;
 

@@ -380,6 +380,12 @@ bool SimWindowServer::isTapReceiving(EventTapPort port) const {
     return tap && tap->onRunLoop && tap->enabled;
 }
 
+std::optional<EventTapProxy> SimWindowServer::proxyOf(EventTapPort port) const {
+    const Tap* tap = findTap(port.value);
+    if (!tap) return std::nullopt;
+    return EventTapProxy{static_cast<std::uint64_t>(tap->order)};
+}
+
 std::size_t SimWindowServer::tapCount() const {
     return static_cast<std::size_t>(std::count_if(taps_.begin(), taps_.end(), [](const Tap& t) { return !t.invalid; }));
 }

@@ -58,6 +58,9 @@ public:
     void disableTap(EventTapPort tap, EventType reason);
     void deliverTapNotices();
     bool isTapReceiving(EventTapPort tap) const;
+    // The proxy the tap's callback is given, for calling the callback as the
+    // window server would; nothing for a tap that does not exist.
+    std::optional<EventTapProxy> proxyOf(EventTapPort tap) const;
     // Taps that exist and are not invalidated.
     std::size_t tapCount() const;
 
