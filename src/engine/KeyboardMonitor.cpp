@@ -235,6 +235,8 @@ void KeyboardMonitor::removeTap() {
     engine_.forgetKeysNotDown(KeyCodeSet{});
     stopWhenReleased_ = false;
     waitingForRemapRemoval_ = false;
+    // An owner may have switched remapping on again while the stop waited.
+    updateTrackpadCapture();
     log_.info("Event tap removed");
     if (onStopped) onStopped();
 }

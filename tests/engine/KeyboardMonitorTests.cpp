@@ -272,6 +272,15 @@ TEST_F(KeyboardMonitorTest, TrackpadCaptureFollowsTheTapTheSwitchAndTheGestures)
     EXPECT_EQ(machine.touchDevices.registrations(trackpad.device()), 1);
     monitor.stop(false, true);
     EXPECT_FALSE(machine.trackpadContacts.isCapturing());
+
+    // Switched on again while a stop waits for the remap removal: capture ends with the tap.
+    ASSERT_TRUE(monitor.start());
+    monitor.stop(true, false);
+    monitor.setEnabled(true);
+    EXPECT_TRUE(machine.trackpadContacts.isCapturing());
+    monitor.capsLockRemapRemoved();
+    EXPECT_FALSE(monitor.isRunning());
+    EXPECT_FALSE(machine.trackpadContacts.isCapturing());
 }
 
 class KeyboardMonitorSwipeTest : public KeyboardMonitorTest {
@@ -310,6 +319,22 @@ TEST_F(KeyboardMonitorSwipeTest, GivenBackEventsAreTheOriginalsContinuingAfterTh
     for (const Event& event : machine.server.delivered()) EXPECT_EQ(event.sourceUserData, 0);
     EXPECT_EQ(machine.server.delivered()[1].scroll.scrollingDeltaY, 5);
     EXPECT_FALSE(machine.monitor->gestureSequence().isCaptured);
+}
+
+TEST_F(KeyboardMonitorTest, ASwipeInAnUnmappedDirectionScrollsAndStillSpendsAnArmedOneShotLayer) {
+    const Json armThisLayer{{"type", "oneShotLayer"}, {"target", "current"}};
+    machine.run(capsLockProfile(Json{{"o", armThisLayer}}, Json{{"left", {{"key", "leftBracket"}}}}));
+    machine.press(capsLock);
+    machine.tap(o);
+    machine.release(capsLock);
+    EXPECT_TRUE(machine.monitor->engine().isLayerActive(*UUID::parse("00000001-0000-4000-8000-000000000000")));
+    machine.reports.clear();
+    machine.trackpad.touch(2);
+    machine.trackpad.scroll(ScrollPhase::began);
+    machine.trackpad.scroll(ScrollPhase::changed, 0, 40); // up: the layer maps only left
+    machine.trackpad.scroll(ScrollPhase::ended);
+    EXPECT_EQ(machine.seen(), (std::vector<Seen>(3, scrolled())));
+    EXPECT_EQ(machine.reports, (std::vector<std::string>{"layers []", "idle"}));
 }
 
 } // namespace
