@@ -39,7 +39,8 @@ std::array<CodeTraits, codeTableSize> makeCodeTraits() {
         if (key->group == KeyCatalog::Group::function) {
             traits = {Normalisation::function, EventFlags::secondaryFn, traits.implicitFlags};
         } else if (key->group == KeyCatalog::Group::navigation) {
-            traits = {Normalisation::navigation, EventFlags::secondaryFn | EventFlags::numericPad, traits.implicitFlags};
+            traits = {Normalisation::navigation, EventFlags::secondaryFn | EventFlags::numericPad,
+                      traits.implicitFlags};
         } else if (code == KeyCatalog::forwardDeleteCode) {
             traits = {Normalisation::forwardDelete, EventFlags::secondaryFn, traits.implicitFlags};
         } else if (key->name == "enter") {

@@ -9,7 +9,7 @@
 // Key codes and flag bits as the layer engine reads them; internal to the engine.
 namespace lorvo::engine_keys {
 
-inline constexpr EventFlags hyperFlags{0x1E0000};             // Shift, Control, Option and Command
+inline constexpr EventFlags hyperFlags{0x1E0000};            // Shift, Control, Option and Command
 inline constexpr EventFlags capsLockAndDeviceFlags{0x1207F}; // Caps Lock and the eight device bits
 
 // The modifier keys are the codes 54 to 63 except Caps Lock's 57.

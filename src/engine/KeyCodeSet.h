@@ -61,8 +61,7 @@ public:
     }
 
     // Calls `visit(code)` for every code, in ascending order.
-    template <class F>
-    void forEach(F&& visit) const {
+    template <class F> void forEach(F&& visit) const {
         for (std::size_t word = 0; word < bitmap_.size(); ++word) {
             for (std::uint64_t bits = bitmap_[word]; bits != 0; bits &= bits - 1) {
                 visit(static_cast<std::uint16_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));

@@ -4,6 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace lorvo {
 namespace {
@@ -18,6 +19,17 @@ bool precedes(std::string_view a, std::string_view b) {
     }
     if (a.size() != b.size()) return a.size() < b.size();
     return a < b;
+}
+
+// KeyCatalog::anyKey(name) without its scan of all 92 keys: the 82 keys of the
+// main table are found through the catalogue's name index, and only the ten
+// modifier keys, whose names no main-table key shares, are compared one by one.
+const KeyCatalog::Key* anyKey(std::string_view name) {
+    if (const KeyCatalog::Key* key = KeyCatalog::key(name)) return key;
+    for (const KeyCatalog::Key& key : KeyCatalog::allKeys().subspan(KeyCatalog::keys().size())) {
+        if (ascii::equalIgnoringCase(key.name, name)) return &key;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -49,7 +61,7 @@ void KeyMappingTable::compile(const Mappings& own, const Mappings* overlay) {
 }
 
 void KeyMappingTable::consider(std::string_view name, const LayerMapping& mapping) {
-    const KeyCatalog::Key* key = KeyCatalog::anyKey(name);
+    const KeyCatalog::Key* key = anyKey(name);
     if (!key) return;
     const std::uint16_t code = key->code == KeyCatalog::capsLockCode ? KeyCatalog::f18Code : key->code;
 

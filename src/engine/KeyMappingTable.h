@@ -21,9 +21,9 @@ public:
     struct Entry {
         std::uint16_t code = 0;
         Kind kind = Kind::transparent;
-        std::uint16_t output = 0;  // sendKey: the destination's key code
-        EventFlags addedFlags;     // sendKey: the binding's modifier flags
-        std::string_view name;     // the key name the entry was compiled from
+        std::uint16_t output = 0; // sendKey: the destination's key code
+        EventFlags addedFlags;    // sendKey: the binding's modifier flags
+        std::string_view name;    // the key name the entry was compiled from
         const LayerMapping* mapping = nullptr;
     };
 

@@ -4,6 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace lorvo {
@@ -135,15 +136,24 @@ void LayerEngine::compileLayerMappings(std::size_t index) {
 }
 
 void LayerEngine::setApplication(std::optional<std::string_view> applicationID) {
-    if (applicationID.has_value() == applicationID_.has_value() && (!applicationID || *applicationID == *applicationID_)) {
+    if (applicationID.has_value() == applicationID_.has_value() &&
+        (!applicationID || *applicationID == *applicationID_)) {
         return;
     }
+    const std::optional<std::string> previous = std::move(applicationID_);
     if (applicationID) {
         applicationID_.emplace(*applicationID);
     } else {
         applicationID_.reset();
     }
-    for (std::size_t i = 0; i < layers_.size(); ++i) compileLayerMappings(i);
+    // A layer with an override for neither application compiles to the same table again.
+    const auto hasOverride = [](const Layer& layer, const std::optional<std::string>& application) {
+        return application && layer.applications.contains(*application);
+    };
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const Layer& layer = (*sourceLayers_)[i];
+        if (hasOverride(layer, previous) || hasOverride(layer, applicationID_)) compileLayerMappings(i);
+    }
 }
 
 std::map<std::uint16_t, LayerMapping> LayerEngine::compileMappings(const Mappings& mappings) {
@@ -280,14 +290,16 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
     if (kind == KeyEventKind::keyUp) {
         if (const int index = heldIndex(code); index >= 0) {
             const HeldKey entry = removeHeld(static_cast<std::size_t>(index));
-            const EventFlags output = entry.awaitingSourceRelease ? EventFlags{} : entry.flags | carried(flags, std::nullopt);
+            const EventFlags output =
+                entry.awaitingSourceRelease ? EventFlags{} : entry.flags | carried(flags, std::nullopt);
             if (!isFlagsChanged) {
                 return entry.awaitingSourceRelease ? KeyEventDisposition::drop()
                                                    : KeyEventDisposition::rewrite(entry.output, output);
             }
             refreshActiveLayers(flags, std::nullopt, emit);
-            return entry.awaitingSourceRelease ? KeyEventDisposition::drop()
-                                               : KeyEventDisposition::replace(KeyEventKind::keyUp, entry.output, output);
+            return entry.awaitingSourceRelease
+                       ? KeyEventDisposition::drop()
+                       : KeyEventDisposition::replace(KeyEventKind::keyUp, entry.output, output);
         }
     }
 
@@ -374,16 +386,15 @@ KeyEventDisposition LayerEngine::resolveKey(const KeyEvent& event, const Emit& e
                 storeHeld(swallowed);
                 return finishKeyDown(KeyEventDisposition::drop(), oneShotWasArmed, flags, std::nullopt, emit);
             case KeyMappingTable::Kind::sendKey: {
-                const EventFlags output =
-                    entry->addedFlags | carried(flags, code).subtracting(layer.consumedFlags);
+                const EventFlags output = entry->addedFlags | carried(flags, code).subtracting(layer.consumedFlags);
                 storeHeld(HeldKey{.source = code,
                                   .output = entry->output,
                                   .flags = output,
                                   .addedFlags = entry->addedFlags,
                                   .consumedFlags = layer.consumedFlags,
                                   .awaitingSourceRelease = false});
-                return finishKeyDown(KeyEventDisposition::rewrite(entry->output, output), oneShotWasArmed, flags,
-                                     code, emit);
+                return finishKeyDown(KeyEventDisposition::rewrite(entry->output, output), oneShotWasArmed, flags, code,
+                                     emit);
             }
             default:
                 // Layer switches and Mac actions run once per press, never on autorepeat.
@@ -426,9 +437,8 @@ KeyEventDisposition LayerEngine::resolveKey(const KeyEvent& event, const Emit& e
     return result;
 }
 
-KeyEventDisposition LayerEngine::finishKeyDown(KeyEventDisposition disposition, bool oneShotWasArmed,
-                                               EventFlags flags, std::optional<std::uint16_t> key,
-                                               const Emit& emit) {
+KeyEventDisposition LayerEngine::finishKeyDown(KeyEventDisposition disposition, bool oneShotWasArmed, EventFlags flags,
+                                               std::optional<std::uint16_t> key, const Emit& emit) {
     if (oneShotWasArmed) {
         clearOneShots();
         refreshActiveLayers(flags, key, emit);

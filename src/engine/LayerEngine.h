@@ -47,16 +47,15 @@ public:
     class Emit {
     public:
         template <class F>
-            requires(!std::same_as<std::remove_cvref_t<F>, Emit> && std::invocable<F&, const SyntheticKey&>)
-        Emit(F&& function) // NOLINT(google-explicit-constructor): lambdas convert implicitly
+        requires(!std::same_as<std::remove_cvref_t<F>, Emit> && std::invocable<F&, const SyntheticKey&>)
+            Emit(F&& function) // implicit, so that a lambda can be passed where an Emit is expected
             : object_(const_cast<void*>(static_cast<const void*>(std::addressof(function)))),
               call_(&invoke<std::remove_reference_t<F>>) {}
 
         void operator()(const SyntheticKey& key) const { call_(object_, key); }
 
     private:
-        template <class F>
-        static void invoke(void* object, const SyntheticKey& key) {
+        template <class F> static void invoke(void* object, const SyntheticKey& key) {
             (*static_cast<F*>(object))(key);
         }
 

@@ -4,6 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace lorvo {
 
@@ -163,7 +164,8 @@ bool LayerEngine::isLayerActive(const UUID& id) const {
 
 bool LayerEngine::isIdle() const {
     return (activeMask_ & ~baseMask_) == 0 && held_.empty() && suppressedUntilRelease_.empty() &&
-           std::none_of(triggers_.begin(), triggers_.end(), [](const TriggerRuntime& trigger) { return trigger.isDown; });
+           std::none_of(triggers_.begin(), triggers_.end(),
+                        [](const TriggerRuntime& trigger) { return trigger.isDown; });
 }
 
 } // namespace lorvo

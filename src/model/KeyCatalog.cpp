@@ -171,17 +171,32 @@ static_assert(codeOf("LEFTARROW") == 123);
 static_assert(!codeOf("capsLock"));
 static_assert(table[mainCount].code == KeyCatalog::capsLockCode);
 
-constexpr std::size_t firstOfGroup(Group group) {
-    std::size_t i = 0;
-    while (i < mainCount && table[i].group != group) ++i;
-    return i;
-}
-
-constexpr std::size_t countOfGroup(Group group) {
+// Where each group's run starts in the main table and how long it is.
+struct Run {
+    std::size_t first = 0;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < mainCount; ++i) count += table[i].group == group ? 1 : 0;
-    return count;
+};
+constexpr std::array<Run, 8> makeGroupRuns() {
+    std::array<Run, 8> runs{};
+    for (std::size_t i = mainCount; i-- > 0;) {
+        Run& run = runs[static_cast<std::size_t>(table[i].group)];
+        run.first = i;
+        ++run.count;
+    }
+    return runs;
 }
+constexpr auto groupRuns = makeGroupRuns();
+
+// The groups of the main table are contiguous runs, so that a group's keys are a span of it.
+constexpr bool groupsAreContiguous() {
+    for (std::size_t i = 0; i < mainCount; ++i) {
+        const Run& run = groupRuns[static_cast<std::size_t>(table[i].group)];
+        if (i < run.first || i >= run.first + run.count) return false;
+    }
+    return true;
+}
+static_assert(groupsAreContiguous());
+static_assert(groupRuns[static_cast<std::size_t>(Group::modifiers)].count == 0);
 
 } // namespace
 
@@ -190,8 +205,8 @@ std::span<const Key> KeyCatalog::keys() { return std::span<const Key>(table.data
 std::span<const Key> KeyCatalog::allKeys() { return table; }
 
 std::span<const Key> KeyCatalog::keys(Group group) {
-    // The groups of the main table are contiguous runs; `modifiers` has none there.
-    return std::span<const Key>(table.data() + firstOfGroup(group), countOfGroup(group));
+    const Run& run = groupRuns[static_cast<std::size_t>(group)];
+    return std::span<const Key>(table.data() + run.first, run.count);
 }
 
 const Key* KeyCatalog::key(std::string_view name) { return lookUp(name); }

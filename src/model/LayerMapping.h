@@ -15,6 +15,9 @@ class LayerMapping {
 public:
     enum class Case { action, transparent, blocked };
 
+    // Transparent, the mapping that changes nothing (so that maps can be filled by key).
+    LayerMapping() : value_(Transparent{}) {}
+
     static LayerMapping action(Action action) { return LayerMapping(std::move(action)); }
     static LayerMapping transparent() { return LayerMapping(Transparent{}); }
     static LayerMapping blocked() { return LayerMapping(Blocked{}); }

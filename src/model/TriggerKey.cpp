@@ -5,6 +5,7 @@
 #include "model/KeyCatalog.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace lorvo {
 namespace {
@@ -41,7 +42,8 @@ const Fixed& fixedOf(Case fixed) { return fixedCases[static_cast<std::size_t>(fi
 } // namespace
 
 TriggerKey TriggerKey::fixed(Case fixed) {
-    return fixed == Case::key ? TriggerKey(Case::capsLock) : TriggerKey(fixed);
+    if (fixed == Case::key) throw std::invalid_argument("A key trigger needs a key name.");
+    return TriggerKey(fixed);
 }
 
 TriggerKey TriggerKey::fromCode(std::string_view code) {

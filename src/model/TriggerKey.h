@@ -46,7 +46,7 @@ public:
     static TriggerKey function() { return TriggerKey(Case::function); }
     // A key trigger with the name exactly as given (not normalised).
     static TriggerKey key(std::string name) { return TriggerKey(std::move(name)); }
-    // One of the ten fixed cases (`fixed` must not be `key`).
+    // One of the ten fixed cases; `key` is a programming error (std::invalid_argument).
     static TriggerKey fixed(Case fixed);
 
     // The ten fixed cases match their code texts ignoring letter case; any

@@ -11,8 +11,8 @@
 namespace lorvo::probe {
 namespace {
 
-constexpr std::array<std::string_view, 7> stepKinds{"event",           "application", "enabled", "capsLockRemapped",
-                                                     "swipe",           "reset",       "load"};
+constexpr std::array<std::string_view, 7> stepKinds{"event", "application", "enabled", "capsLockRemapped",
+                                                    "swipe", "reset",       "load"};
 
 bool readBoolean(const Json& input, std::string_view field) {
     if (!input.is_boolean()) throw UnusableInput("Expected true or false as \"" + std::string(field) + "\".");
@@ -56,7 +56,8 @@ KeyEvent readEvent(const Json& input) {
     expectObject(input, "\"event\"");
     KeyEvent event;
     const Json* kind = member(input, "kind");
-    if (!kind || !kind->is_string()) throw UnusableInput("Expected \"kind\" of an event: keyDown, keyUp or flagsChanged.");
+    if (!kind || !kind->is_string())
+        throw UnusableInput("Expected \"kind\" of an event: keyDown, keyUp or flagsChanged.");
     const std::string& kindText = kind->get_ref<const std::string&>();
     if (kindText == "keyDown") {
         event.kind = KeyEventKind::keyDown;
@@ -136,8 +137,7 @@ public:
         Json line = Json::object();
         emitted_ = Json::array();
         const auto emit = [this](const SyntheticKey& key) {
-            emitted_.push_back(
-                Json{{"keyCode", key.keyCode}, {"flags", key.flags.rawValue}, {"down", key.isKeyDown}});
+            emitted_.push_back(Json{{"keyCode", key.keyCode}, {"flags", key.flags.rawValue}, {"down", key.isKeyDown}});
         };
 
         if (kind == "event") {
