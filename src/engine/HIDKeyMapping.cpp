@@ -1,12 +1,16 @@
 #include "engine/HIDKeyMapping.h"
 
+#include "base/Error.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lorvo::HIDKeyMapping {
 namespace {
 
-struct NotExpressible {};
+struct NotExpressible : Error {
+    NotExpressible() : Error("The mapping holds a value that JSON cannot express.") {}
+};
 
 Json notExpressible(const PropertyList&) { throw NotExpressible{}; }
 
@@ -63,8 +67,7 @@ HIDKeyMappingEntry normalized(HIDKeyMappingEntry entry) {
 std::optional<std::string> document(const std::vector<HIDKeyMappingEntry>& entries) {
     try {
         Json list = Json::array();
-        for (const HIDKeyMappingEntry& entry : entries)
-            list.push_back(PropertyList::dictionary(entry).json(notExpressible));
+        for (const HIDKeyMappingEntry& entry : entries) list.push_back(PropertyList::json(entry, notExpressible));
         return JsonText::encodeCompact(Json{{std::string(propertyKey), std::move(list)}});
     } catch (const NotExpressible&) {
         return std::nullopt;

@@ -46,13 +46,15 @@ Json PropertyList::json(const std::function<Json(const PropertyList&)>& dataOrDa
             for (const PropertyList& element : array) out.push_back(element.json(dataOrDate));
             return out;
         }
-        Json operator()(const Dictionary& dictionary) const {
-            Json out = Json::object();
-            for (const auto& [key, member] : dictionary) out[key] = member.json(dataOrDate);
-            return out;
-        }
+        Json operator()(const Dictionary& dictionary) const { return PropertyList::json(dictionary, dataOrDate); }
     };
     return std::visit(Visitor{*this, dataOrDate}, storage_);
+}
+
+Json PropertyList::json(const Dictionary& dictionary, const std::function<Json(const PropertyList&)>& dataOrDate) {
+    Json out = Json::object();
+    for (const auto& [key, member] : dictionary) out[key] = member.json(dataOrDate);
+    return out;
 }
 
 } // namespace lorvo

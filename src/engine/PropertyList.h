@@ -65,6 +65,8 @@ public:
     // lists as arrays and dictionaries as objects; data and dates, which JSON
     // has no form for, become what `dataOrDate` makes of them (it may throw).
     Json json(const std::function<Json(const PropertyList&)>& dataOrDate) const;
+    // A dictionary as a JSON object, in the same way.
+    static Json json(const Dictionary& dictionary, const std::function<Json(const PropertyList&)>& dataOrDate);
 
     friend bool operator==(const PropertyList&, const PropertyList&) = default;
 

@@ -2,6 +2,7 @@
 
 // Pieces shared by the two property-list text readers.
 
+#include "base/Error.h"
 #include "base/UnicodeText.h"
 #include "engine/PropertyList.h"
 
@@ -11,7 +12,9 @@
 namespace lorvo::PropertyListReader::detail {
 
 // Thrown inside a reader when the text is malformed; the reader turns it into no value.
-struct Malformed {};
+struct Malformed : Error {
+    Malformed() : Error("The property list is malformed.") {}
+};
 
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -21,7 +21,7 @@ void runHIDUtilCommand(const Json& input, ProbeOutput& output) {
         return;
     }
     Json list = Json::array();
-    for (const HIDKeyMappingEntry& entry : *entries) list.push_back(PropertyList::dictionary(entry).json(dataOrDate));
+    for (const HIDKeyMappingEntry& entry : *entries) list.push_back(PropertyList::json(entry, dataOrDate));
     output.line(Json{{"entries", std::move(list)}});
 }
 

@@ -18,6 +18,7 @@ public:
         bool writeFails = false;     // the lock state cannot be set
     };
 
+    // A connection must not outlive the system that opened it.
     std::unique_ptr<HIDSystemConnection> openConnection() override;
     bool isKeyDown(std::uint16_t keyCode) const override;
 
