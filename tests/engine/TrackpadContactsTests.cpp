@@ -50,7 +50,7 @@ TEST_F(TrackpadContactsTest, ATwoFingerFrameStaysRecentForLessThan150Millisecond
 TEST_F(TrackpadContactsTest, OnlyTrackpadsWithAServiceAndARegistryIdentifierAreRegistered) {
     struct Case {
         const char* what;
-        SimTouchDevices::DeviceSpec spec;
+        SimTouchDevices::DeviceDescription info;
     };
     auto withoutService = SimTouchDevices::trackpad(3);
     withoutService.hasService = false;
@@ -69,7 +69,7 @@ TEST_F(TrackpadContactsTest, OnlyTrackpadsWithAServiceAndARegistryIdentifierAreR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SimTouchDevices fresh;
-        const auto device = fresh.plugIn(c.spec);
+        const auto device = fresh.plugIn(c.info);
         TrackpadContacts contacts(fresh, clock);
         contacts.setCapturing(true);
         EXPECT_EQ(fresh.registrations(device), 0);
@@ -106,9 +106,9 @@ TEST_F(TrackpadContactsTest, PluggingAndUnpluggingFollowTheTrackpadsWhileCapturi
 }
 
 TEST_F(TrackpadContactsTest, ATrackpadThatFailsToStartIsLeftAlone) {
-    auto spec = SimTouchDevices::trackpad(1);
-    spec.startStatus = -536870212;
-    const auto device = devices.plugIn(spec);
+    auto info = SimTouchDevices::trackpad(1);
+    info.startStatus = -536870212;
+    const auto device = devices.plugIn(info);
     TrackpadContacts contacts(devices, clock);
     contacts.setCapturing(true);
     EXPECT_EQ(devices.startCalls(device), 1);

@@ -9,11 +9,11 @@ Json usagePair(int page, int usage) { return Json{{"DeviceUsagePage", page}, {"D
 
 } // namespace
 
-SimTouchDevices::DeviceSpec SimTouchDevices::trackpad(std::uint64_t registryID) {
+SimTouchDevices::DeviceDescription SimTouchDevices::trackpad(std::uint64_t registryID) {
     return {Json::array({usagePair(1, 2), usagePair(13, 5)}), registryID, true, 0};
 }
 
-SimTouchDevices::DeviceSpec SimTouchDevices::mouse(std::uint64_t registryID) {
+SimTouchDevices::DeviceDescription SimTouchDevices::mouse(std::uint64_t registryID) {
     return {Json::array({usagePair(1, 2), usagePair(13, 4)}), registryID, true, 0};
 }
 
@@ -23,7 +23,7 @@ IOObject SimTouchDevices::newObject() {
     return object;
 }
 
-TouchDeviceRef SimTouchDevices::plugIn(const DeviceSpec& spec) {
+TouchDeviceRef SimTouchDevices::plugIn(const DeviceDescription& description) {
     TouchDeviceRef device = 0;
     IOObject service = 0;
     {
@@ -32,7 +32,7 @@ TouchDeviceRef SimTouchDevices::plugIn(const DeviceSpec& spec) {
         nextDevice_ += 0x10;
         service = nextObject_++;
         Device entry;
-        entry.spec = spec;
+        entry.description = description;
         entry.service = service;
         devices_[device] = std::move(entry);
     }
@@ -130,8 +130,8 @@ std::optional<MultitouchFramework> SimTouchDevices::loadMultitouchFramework(std:
             auto found = devices_.find(ref);
             if (found == devices_.end() || !found->second.attached) return -1;
             ++found->second.startCalls;
-            if (found->second.spec.startStatus == 0) found->second.started = true;
-            return found->second.spec.startStatus;
+            if (found->second.description.startStatus == 0) found->second.started = true;
+            return found->second.description.startStatus;
         };
     }
     if (present("stopDevice")) {
@@ -145,7 +145,7 @@ std::optional<MultitouchFramework> SimTouchDevices::loadMultitouchFramework(std:
         framework.getService = [this](TouchDeviceRef ref) -> IOObject {
             std::lock_guard guard(lock_);
             auto found = devices_.find(ref);
-            return found != devices_.end() && found->second.spec.hasService ? found->second.service : 0;
+            return found != devices_.end() && found->second.description.hasService ? found->second.service : 0;
         };
     }
     return framework;
@@ -207,15 +207,15 @@ const SimTouchDevices::Device* SimTouchDevices::deviceForService(IOObject servic
 std::optional<Json> SimTouchDevices::registryProperty(IOObject service, std::string_view key) const {
     std::lock_guard guard(lock_);
     const Device* device = deviceForService(service);
-    if (!device || key != "DeviceUsagePairs" || device->spec.usagePairs.is_null()) return std::nullopt;
-    return device->spec.usagePairs;
+    if (!device || key != "DeviceUsagePairs" || device->description.usagePairs.is_null()) return std::nullopt;
+    return device->description.usagePairs;
 }
 
 std::optional<std::uint64_t> SimTouchDevices::registryEntryID(IOObject service) const {
     std::lock_guard guard(lock_);
     const Device* device = deviceForService(service);
     if (!device) return std::nullopt;
-    return device->spec.registryID;
+    return device->description.registryID;
 }
 
 } // namespace lorvo

@@ -17,7 +17,7 @@ class SimTouchDevices final : public TouchDevices {
 public:
     static constexpr std::string_view serviceClass = "AppleMultitouchDevice";
 
-    struct DeviceSpec {
+    struct DeviceDescription {
         // The "DeviceUsagePairs" registry property; absent when null.
         Json usagePairs;
         std::optional<std::uint64_t> registryID;
@@ -25,9 +25,9 @@ public:
         // What starting the device answers (0: started).
         std::int32_t startStatus = 0;
     };
-    static DeviceSpec trackpad(std::uint64_t registryID);
+    static DeviceDescription trackpad(std::uint64_t registryID);
     // A multitouch mouse: digitizer page, but not a touch pad.
-    static DeviceSpec mouse(std::uint64_t registryID);
+    static DeviceDescription mouse(std::uint64_t registryID);
 
     // The framework is missing (or lacks the named functions, e.g. "startDevice").
     void setFrameworkMissing(bool missing) { frameworkMissing_ = missing; }
@@ -35,7 +35,7 @@ public:
     void setNotificationsFail(bool fail) { notificationsFail_ = fail; }
 
     // Attached devices are listed by the framework and matched by the registry.
-    TouchDeviceRef plugIn(const DeviceSpec& spec);
+    TouchDeviceRef plugIn(const DeviceDescription& description);
     void unplug(TouchDeviceRef device);
     // One contact frame with `contactCount` fingers; any thread.
     void deliverFrame(TouchDeviceRef device, std::int32_t contactCount);
@@ -63,7 +63,7 @@ public:
 
 private:
     struct Device {
-        DeviceSpec spec;
+        DeviceDescription description;
         IOObject service = 0;
         bool attached = true;
         bool started = false;
