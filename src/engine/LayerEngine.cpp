@@ -190,6 +190,22 @@ LayerEngine::ModifierKeyCodes LayerEngine::modifierKeysDown() const {
     return codes;
 }
 
+void LayerEngine::forgetKeysNotDown(const KeyCodeSet& keysDown) {
+    const auto keepDown = [&](KeyCodeSet& set) {
+        KeyCodeSet kept;
+        set.forEach([&](std::uint16_t code) {
+            if (keysDown.contains(code)) kept.insert(code);
+        });
+        set = std::move(kept);
+    };
+    keepDown(nativePresses_);
+    keepDown(suppressedUntilRelease_);
+    for (std::uint16_t bits = modifierKeysDown_; bits != 0; bits &= static_cast<std::uint16_t>(bits - 1)) {
+        const auto code = static_cast<std::uint16_t>(firstModifierKeyCode + std::countr_zero(bits));
+        if (!keysDown.contains(code)) modifierKeysDown_ &= static_cast<std::uint16_t>(~modifierKeyBit(code));
+    }
+}
+
 // Event handling
 
 LayerEngine::ModifierKeyCodes LayerEngine::consumedModifierKeys() const {

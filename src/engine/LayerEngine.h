@@ -195,6 +195,10 @@ public:
     const KeyCodeSet& nativePresses() const { return nativePresses_; }
     const KeyCodeSet& suppressedUntilRelease() const { return suppressedUntilRelease_; }
     ModifierKeyCodes modifierKeysDown() const;
+    // Forgets what the engine believes is physically down (keys passed through,
+    // keys swallowed until released, modifier keys) unless it is in `keysDown`:
+    // for an owner that has rebuilt its key state after missing events.
+    void forgetKeysNotDown(const KeyCodeSet& keysDown);
     bool profileRequiresCapsLockRemap() const { return profileRequiresCapsLockRemap_; }
     std::uint64_t tapThresholdNanoseconds() const { return tapThresholdNanoseconds_; }
 
