@@ -10,26 +10,14 @@
 #include "model/Profile.h"
 #include "platform/sim/SimMachine.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -83,12 +71,9 @@ void tapCallback(benchmark::State& state, std::uint16_t key) {
     // Into steady state: every buffer has grown to what this key needs.
     for (int i = 0; i < 4096; ++i) type();
     events = 0;
-    std::size_t allocated = 0;
-    for (auto _ : state) {
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
-        type();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
-    }
+    const lorvo::testing::AllocationCounter counter;
+    for (auto _ : state) type();
+    const std::size_t allocated = counter.count();
     state.counters["per_event"] =
         benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocations_per_event"] = static_cast<double>(allocated) / static_cast<double>(events);
