@@ -268,6 +268,13 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
             suppressedUntilRelease_.insert(KeyCatalog::f18Code);
             return event.isAutorepeat ? KeyEventDisposition::drop() : KeyEventDisposition::toggleNativeCapsLock();
         }
+        // A key passing now is a native press like any other, so that once
+        // remapping is back on its autorepeats and its key-up still pass.
+        if (event.kind == KeyEventKind::keyDown && !event.isAutorepeat) {
+            nativePresses_.insert(code);
+        } else if (event.kind == KeyEventKind::keyUp) {
+            nativePresses_.erase(code);
+        }
         return cleaned(code, event.flags, event.flags);
     }
 
