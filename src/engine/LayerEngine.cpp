@@ -284,6 +284,13 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
             suppressedUntilRelease_.insert(KeyCatalog::f18Code);
             return event.isAutorepeat ? KeyEventDisposition::drop() : KeyEventDisposition::toggleNativeCapsLock();
         }
+        // A key passing now is a native press like any other, so that once
+        // remapping is back on its autorepeats and its key-up still pass.
+        if (event.kind == KeyEventKind::keyDown && !event.isAutorepeat) {
+            nativePresses_.insert(code);
+        } else if (event.kind == KeyEventKind::keyUp) {
+            nativePresses_.erase(code);
+        }
         return cleaned(code, event.flags, event.flags);
     }
 
@@ -305,9 +312,16 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
 
     bool resolveAsFlagsChange = isFlagsChanged;
     if (const int slot = triggerSlot(code); slot >= 0) {
-        const bool isModifier = triggers_[static_cast<std::size_t>(slot)].isModifierTrigger;
+        const TriggerRuntime& trigger = triggers_[static_cast<std::size_t>(slot)];
+        const bool isModifier = trigger.isModifierTrigger;
+        // A key that passed through before it became a trigger (a profile was
+        // loaded while it was down) goes on passing until it is released, so
+        // that applications see its key-up; its next press is a trigger press.
+        const bool continuesNativePress = !isModifier && !isFlagsChanged && !trigger.isDown &&
+                                          (kind == KeyEventKind::keyUp || isAutorepeat) &&
+                                          nativePresses_.contains(code);
         // A modifier trigger reacts to its flags-changed events, the others to their key events.
-        if (isModifier == isFlagsChanged) {
+        if (isModifier == isFlagsChanged && !continuesNativePress) {
             KeyEvent normalised = event;
             normalised.flags = flags;
             const KeyEventDisposition result = handleTrigger(slot, normalised, emit);

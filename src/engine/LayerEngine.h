@@ -162,8 +162,10 @@ public:
 
     // The answer for one key-down, key-up or flags-changed event.
     KeyEventDisposition handle(const KeyEvent& event, const Emit& emit);
-    // The modifier keys whose flags are taken out of other events: those held
-    // as a trigger, remapped or swallowed.
+    // The modifier keys whose flags are taken out of other events: those down
+    // that a layer remapped or swallowed, or that stay swallowed until released.
+    // A modifier held as a trigger is not among them: its flags stay on keys
+    // that pass, and only a layer's consumed flags take them off its outputs.
     ModifierKeyCodes consumedModifierKeys() const;
 
     // Releases every held output and drops all layer activity. Without
