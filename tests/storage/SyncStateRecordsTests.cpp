@@ -97,6 +97,8 @@ struct UnreadablePayload {
     std::function<void(Json&)> damage;
 };
 
+void PrintTo(const UnreadablePayload& payload, std::ostream* out) { *out << payload.name; }
+
 class UnreadableStatePayload : public ::testing::TestWithParam<UnreadablePayload> {};
 
 TEST_P(UnreadableStatePayload, FailsTheWholeDocument) {
@@ -185,6 +187,8 @@ Failure failureOf(const ProfileSyncState& state) {
         return Failure::profileError;
     }
 }
+
+void PrintTo(const ValidationCase& validation, std::ostream* out) { *out << validation.name; }
 
 class StateValidation : public ::testing::TestWithParam<ValidationCase> {};
 
