@@ -6,11 +6,15 @@ namespace lorvo::probe {
 
 void runValidate(const Json& input, ProbeOutput& output);
 void runEncode(const Json& input, ProbeOutput& output);
+void runDocument(const Json& input, ProbeOutput& output);
+void runCompare(const Json& input, ProbeOutput& output);
 
 std::span<const ProbeCommand> probeCommands() {
-    static constexpr std::array<ProbeCommand, 2> commands{{
+    static constexpr std::array<ProbeCommand, 4> commands{{
         {"validate", runValidate},
         {"encode", runEncode},
+        {"document", runDocument},
+        {"compare", runCompare},
     }};
     return commands;
 }
