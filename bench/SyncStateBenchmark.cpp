@@ -40,14 +40,15 @@ Profile benchmarkProfile(int number, int mappings) {
     profile.id = UUID::random();
     profile.name = "Profile " + std::to_string(number);
     profile.layers.push_back(Layer::makeBase());
-    const TriggerKey triggers[] = {TriggerKey::capsLock(),    TriggerKey::leftOption(),   TriggerKey::rightOption(),
+    const TriggerKey triggers[] = {TriggerKey::capsLock(),     TriggerKey::leftOption(),   TriggerKey::rightOption(),
                                    TriggerKey::rightControl(), TriggerKey::rightCommand(), TriggerKey::function()};
     for (int i = 0; i < layersPerProfile - 1; ++i) {
         profile.layers.push_back(layerWithMappings(i + 1, triggers[i], mappings));
     }
     Layer& first = profile.layers[1];
-    first.applications["com.example.editor"].name = "Editor";
-    for (const char* key : {"h", "j", "k", "l"}) first.applications["com.example.editor"].mappings[key] = LayerMapping::blocked();
+    ApplicationOverride& editor = first.applications["com.example.editor"];
+    editor.name = "Editor";
+    for (const char* key : {"h", "j", "k", "l"}) editor.mappings[key] = LayerMapping::blocked();
     first.mappings["o"] = LayerMapping::action(
         Action::macAction(MacAction::file(FileActionTarget{UUID::random(), {}, "Quarterly Report.pdf"})));
     first.mappings["p"] = LayerMapping::action(Action::macAction(

@@ -60,8 +60,9 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
             continue;
         }
         std::int64_t recordSchema = SyncedProfile::plainSchema;
-        if (const SyncedProfile* earlier = recordOf(pending, id)) recordSchema = std::max(recordSchema, earlier->schema);
-        if (const SyncedProfile* known = recordOf(acknowledged, id)) recordSchema = std::max(recordSchema, known->schema);
+        for (const SyncedProfile* earlier : {recordOf(pending, id), recordOf(acknowledged, id)}) {
+            if (earlier) recordSchema = std::max(recordSchema, earlier->schema);
+        }
         SyncedProfile record;
         record.id = id;
         record.revision = UUID::random();
@@ -78,7 +79,8 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
 }
 
 void ProfileSyncState::appendHistory(const Profile& profile, Date savedAt) {
-    const auto newest = std::ranges::find(history, profile.id, [](const ProfileHistoryEntry& e) { return e.profile.id; });
+    const auto newest =
+        std::ranges::find(history, profile.id, [](const ProfileHistoryEntry& e) { return e.profile.id; });
     if (newest != history.end() && newest->profile == profile) return;
     history.insert(history.begin(), ProfileHistoryEntry{UUID::random(), profile, savedAt});
     int kept = 0;
@@ -161,8 +163,11 @@ void ProfileSyncState::applyIncoming(std::optional<UUID> deferring, const Histor
     for (std::size_t i = 0; i < snapshot.profiles.size(); ++i) {
         const UUID& id = snapshot.profiles[i].id;
         std::int64_t position = static_cast<std::int64_t>(i);
-        if (const SyncedProfile* local = recordOf(pending, id)) position = local->position;
-        else if (const SyncedProfile* server = recordOf(acknowledged, id)) position = server->position;
+        if (const SyncedProfile* local = recordOf(pending, id)) {
+            position = local->position;
+        } else if (const SyncedProfile* server = recordOf(acknowledged, id)) {
+            position = server->position;
+        }
         order.emplace_back(position, id, i);
     }
     std::ranges::sort(order);
@@ -181,7 +186,8 @@ void ProfileSyncState::applyRemote(const SyncedProfile& record, const HistoryClo
     if (record.profile) {
         // Validation keeps positions at 0 or more; a record that skipped it
         // still lands inside the list.
-        const std::int64_t position = std::clamp<std::int64_t>(record.position, 0, static_cast<std::int64_t>(profiles.size()));
+        const std::int64_t position =
+            std::clamp<std::int64_t>(record.position, 0, static_cast<std::int64_t>(profiles.size()));
         profiles.insert(profiles.begin() + position, *record.profile);
     }
     if (std::ranges::find(profiles, snapshot.manualProfileID, &Profile::id) == profiles.end()) {

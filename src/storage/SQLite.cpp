@@ -17,7 +17,8 @@ SQLiteConnection::SQLiteConnection(const std::string& path, int flags) {
     handle_ = handle;
 }
 
-SQLiteConnection::SQLiteConnection(SQLiteConnection&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+SQLiteConnection::SQLiteConnection(SQLiteConnection&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
 
 SQLiteConnection& SQLiteConnection::operator=(SQLiteConnection&& other) noexcept {
     if (this != &other) {
@@ -87,7 +88,9 @@ SQLiteTransaction::SQLiteTransaction(SQLiteConnection& connection) : connection_
 SQLiteTransaction::~SQLiteTransaction() {
     // A failed COMMIT may already have rolled back; only an open transaction
     // is rolled back here, and its outcome cannot change the failure reported.
-    if (!finished_ && connection_.inTransaction()) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!finished_ && connection_.inTransaction()) {
+        sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 void SQLiteTransaction::commit() {

@@ -56,7 +56,9 @@ struct ProfileSyncConflict {
     const UUID& id() const { return remote.id; }
 
     // {"remote": SyncedProfile}, required.
-    static ProfileSyncConflict fromJson(const JsonReader& reader) { return {SyncedProfile::fromJson(reader["remote"])}; }
+    static ProfileSyncConflict fromJson(const JsonReader& reader) {
+        return {SyncedProfile::fromJson(reader["remote"])};
+    }
     Json toJson() const { return Json{{"remote", remote.toJson()}}; }
 
     friend bool operator==(const ProfileSyncConflict&, const ProfileSyncConflict&) = default;

@@ -95,8 +95,7 @@ struct StoredPayload {
     std::function<bool(const std::function<void()>&)> failsAsExpected;
 };
 
-template <class E>
-bool throws(const std::function<void()>& call) {
+template <class E> bool throws(const std::function<void()>& call) {
     try {
         call();
     } catch (const E&) {
@@ -136,10 +135,10 @@ std::vector<StoredPayload> unusablePayloads() {
              }
              return false;
          }},
-        {"InvalidSnapshotFailsValidation", payloadWith([](Json& j) { j["snapshot"]["manualProfileID"] = UUID::random().uuidString(); }),
+        {"InvalidSnapshotFailsValidation",
+         payloadWith([](Json& j) { j["snapshot"]["manualProfileID"] = UUID::random().uuidString(); }),
          throws<ProfileStoreError>},
-        {"InvalidHistoryProfileIsTheProfilesError",
-         payloadWith([](Json& j) {
+        {"InvalidHistoryProfileIsTheProfilesError", payloadWith([](Json& j) {
              j["history"].push_back(ProfileHistoryEntry{UUID::random(), profileWithTooManyLayers(), {}}.toJson());
          }),
          throws<ProfileError>},
@@ -205,11 +204,12 @@ TEST_P(FailedWrite, KeepsTheLastGoodStateInTheFileAndTheConnection) {
     EXPECT_EQ(reopened.load(), next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FailedWrite,
-    ::testing::Values(WriteFault{"DiskFullAtCommit", [](FaultyFileSystem& f, bool on) { f.setDiskFull(on); }},
-                      WriteFault{"WriteLockUnavailable", [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite,
+                         ::testing::Values(WriteFault{"DiskFullAtCommit",
+                                                      [](FaultyFileSystem& f, bool on) { f.setDiskFull(on); }},
+                                           WriteFault{"WriteLockUnavailable",
+                                                      [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileDatabaseFile, FilesThatCannotBeOpenedOrSetUpAreUnavailableStorage) {
     std::filesystem::create_directories(file);

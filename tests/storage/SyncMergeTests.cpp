@@ -171,9 +171,7 @@ TEST_P(MergeOutcome, FollowsTheRules) {
         EXPECT_EQ(state.acknowledged, before.acknowledged);
         EXPECT_EQ(state.conflicts.at(id).remote, received);
         break;
-    case Outcome::held:
-        EXPECT_EQ(state, before);
-        return;
+    case Outcome::held: EXPECT_EQ(state, before); return;
     case Outcome::applied:
         EXPECT_EQ(state.acknowledged.at(id), received);
         EXPECT_FALSE(state.conflicts.contains(id));

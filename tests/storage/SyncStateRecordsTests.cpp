@@ -175,7 +175,9 @@ TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheHistoryChanges
     ProfileSyncState state = fullState();
     // Text that looks like the payload's structure must stay inside its string.
     const Profile tricky = renamedProfile(profileNamed("Tricky"), "line\n  \"history\": []\n}");
-    for (int i = 0; i < 3; ++i) state.history.push_back({UUID::random(), profileNamed("H" + std::to_string(i)), Date{1.0 * i}});
+    for (int i = 0; i < 3; ++i) {
+        state.history.push_back({UUID::random(), profileNamed("H" + std::to_string(i)), Date{1.0 * i}});
+    }
     state.history.push_back({UUID::random(), tricky, Date{9}});
 
     StatePayloadEncoder encoder;
@@ -262,7 +264,8 @@ std::vector<ValidationCase> validationCases() {
          Failure::invalidDocument},
         {"IncomingKeyIsAnotherID", [](ProfileSyncState& s) { s.incoming[UUID::random()] = s.incoming.begin()->second; },
          Failure::invalidDocument},
-        {"ConflictKeyIsAnotherID", [](ProfileSyncState& s) { s.conflicts[UUID::random()] = s.conflicts.begin()->second; },
+        {"ConflictKeyIsAnotherID",
+         [](ProfileSyncState& s) { s.conflicts[UUID::random()] = s.conflicts.begin()->second; },
          Failure::invalidDocument},
         {"SchemaOneRecordWithGestures",
          [](ProfileSyncState& s) { s.acknowledged.begin()->second.schema = SyncedProfile::plainSchema; },
@@ -274,8 +277,8 @@ std::vector<ValidationCase> validationCases() {
         {"DeletionAtPositionZero", [](ProfileSyncState& s) { s.incoming.begin()->second.position = 0; }, Failure::none},
         {"DeletionAtPositionMinusOne", [](ProfileSyncState& s) { s.incoming.begin()->second.position = -1; },
          Failure::invalidDocument},
-        {"RecordProfileOfAnotherID", [](ProfileSyncState& s) { s.pending.begin()->second.profile->id = UUID::random(); },
-         Failure::invalidDocument},
+        {"RecordProfileOfAnotherID",
+         [](ProfileSyncState& s) { s.pending.begin()->second.profile->id = UUID::random(); }, Failure::invalidDocument},
         {"RecordWithInvalidProfile",
          [](ProfileSyncState& s) {
              SyncedProfile& record = s.pending.begin()->second;
@@ -295,7 +298,10 @@ std::vector<ValidationCase> validationCases() {
         {"ApplicationAction",
          pendingWith(MacAction::application(NamedActionTarget{std::nullopt, "com.example.mail", "Mail"})),
          Failure::none},
-        {"InvalidHistoryProfile", [](ProfileSyncState& s) { s.history.push_back({UUID::random(), profileWithTooManyLayers(), {}}); },
+        {"InvalidHistoryProfile",
+         [](ProfileSyncState& s) {
+             s.history.push_back({UUID::random(), profileWithTooManyLayers(), {}});
+         },
          Failure::profileError},
         {"OpaqueFieldsAreNotExamined",
          [](ProfileSyncState& s) {

@@ -56,8 +56,7 @@ inline SyncedProfile deletionOf(const UUID& id, std::int64_t position, UUID revi
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
-    TemporaryFolder()
-        : path_(std::filesystem::temp_directory_path() / ("lorvo-test-" + UUID::random().uuidString())) {
+    TemporaryFolder() : path_(std::filesystem::temp_directory_path() / ("lorvo-test-" + UUID::random().uuidString())) {
         std::filesystem::create_directories(path_);
     }
     ~TemporaryFolder() {
