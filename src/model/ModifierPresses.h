@@ -30,7 +30,10 @@ public:
         std::size_t size() const { return count_; }
         bool empty() const { return count_ == 0; }
         const SyntheticKey& operator[](std::size_t i) const { return keys_[i]; }
-        void push_back(const SyntheticKey& key) { keys_[count_++] = key; }
+        // Each modifier reaches a count of one, or of zero, once per call, so four always suffice.
+        void push_back(const SyntheticKey& key) {
+            if (count_ < keys_.size()) keys_[count_++] = key;
+        }
 
         friend bool operator==(const Keys& a, const Keys& b) {
             return std::equal(a.begin(), a.end(), b.begin(), b.end());

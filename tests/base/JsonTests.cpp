@@ -64,8 +64,15 @@ TEST(JsonEncoder, RefusesWhatJsonCannotHold) {
 }
 
 TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
-    for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "1e400", "{'a':1}"}) {
-        EXPECT_THROW(JsonText::parse(text), DecodingError) << text;
+    for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "1e400", "{'a':1}", "\xc3(\xff"}) {
+        try {
+            JsonText::parse(text);
+            ADD_FAILURE() << text;
+        } catch (const DecodingError& error) {
+            // The description is shown to people and written as JSON, so it
+            // must stay text even when the input was not.
+            EXPECT_NO_THROW(JsonText::encodeCompact(Json(error.description()))) << error.description();
+        }
     }
     EXPECT_EQ(JsonText::parse(" {\"a\" : [1, 2]}\n")["a"][1], 2);
     EXPECT_EQ(JsonText::parse(R"("a\/b")").get<std::string>(), "a/b");

@@ -86,6 +86,19 @@ TEST(ManualScheduler, BackgroundWorkRunsWhenDrainedAndCompletesOnTheMainLoop) {
     EXPECT_EQ(log[log.size() - 2], "work 3");
 }
 
+TEST(ManualScheduler, WorkQueuedBeforeTheQueueIsReleasedStillRuns) {
+    ManualScheduler scheduler;
+    bool ran = false;
+    {
+        auto queue = scheduler.makeSerialQueue("short-lived");
+        queue->async([&] { ran = true; });
+    }
+    EXPECT_EQ(scheduler.pendingBackgroundWork(), 1u);
+    scheduler.drainBackground();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(scheduler.pendingBackgroundWork(), 0u);
+}
+
 TEST(ManualScheduler, WallClockFollowsTimeAndCanBeSetBack) {
     ManualScheduler scheduler(Date{1000});
     scheduler.advance(2500ms);

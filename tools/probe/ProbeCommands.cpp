@@ -6,12 +6,14 @@ namespace lorvo::probe {
 
 void runValidate(const Json& input, ProbeOutput& output);
 void runEncode(const Json& input, ProbeOutput& output);
+void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 
 std::span<const ProbeCommand> probeCommands() {
-    static constexpr std::array<ProbeCommand, 2> commands{{
-        {"validate", runValidate},
-        {"encode", runEncode},
-    }};
+    static constexpr std::array commands{
+        ProbeCommand{"validate", runValidate},
+        ProbeCommand{"encode", runEncode},
+        ProbeCommand{"hidutil", runHIDUtilCommand},
+    };
     return commands;
 }
 

@@ -93,18 +93,21 @@ void ManualScheduler::drainBackground() {
     bool ran = true;
     while (ran) {
         ran = false;
-        for (auto& weak : queues_) {
-            if (auto queue = weak.lock()) ran = queue->drain() || ran;
+        // Indexed: work may make new queues while it runs.
+        for (std::size_t i = 0; i < queues_.size(); ++i) {
+            const auto queue = queues_[i];
+            ran = queue->drain() || ran;
         }
         runUntilIdle();
     }
-    std::erase_if(queues_, [](const std::weak_ptr<Queue>& q) { return q.expired(); });
+    // Queues nobody holds any more and that have nothing left to run are done.
+    std::erase_if(queues_, [](const std::shared_ptr<Queue>& q) { return q.use_count() == 1 && q->pending() == 0; });
 }
 
 std::size_t ManualScheduler::pendingBackgroundWork() const {
     std::size_t count = 0;
-    for (const auto& weak : queues_) {
-        if (auto queue = weak.lock()) count += queue->pending();
+    for (const auto& queue : queues_) {
+        count += queue->pending();
     }
     return count;
 }

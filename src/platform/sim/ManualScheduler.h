@@ -56,7 +56,8 @@ private:
     MonotonicTime now_{0};
     std::uint64_t sequence_ = 0;
     std::vector<Entry> entries_;
-    std::vector<std::weak_ptr<Queue>> queues_;
+    // Held strongly: like a real queue, work queued before the last owner let go still runs.
+    std::vector<std::shared_ptr<Queue>> queues_;
 };
 
 } // namespace lorvo

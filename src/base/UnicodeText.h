@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Scalars and white space of UTF-8 text; base/UTF8.h checks that text is well formed.
+namespace lorvo::UnicodeText {
+
+// The scalar starting at `index` of valid UTF-8 text, with its length in bytes.
+struct Scalar {
+    char32_t value;
+    std::size_t length;
+};
+Scalar scalarAt(std::string_view text, std::size_t index);
+
+// Unicode white space, line breaks included.
+bool isWhitespace(char32_t scalar);
+// The length in bytes of the white-space scalar at `index`, or 0 when there is none.
+std::size_t whitespaceLengthAt(std::string_view text, std::size_t index);
+// `text` without white space and line breaks at either end.
+std::string_view trimmingWhitespace(std::string_view text);
+
+// Appends `scalar` in UTF-8; false (nothing appended) for a surrogate or a value past U+10FFFF.
+bool appendUTF8(std::string& out, char32_t scalar);
+
+} // namespace lorvo::UnicodeText

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/PropertyList.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace lorvo {
+
+// One entry of the HID user key mapping: a dictionary from text keys to values.
+using HIDKeyMappingEntry = PropertyList::Dictionary;
+
+// Reads what the HID property tool prints for "property --get UserKeyMapping":
+// either one property-list value ("(null)" when nothing is set) or a table
+// whose header begins "RegistryID", one row per HID service, of which the
+// mapping shown by most rows wins (the first shown on a tie). The value must
+// be a list of dictionaries. Output in neither form gives none; no mapping
+// gives the empty list. Binary property lists never reach us through the
+// tool's text output and are not read.
+std::optional<std::vector<HIDKeyMappingEntry>> parseHIDUtilOutput(std::string_view output);
+
+} // namespace lorvo

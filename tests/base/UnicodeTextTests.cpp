@@ -1,0 +1,41 @@
+#include "base/UTF8.h"
+#include "base/UnicodeText.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvo {
+namespace {
+
+TEST(UTF8, TellsWellFormedText) {
+    for (const char* good : {"", "plain", "\xC3\xA9", "\xE2\x80\xA8", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"}) {
+        EXPECT_TRUE(UTF8::isValid(good)) << good;
+    }
+    for (const char* bad :
+         {"\xFF", "\xC3", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80", "\xF0\x9F\x98"}) {
+        EXPECT_FALSE(UTF8::isValid(bad)) << bad;
+    }
+    EXPECT_EQ(UTF8::replacingInvalid("a\xFF\xC3\xA9\xC3"), "a\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD");
+}
+
+TEST(UnicodeText, TrimsUnicodeWhiteSpaceAndLineBreaks) {
+    EXPECT_EQ(UnicodeText::trimmingWhitespace(" \t\n\r\v\f(null)\n"), "(null)");
+    // No-break space, next line, line separator, ideographic space.
+    EXPECT_EQ(UnicodeText::trimmingWhitespace("\xC2\xA0\xC2\x85x y\xE2\x80\xA8\xE3\x80\x80"), "x y");
+    EXPECT_EQ(UnicodeText::trimmingWhitespace("\xC3\xA9 "), "\xC3\xA9");
+    EXPECT_EQ(UnicodeText::trimmingWhitespace(" \xE2\x80\x83 "), "");
+    EXPECT_EQ(UnicodeText::whitespaceLengthAt("a\xE2\x80\x83", 1), 3u);
+    EXPECT_EQ(UnicodeText::whitespaceLengthAt("a\xE2\x80\x83", 0), 0u);
+}
+
+TEST(UnicodeText, AppendsScalarsAsUTF8) {
+    std::string out;
+    for (const char32_t scalar : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'})
+        EXPECT_TRUE(UnicodeText::appendUTF8(out, scalar));
+    EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    EXPECT_FALSE(UnicodeText::appendUTF8(out, 0xD800));
+    EXPECT_FALSE(UnicodeText::appendUTF8(out, 0x110000));
+    EXPECT_EQ(out.size(), 10u);
+}
+
+} // namespace
+} // namespace lorvo

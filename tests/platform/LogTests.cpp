@@ -1,0 +1,144 @@
+#include "platform/Log.h"
+#include "platform/linux/FileLog.h"
+#include "platform/sim/InMemoryLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace lorvo {
+namespace {
+
+TEST(LogFormatting, CountsPlaceholdersAndRefusesUnknownOnes) {
+    struct Case {
+        std::string_view format;
+        int count;
+    };
+    const Case cases[] = {
+        {"Caps Lock remapped to F18", 0},
+        {"hidutil read failed: %{public}s", 1},
+        {"%s and %{private}s and %{public}s", 3},
+        {"100%% sure", 0},
+        {"%d items", -1},
+        {"trailing %", -1},
+        {"%{public}d", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LogFormatting::placeholderCount(c.format), c.count) << c.format;
+}
+
+TEST(Logger, ShowsPublicPartsAndRedactsPrivateOnes) {
+    auto log = std::make_shared<InMemoryLog>([] { return Date{10}; });
+    const Logger remap(log, "remap");
+    remap.error("hidutil read failed: %{public}s", std::string("No such file or directory"));
+    remap.info("user %s typed %{private}s at 100%%", "alice", "secret");
+    Logger(log, "updates", "com.example.other").notice("checked");
+
+    const std::vector<LogEntry> expected = {
+        {Date{10}, "app.lorvo", "remap", LogLevel::error, "hidutil read failed: No such file or directory"},
+        {Date{10}, "app.lorvo", "remap", LogLevel::info, "user <private> typed <private> at 100%"},
+        {Date{10}, "com.example.other", "updates", LogLevel::notice, "checked"},
+    };
+    EXPECT_EQ(log->all(), expected);
+}
+
+TEST(InMemoryLog, ReadsBackEntriesSinceADateOrFailsWhenUnreadable) {
+    double now = 0;
+    auto log = std::make_shared<InMemoryLog>([&] { return Date{now}; });
+    const Logger logger(log, "tap");
+    for (now = 0; now < 5; now += 1) logger.error("tick");
+
+    const auto recent = log->entries(Date{3});
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->size(), 2u);
+    EXPECT_EQ(recent->front().date, Date{3});
+
+    log->setReadable(false);
+    EXPECT_FALSE(log->entries(Date{0}));
+}
+
+TEST(RecentLogEntries, KeepsOnlyTheNewestEntries) {
+    RecentLogEntries entries(3);
+    for (int i = 0; i < 5; ++i)
+        entries.append(LogEntry{Date{double(i)}, "app.lorvo", "c", LogLevel::info, std::to_string(i)});
+    const auto kept = entries.since(Date{-1});
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.front().message, "2");
+    EXPECT_EQ(kept.back().message, "4");
+}
+
+class FileLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("lorvo-filelog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(directory_);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::filesystem::path directory_;
+};
+
+TEST_F(FileLogTest, WritesEachMessageToTheFileAndKeepsItForReadingBack) {
+    const auto folder = directory_ / "state" / "app.lorvo";
+    {
+        auto log = std::make_shared<FileLog>(folder);
+        ASSERT_TRUE(log->writesToFile());
+        Logger(log, "remap").error("hidutil failed to launch: %{public}s", "Permission denied");
+        const auto entries = log->entries(Date{0});
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), 1u);
+        EXPECT_EQ(entries->front().message, "hidutil failed to launch: Permission denied");
+        EXPECT_EQ(entries->front().category, "remap");
+    }
+    std::ifstream file(folder / FileLog::fileName);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("error [app.lorvo:remap] hidutil failed to launch: Permission denied\n"),
+              std::string::npos)
+        << text.str();
+}
+
+TEST_F(FileLogTest, WithoutAUsableFolderItStillKeepsRecentEntries) {
+    std::filesystem::create_directories(directory_);
+    std::ofstream(directory_ / "file") << "not a folder";
+    for (const auto& folder : {std::optional<std::filesystem::path>(directory_ / "file" / "app.lorvo"),
+                               std::optional<std::filesystem::path>()}) {
+        auto log = std::make_shared<FileLog>(folder);
+        EXPECT_FALSE(log->writesToFile());
+        Logger(log, "tap").error("Tap disabled by timeout; re-enabling");
+        EXPECT_EQ(log->entries(Date{0})->size(), 1u);
+    }
+}
+
+TEST(FileLogDirectory, FollowsTheStateHomeAndFallsBackToHome) {
+    struct Case {
+        const char* stateHome;
+        const char* home;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/x/state", "/home/u", "/x/state/app.lorvo"},
+        {"relative/state", "/home/u", "/home/u/.local/state/app.lorvo"},
+        {nullptr, "/home/u", "/home/u/.local/state/app.lorvo"},
+        {nullptr, nullptr, std::nullopt},
+    };
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::optional<std::string> state = savedState ? std::optional<std::string>(savedState) : std::nullopt;
+    const std::optional<std::string> home = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
+    for (const Case& c : cases) {
+        c.stateHome ? ::setenv("XDG_STATE_HOME", c.stateHome, 1) : ::unsetenv("XDG_STATE_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        const auto directory = FileLog::defaultDirectory();
+        EXPECT_EQ(directory ? std::optional(directory->string()) : std::nullopt, c.expected);
+    }
+    state ? ::setenv("XDG_STATE_HOME", state->c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
+    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+}
+
+} // namespace
+} // namespace lorvo
