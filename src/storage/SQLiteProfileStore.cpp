@@ -89,6 +89,14 @@ ProfileStoreSnapshot SQLiteProfileStore::publicSnapshot(const ProfileSyncState& 
 
 ProfileStoreSnapshot SQLiteProfileStore::snapshot() const { return publicSnapshot(state_); }
 
+bool SQLiteProfileStore::save(const Profile& profile) {
+    // Editors save after every change they might have made; most of those
+    // saves change nothing.
+    const Profile* stored = state_.snapshot.profile(profile.id);
+    if (stored && state_.attachLocalTargets(*stored) == profile) return false;
+    return ProfileStore::save(profile);
+}
+
 ProfileHistoryStore& SQLiteProfileStore::history() {
     if (!history_) history_ = std::make_unique<DatabaseProfileHistory>(*this);
     return *history_;

@@ -51,6 +51,9 @@ public:
 
     ProfileStoreSnapshot snapshot() const override;
     ProfileHistoryStore& history() override;
+    // As every store saves; a profile equal to the stored one is refused
+    // without building the whole public library first.
+    bool save(const Profile& profile) override;
 
     // The state in force: always the one the database last stored.
     const ProfileSyncState& state() const { return state_; }

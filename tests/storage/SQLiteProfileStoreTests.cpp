@@ -363,6 +363,7 @@ TEST_F(SQLiteStore, AChangeOfAMachineLocalTargetIsToldButKeepsNoHistory) {
     EXPECT_EQ(store().state().snapshot, before.snapshot) << "the stored form changed with a machine-local part";
     EXPECT_EQ(store().state().pending, before.pending);
     EXPECT_NE(store().state().targets, before.targets);
+    EXPECT_FALSE(store().save(moved)) << "saving the public form again changed something";
 
     // A Shortcut chosen again on this Mac shows through the targets.
     const UUID shortcutLocal = UUID::random();
