@@ -41,22 +41,22 @@ std::optional<ProfileSyncState> ProfileDatabase::load() {
         const std::span<const std::uint8_t> payload = statement.columnBlob(0);
         if (payload.empty()) throw ProfileSyncError::storageUnavailable();
         // Read in place: the bytes stay valid until the statement is finalized.
-        state = ProfileSyncState::decode(std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
+        state = ProfileSyncState::decodeValidated(
+            std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
     } catch (const SQLiteError&) {
         throw ProfileSyncError::storageUnavailable();
     }
-    state->validate();
     return state;
 }
 
 void ProfileDatabase::save(const ProfileSyncState& state) {
     state.validate();
-    const Bytes payload = state.encode();
+    const std::string payload = encoder_.encode(state);
     try {
         SQLiteTransaction transaction(connection_);
         {
             SQLiteStatement statement(connection_, replacePayload);
-            statement.bindBlob(1, payload);
+            statement.bindBlob(1, {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()});
             if (statement.step()) throw SQLiteError(SQLITE_MISUSE, "The replacement returned a row.");
         }
         transaction.commit();

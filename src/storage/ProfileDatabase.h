@@ -2,6 +2,7 @@
 
 #include "storage/ProfileSyncState.h"
 #include "storage/SQLite.h"
+#include "storage/StatePayloadEncoder.h"
 
 #include <filesystem>
 #include <optional>
@@ -33,7 +34,7 @@ public:
     std::optional<ProfileSyncState> load();
 
     // Validates `state` (an invalid state is never written and its error is
-    // thrown), encodes it with the shared encoder and replaces the row in one
+    // thrown), encodes it as the shared encoder does and replaces the row in one
     // immediate transaction. Any failure of the transaction rolls it back, so
     // the previous row stays, and throws storageUnavailable. Durable when it
     // returns.
@@ -41,6 +42,7 @@ public:
 
 private:
     SQLiteConnection connection_;
+    StatePayloadEncoder encoder_;
 };
 
 } // namespace lorvo

@@ -45,6 +45,13 @@ void ProfileStore::notifyObservers(const ProfileStoreChange& change) const {
 bool ProfileStore::applyChanged(const ProfileStoreSnapshot& next, const ProfileStoreSnapshot& previous,
                                 std::optional<UUID> restoring) {
     if (next == previous) return false;
+    // Every library a store hands out is valid, whatever list a caller passed
+    // (two profiles with one id would pair the wrong versions in the history).
+    try {
+        next.validate();
+    } catch (const Error&) {
+        return false;
+    }
     return apply(next, previous, restoring);
 }
 

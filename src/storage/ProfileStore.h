@@ -81,7 +81,7 @@ protected:
     // The single write path of local edits: commits `next`, built from
     // `previous` (the snapshot the requirement started from); `restoring` is the
     // id of the profile being restored, whose replaced version is a forced
-    // checkpoint. Called only with a library that differs from `previous`.
+    // checkpoint. Called only with a valid library that differs from `previous`.
     // True exactly when the new library was committed; then the observers have
     // been told (`notifyObservers`).
     virtual bool apply(const ProfileStoreSnapshot& next, const ProfileStoreSnapshot& previous,

@@ -17,6 +17,22 @@ void validateRecords(const std::map<UUID, SyncedProfile>& records) {
     }
 }
 
+void validateSchema(std::int64_t schema) {
+    if (schema != SyncedProfile::plainSchema && schema != SyncedProfile::gestureSchema) {
+        throw ProfileSyncError::invalidDocument();
+    }
+}
+
+void validateSyncRecords(const ProfileSyncState& state) {
+    validateRecords(state.pending);
+    validateRecords(state.acknowledged);
+    validateRecords(state.incoming);
+    for (const auto& [id, conflict] : state.conflicts) {
+        if (id != conflict.remote.id) throw ProfileSyncError::invalidDocument();
+        conflict.remote.validate();
+    }
+}
+
 } // namespace
 
 ProfileSyncState ProfileSyncState::initial(ProfileStoreSnapshot snapshot) {
@@ -26,17 +42,9 @@ ProfileSyncState ProfileSyncState::initial(ProfileStoreSnapshot snapshot) {
 }
 
 void ProfileSyncState::validate() const {
-    if (schema != SyncedProfile::plainSchema && schema != SyncedProfile::gestureSchema) {
-        throw ProfileSyncError::invalidDocument();
-    }
+    validateSchema(schema);
     snapshot.validate();
-    validateRecords(pending);
-    validateRecords(acknowledged);
-    validateRecords(incoming);
-    for (const auto& [id, conflict] : conflicts) {
-        if (id != conflict.remote.id) throw ProfileSyncError::invalidDocument();
-        conflict.remote.validate();
-    }
+    validateSyncRecords(*this);
     for (const ProfileHistoryEntry& entry : history) entry.profile.validate();
 }
 
@@ -62,6 +70,12 @@ ProfileSyncState ProfileSyncState::fromJson(const JsonReader& reader) {
 }
 
 Json ProfileSyncState::toJson() const {
+    Json json = toJsonExceptHistory();
+    json["history"] = ProfileHistoryEntry::listToJson(history);
+    return json;
+}
+
+Json ProfileSyncState::toJsonExceptHistory() const {
     Json archives = Json::object();
     for (const auto& [account, archive] : accountArchives) archives[account] = JsonValue::bytes(archive);
     Json targetsJson = Json::object();
@@ -72,7 +86,7 @@ Json ProfileSyncState::toJson() const {
               {"quarantined", quarantined.toJson()},
               {"snapshot", snapshot.toJson()},
               {"targets", std::move(targetsJson)},
-              {"history", ProfileHistoryEntry::listToJson(history)},
+              {"history", Json::array()},
               {"enabled", enabled},
               {"pending", JsonValue::uuidMap(pending, writeRecord)},
               {"acknowledged", JsonValue::uuidMap(acknowledged, writeRecord)},
@@ -93,6 +107,14 @@ Bytes ProfileSyncState::encode() const {
 ProfileSyncState ProfileSyncState::decode(std::string_view payload) {
     const Json json = JsonText::parse(payload);
     return fromJson(JsonReader(json));
+}
+
+ProfileSyncState ProfileSyncState::decodeValidated(std::string_view payload) {
+    // Reading validates the snapshot and every history profile on its way.
+    ProfileSyncState state = decode(payload);
+    validateSchema(state.schema);
+    validateSyncRecords(state);
+    return state;
 }
 
 } // namespace lorvo

@@ -93,9 +93,16 @@ struct ProfileSyncState {
     // snapshot's and history's own errors, which validate while reading).
     static ProfileSyncState fromJson(const JsonReader& reader);
     Json toJson() const;
+    // The same object with an empty "history", for a writer that puts the
+    // history's text in itself.
+    Json toJsonExceptHistory() const;
     // The payload bytes, written by the shared encoder.
     Bytes encode() const;
     static ProfileSyncState decode(std::string_view payload);
+    // A payload decoded and validated: the outcome of `decode` and then
+    // `validate`, without checking again what reading checked already (the
+    // snapshot and the history profiles).
+    static ProfileSyncState decodeValidated(std::string_view payload);
 
     // ---- Machine-local action targets
 

@@ -105,6 +105,8 @@ bool throws(const std::function<void()>& call) {
     return false;
 }
 
+void PrintTo(const StoredPayload& payload, std::ostream* out) { *out << payload.name; }
+
 class UnusablePayload : public ProfileDatabaseFile, public ::testing::WithParamInterface<StoredPayload> {};
 
 TEST_P(UnusablePayload, FailsTheLoad) {
@@ -172,6 +174,8 @@ struct WriteFault {
     const char* name;
     std::function<void(FaultyFileSystem&, bool)> set;
 };
+
+void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
 
 class FailedWrite : public ProfileDatabaseFile, public ::testing::WithParamInterface<WriteFault> {};
 

@@ -1,6 +1,7 @@
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/ProfileSyncState.h"
+#include "storage/StatePayloadEncoder.h"
 
 #include "SyncStateTestSupport.h"
 
@@ -36,6 +37,11 @@ ProfileSyncState fullState() {
     state.engineState = bytesOf("engine");
     state.lastSyncedAt = Date{760000000.125};
     return state;
+}
+
+Profile renamedProfile(Profile profile, std::string name) {
+    profile.name = std::move(name);
+    return profile;
 }
 
 Json jsonOf(const ProfileSyncState& state) { return JsonText::parse(JsonText::encode(state.toJson())); }
@@ -96,6 +102,8 @@ struct UnreadablePayload {
     const char* name;
     std::function<void(Json&)> damage;
 };
+
+void PrintTo(const UnreadablePayload& payload, std::ostream* out) { *out << payload.name; }
 
 class UnreadableStatePayload : public ::testing::TestWithParam<UnreadablePayload> {};
 
@@ -163,6 +171,34 @@ TEST(LocalActionTargetJson, WritesOnlyTheKeysOfItsKind) {
               "0000000A-0000-4000-8000-000000000000/3F2504E0-4F89-41D3-9A0C-0305E82C3301");
 }
 
+TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheHistoryChanges) {
+    ProfileSyncState state = fullState();
+    // Text that looks like the payload's structure must stay inside its string.
+    const Profile tricky = renamedProfile(profileNamed("Tricky"), "line\n  \"history\": []\n}");
+    for (int i = 0; i < 3; ++i) state.history.push_back({UUID::random(), profileNamed("H" + std::to_string(i)), Date{1.0 * i}});
+    state.history.push_back({UUID::random(), tricky, Date{9}});
+
+    StatePayloadEncoder encoder;
+    const auto matches = [&](const char* step) {
+        const Bytes expected = state.encode();
+        EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end())) << step;
+    };
+    matches("first");
+    matches("unchanged");
+    state.history[1].profile.name = "Changed";
+    matches("an entry changed under its id");
+    std::swap(state.history[0], state.history[2]);
+    state.history.erase(state.history.begin() + 3);
+    matches("reordered and removed");
+    state.history.push_back(state.history[0]);
+    state.history.back().savedAt = Date{42};
+    matches("one id twice with different content");
+    state.history.clear();
+    matches("empty");
+    state.history.push_back({UUID::random(), tricky, Date{3}});
+    matches("again");
+}
+
 // ---- Validation
 
 enum class Failure { none, invalidDocument, invalidSnapshot, profileError };
@@ -185,6 +221,8 @@ Failure failureOf(const ProfileSyncState& state) {
         return Failure::profileError;
     }
 }
+
+void PrintTo(const ValidationCase& validation, std::ostream* out) { *out << validation.name; }
 
 class StateValidation : public ::testing::TestWithParam<ValidationCase> {};
 
