@@ -108,11 +108,6 @@ bool SQLiteProfileStore::apply(const ProfileStoreSnapshot& next, const ProfileSt
     HistoryCheckpointPolicy sessions = historySessions_;
     // Changing the selected profile ends every profile's checkpoint session.
     if (next.manualProfileID != previous.manualProfileID) sessions = {};
-    try {
-        next.validate();
-    } catch (const Error&) {
-        return false;
-    }
 
     ProfileSyncState working = state_;
     const ProfileStoreSnapshot old = working.snapshot;

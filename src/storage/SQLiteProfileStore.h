@@ -73,8 +73,8 @@ public:
     std::function<void()> onSyncChange;
 
 protected:
-    // The local edit path: `next` in public form, built from `previous`. True
-    // exactly when a new state was committed.
+    // The local edit path: `next` (valid, in public form), built from
+    // `previous`. True exactly when a new state was committed.
     bool apply(const ProfileStoreSnapshot& next, const ProfileStoreSnapshot& previous,
                std::optional<UUID> restoring) override;
 
