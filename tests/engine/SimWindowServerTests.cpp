@@ -79,6 +79,9 @@ TEST_F(SimWindowServerTest, KeysGetTheFlagsOfHeldModifiersTheirGroupAndTheLock) 
         {{}, 96, 0x800000},      // F5
         {{}, 117, 0x800000},     // forward delete
         {{}, 76, 0x200000},      // keypad enter
+        {{}, 83, 0x200000},      // keypad 1
+        {{56}, 65, 0x220002},    // left Shift and the keypad decimal point
+        {{}, 71, 0x200000},      // keypad clear
         {{63}, 4, 0x800000},     // Fn held
         {{57}, 4, 0x10000},      // Caps Lock pressed once: locked
     };
