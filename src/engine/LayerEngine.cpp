@@ -190,6 +190,22 @@ LayerEngine::ModifierKeyCodes LayerEngine::modifierKeysDown() const {
     return codes;
 }
 
+void LayerEngine::forgetKeysNotDown(const KeyCodeSet& keysDown) {
+    const auto keepDown = [&](KeyCodeSet& set) {
+        KeyCodeSet kept;
+        set.forEach([&](std::uint16_t code) {
+            if (keysDown.contains(code)) kept.insert(code);
+        });
+        set = std::move(kept);
+    };
+    keepDown(nativePresses_);
+    keepDown(suppressedUntilRelease_);
+    for (std::uint16_t bits = modifierKeysDown_; bits != 0; bits &= static_cast<std::uint16_t>(bits - 1)) {
+        const auto code = static_cast<std::uint16_t>(firstModifierKeyCode + std::countr_zero(bits));
+        if (!keysDown.contains(code)) modifierKeysDown_ &= static_cast<std::uint16_t>(~modifierKeyBit(code));
+    }
+}
+
 // Event handling
 
 LayerEngine::ModifierKeyCodes LayerEngine::consumedModifierKeys() const {
@@ -272,10 +288,13 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
             suppressedUntilRelease_.insert(KeyCatalog::f18Code);
             return event.isAutorepeat ? KeyEventDisposition::drop() : KeyEventDisposition::toggleNativeCapsLock();
         }
-        // Keys pressed while off reach the application; remember them, so
-        // that their release reaches it too once the engine is on again.
-        if (event.kind == KeyEventKind::keyDown && !event.isAutorepeat) nativePresses_.insert(code);
-        if (event.kind == KeyEventKind::keyUp) nativePresses_.erase(code);
+        // A key passing now is a native press like any other, so that once
+        // remapping is back on its autorepeats and its key-up still pass.
+        if (event.kind == KeyEventKind::keyDown && !event.isAutorepeat) {
+            nativePresses_.insert(code);
+        } else if (event.kind == KeyEventKind::keyUp) {
+            nativePresses_.erase(code);
+        }
         return cleaned(code, event.flags, event.flags);
     }
 
@@ -297,18 +316,16 @@ KeyEventDisposition LayerEngine::handle(const KeyEvent& event, const Emit& emit)
 
     bool resolveAsFlagsChange = isFlagsChanged;
     if (const int slot = triggerSlot(code); slot >= 0) {
-        const bool isModifier = triggers_[static_cast<std::size_t>(slot)].isModifierTrigger;
-        // A key whose press reached the application before it became a trigger
-        // (the profile changed, or the engine was off, while it was down) stays
-        // the application's until it is released: its autorepeats and its
-        // release pass, so that the application does not see it stuck down.
-        if (!isModifier && !isFlagsChanged && nativePresses_.contains(code) &&
-            (kind == KeyEventKind::keyUp || isAutorepeat)) {
-            if (kind == KeyEventKind::keyUp) nativePresses_.erase(code);
-            return cleaned(code, event.flags, event.flags);
-        }
+        const TriggerRuntime& trigger = triggers_[static_cast<std::size_t>(slot)];
+        const bool isModifier = trigger.isModifierTrigger;
+        // A key that passed through before it became a trigger (a profile was
+        // loaded while it was down) goes on passing until it is released, so
+        // that applications see its key-up; its next press is a trigger press.
+        const bool continuesNativePress = !isModifier && !isFlagsChanged && !trigger.isDown &&
+                                          (kind == KeyEventKind::keyUp || isAutorepeat) &&
+                                          nativePresses_.contains(code);
         // A modifier trigger reacts to its flags-changed events, the others to their key events.
-        if (isModifier == isFlagsChanged) {
+        if (isModifier == isFlagsChanged && !continuesNativePress) {
             KeyEvent normalised = event;
             normalised.flags = flags;
             const KeyEventDisposition result = handleTrigger(slot, normalised, emit);

@@ -162,8 +162,10 @@ public:
 
     // The answer for one key-down, key-up or flags-changed event.
     KeyEventDisposition handle(const KeyEvent& event, const Emit& emit);
-    // The modifier keys whose flags are taken out of other events: those held
-    // as a trigger, remapped or swallowed.
+    // The modifier keys whose flags are taken out of other events: those down
+    // that a layer remapped or swallowed, or that stay swallowed until released.
+    // A modifier held as a trigger is not among them: its flags stay on keys
+    // that pass, and only a layer's consumed flags take them off its outputs.
     ModifierKeyCodes consumedModifierKeys() const;
 
     // Releases every held output and drops all layer activity. Without
@@ -195,6 +197,10 @@ public:
     const KeyCodeSet& nativePresses() const { return nativePresses_; }
     const KeyCodeSet& suppressedUntilRelease() const { return suppressedUntilRelease_; }
     ModifierKeyCodes modifierKeysDown() const;
+    // Forgets what the engine believes is physically down (keys passed through,
+    // keys swallowed until released, modifier keys) unless it is in `keysDown`:
+    // for an owner that has rebuilt its key state after missing events.
+    void forgetKeysNotDown(const KeyCodeSet& keysDown);
     bool profileRequiresCapsLockRemap() const { return profileRequiresCapsLockRemap_; }
     std::uint64_t tapThresholdNanoseconds() const { return tapThresholdNanoseconds_; }
 

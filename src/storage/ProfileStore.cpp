@@ -7,9 +7,7 @@
 #include <set>
 
 namespace lorvo {
-namespace {
-
-bool isValid(const Profile& profile) {
+bool passesValidation(const Profile& profile) {
     try {
         profile.validate();
         return true;
@@ -17,8 +15,6 @@ bool isValid(const Profile& profile) {
         return false;
     }
 }
-
-} // namespace
 
 std::string uniqueProfileName(std::string_view name, const std::vector<Profile>& profiles) {
     std::set<std::string, std::less<>> names;
@@ -60,7 +56,7 @@ bool ProfileStore::applyChanged(const ProfileStoreSnapshot& next, const ProfileS
 }
 
 bool ProfileStore::save(const Profile& profile) {
-    if (!isValid(profile)) return false;
+    if (!passesValidation(profile)) return false;
     ProfileStoreSnapshot current = snapshot();
     const auto stored = std::ranges::find(current.profiles, profile.id, &Profile::id);
     if (stored == current.profiles.end() || *stored == profile) return false;
@@ -70,7 +66,7 @@ bool ProfileStore::save(const Profile& profile) {
 
 bool ProfileStore::replaceProfiles(std::vector<Profile> profiles, std::optional<UUID> manualProfileID) {
     if (profiles.empty()) profiles = Profile::defaultProfiles();
-    if (!std::ranges::all_of(profiles, isValid)) return false;
+    if (!std::ranges::all_of(profiles, passesValidation)) return false;
     const ProfileStoreSnapshot current = snapshot();
     ProfileStoreSnapshot next{std::move(profiles), {}};
     if (manualProfileID) {
@@ -90,7 +86,7 @@ bool ProfileStore::selectProfile(const UUID& id) {
 }
 
 bool ProfileStore::restore(const ProfileHistoryEntry& entry) {
-    if (!isValid(entry.profile)) return false;
+    if (!passesValidation(entry.profile)) return false;
     const ProfileStoreSnapshot current = snapshot();
     ProfileStoreSnapshot next = current;
     const auto stored = std::ranges::find(next.profiles, entry.profile.id, &Profile::id);

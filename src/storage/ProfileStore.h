@@ -98,6 +98,9 @@ private:
     std::map<UUID, Observer> observers_;
 };
 
+// Whether `profile` passes Profile::validate(); the error is dropped.
+bool passesValidation(const Profile& profile);
+
 // The name that no profile of `profiles` has: `name` itself, or "name 2",
 // "name 3" … (ProfileStore::uniqueName).
 std::string uniqueProfileName(std::string_view name, const std::vector<Profile>& profiles);

@@ -1,11 +1,12 @@
 // The lookups the engine and the keyboard monitor make for every key event
-// must not allocate. This file replaces the global allocation functions of the
-// test program with counting ones.
+// must not allocate. The test program counts its allocations (AllocationCounter).
 #include "model/EventFlags.h"
 #include "model/KeyCatalog.h"
 #include "model/ModifierPresses.h"
 #include "model/ModifierRequirement.h"
 #include "model/TriggerKey.h"
+
+#include "AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,14 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
-thread_local long allocations = 0;
-
-void* allocate(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-
 namespace lorvo {
 namespace {
 
 template <class F>
 long allocationsDuring(F&& work) {
-    const long before = allocations;
+    const testing::AllocationCounter counter;
     work();
-    return allocations - before;
+    return static_cast<long>(counter.count());
 }
 
 TEST(KeyPath, TheCounterSeesAllocations) {

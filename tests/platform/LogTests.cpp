@@ -114,31 +114,5 @@ TEST_F(FileLogTest, WithoutAUsableFolderItStillKeepsRecentEntries) {
     }
 }
 
-TEST(FileLogDirectory, FollowsTheStateHomeAndFallsBackToHome) {
-    struct Case {
-        const char* stateHome;
-        const char* home;
-        std::optional<std::string> expected;
-    };
-    const Case cases[] = {
-        {"/x/state", "/home/u", "/x/state/app.lorvo"},
-        {"relative/state", "/home/u", "/home/u/.local/state/app.lorvo"},
-        {nullptr, "/home/u", "/home/u/.local/state/app.lorvo"},
-        {nullptr, nullptr, std::nullopt},
-    };
-    const char* savedState = std::getenv("XDG_STATE_HOME");
-    const char* savedHome = std::getenv("HOME");
-    const std::optional<std::string> state = savedState ? std::optional<std::string>(savedState) : std::nullopt;
-    const std::optional<std::string> home = savedHome ? std::optional<std::string>(savedHome) : std::nullopt;
-    for (const Case& c : cases) {
-        c.stateHome ? ::setenv("XDG_STATE_HOME", c.stateHome, 1) : ::unsetenv("XDG_STATE_HOME");
-        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
-        const auto directory = FileLog::defaultDirectory();
-        EXPECT_EQ(directory ? std::optional(directory->string()) : std::nullopt, c.expected);
-    }
-    state ? ::setenv("XDG_STATE_HOME", state->c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
-    home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
-}
-
 } // namespace
 } // namespace lorvo

@@ -1,19 +1,14 @@
 #include "platform/linux/FileLog.h"
 
+#include "platform/linux/XDGDirectory.h"
+
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace lorvo {
 namespace {
-
-std::optional<std::filesystem::path> absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return std::nullopt;
-    return std::filesystem::path(value);
-}
 
 spdlog::level::level_enum fileLevel(LogLevel level) {
     switch (level) {
@@ -29,9 +24,7 @@ spdlog::level::level_enum fileLevel(LogLevel level) {
 } // namespace
 
 std::optional<std::filesystem::path> FileLog::defaultDirectory() {
-    if (auto state = absoluteVariable("XDG_STATE_HOME")) return *state / lorvoLogSubsystem;
-    if (auto home = absoluteVariable("HOME")) return *home / ".local" / "state" / lorvoLogSubsystem;
-    return std::nullopt;
+    return xdgApplicationDirectory("XDG_STATE_HOME", ".local/state");
 }
 
 FileLog::FileLog(const std::optional<std::filesystem::path>& directory) {

@@ -1,0 +1,260 @@
+// The rules that change the sync bookkeeping: local changes, history appends,
+// acknowledgements, received records, conflicts, account switches, pruning.
+#include "storage/ProfileSyncState.h"
+
+#include "storage/ProfileHistoryStore.h"
+#include "storage/ProfileSyncError.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <tuple>
+
+namespace lorvo {
+namespace {
+
+const SyncedProfile* recordOf(const std::map<UUID, SyncedProfile>& records, const UUID& id) {
+    const auto found = records.find(id);
+    return found == records.end() ? nullptr : &found->second;
+}
+
+struct Indexed {
+    std::int64_t index;
+    const Profile* profile;
+};
+
+std::map<UUID, Indexed> indexByID(const std::vector<Profile>& profiles) {
+    std::map<UUID, Indexed> result;
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles[i]});
+    }
+    return result;
+}
+
+// A received payload as a usable record of `id`, or none.
+std::optional<SyncedProfile> usableRecord(const UUID& id, const Bytes& payload) {
+    try {
+        SyncedProfile record = SyncedProfile::decode(payload);
+        if (record.id != id) return std::nullopt;
+        record.validate();
+        return record;
+    } catch (const std::exception&) {
+        // Whatever the reason, the payload waits in the quarantine.
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) {
+    const std::map<UUID, Indexed> before = indexByID(previous.profiles);
+    const std::map<UUID, Indexed> after = indexByID(snapshot.profiles);
+    std::set<UUID> ids;
+    for (const auto& [id, entry] : before) ids.insert(id);
+    for (const auto& [id, entry] : after) ids.insert(id);
+
+    for (const UUID& id : ids) {
+        const auto old = before.find(id);
+        const auto now = after.find(id);
+        if (old != before.end() && now != after.end() && old->second.index == now->second.index &&
+            *old->second.profile == *now->second.profile) {
+            continue;
+        }
+        std::int64_t recordSchema = SyncedProfile::plainSchema;
+        for (const SyncedProfile* earlier : {recordOf(pending, id), recordOf(acknowledged, id)}) {
+            if (earlier) recordSchema = std::max(recordSchema, earlier->schema);
+        }
+        SyncedProfile record;
+        record.id = id;
+        record.revision = UUID::random();
+        if (now != after.end()) {
+            record.profile = *now->second.profile;
+            record.position = now->second.index;
+            if (record.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
+        } else {
+            record.position = old->second.index;
+        }
+        record.schema = recordSchema;
+        pending.insert_or_assign(id, std::move(record));
+    }
+}
+
+void ProfileSyncState::appendHistory(const Profile& profile, Date savedAt) {
+    const auto newest =
+        std::ranges::find(history, profile.id, [](const ProfileHistoryEntry& e) { return e.profile.id; });
+    if (newest != history.end() && newest->profile == profile) return;
+    history.insert(history.begin(), ProfileHistoryEntry{UUID::random(), profile, savedAt});
+    int kept = 0;
+    std::erase_if(history, [&](const ProfileHistoryEntry& entry) {
+        return entry.profile.id == profile.id && ++kept > ProfileHistoryStore::entriesKeptPerProfile;
+    });
+}
+
+void ProfileSyncState::markSent(const SyncedProfile& record) {
+    acknowledged.insert_or_assign(record.id, record);
+    if (const SyncedProfile* waiting = recordOf(pending, record.id); waiting && waiting->revision == record.revision) {
+        pending.erase(record.id);
+    }
+}
+
+void ProfileSyncState::receive(const std::vector<ReceivedRecord>& records) {
+    for (const ReceivedRecord& received : records) {
+        if (std::optional<SyncedProfile> record = usableRecord(received.id, received.payload)) {
+            // A readable newer record supersedes a payload quarantined before,
+            // which must not come back later over it.
+            quarantined.erase(received.id);
+            incoming.insert_or_assign(received.id, std::move(*record));
+        } else {
+            quarantined.put(received.id, received.payload);
+        }
+    }
+}
+
+void ProfileSyncState::applyIncoming(std::optional<UUID> deferring, const HistoryClock& now) {
+    // UUIDs order as their upper-case text does (digits before letters), so
+    // the map's order is the order of the ids' text.
+    std::vector<SyncedProfile> records;
+    records.reserve(incoming.size());
+    for (const auto& [id, record] : incoming) records.push_back(record);
+
+    const auto acknowledge = [this](const SyncedProfile& record) {
+        pending.erase(record.id);
+        acknowledged.insert_or_assign(record.id, record);
+        incoming.erase(record.id);
+        conflicts.erase(record.id);
+    };
+    const auto conflict = [this](const SyncedProfile& record) {
+        conflicts.insert_or_assign(record.id, ProfileSyncConflict{record});
+        incoming.erase(record.id);
+    };
+
+    for (const SyncedProfile& record : records) {
+        const SyncedProfile* known = recordOf(acknowledged, record.id);
+        const bool isKnownVersion = known && known->revision == record.revision;
+        if (const SyncedProfile* local = recordOf(pending, record.id)) {
+            if (local->revision == record.revision ||
+                (local->profile == record.profile && local->position == record.position)) {
+                acknowledge(record);
+            } else if (isKnownVersion) {
+                incoming.erase(record.id);
+            } else {
+                conflict(record);
+            }
+            continue;
+        }
+        if (isKnownVersion) {
+            incoming.erase(record.id);
+        } else if (record.isDeletion() && record.id == snapshot.manualProfileID) {
+            // Deleting the profile in use needs the user's decision.
+            conflict(record);
+        } else if (deferring && *deferring == record.id) {
+            continue;
+        } else {
+            applyRemote(record, now);
+            acknowledged.insert_or_assign(record.id, record);
+            conflicts.erase(record.id);
+            incoming.erase(record.id);
+        }
+    }
+
+    // The synced order: by the position of the pending record, else of the
+    // acknowledged one, else the current index; equal positions by id.
+    std::vector<std::tuple<std::int64_t, UUID, std::size_t>> order;
+    order.reserve(snapshot.profiles.size());
+    for (std::size_t i = 0; i < snapshot.profiles.size(); ++i) {
+        const UUID& id = snapshot.profiles[i].id;
+        std::int64_t position = static_cast<std::int64_t>(i);
+        if (const SyncedProfile* local = recordOf(pending, id)) {
+            position = local->position;
+        } else if (const SyncedProfile* server = recordOf(acknowledged, id)) {
+            position = server->position;
+        }
+        order.emplace_back(position, id, i);
+    }
+    std::ranges::sort(order);
+    std::vector<Profile> sorted;
+    sorted.reserve(order.size());
+    for (const auto& [position, id, index] : order) sorted.push_back(std::move(snapshot.profiles[index]));
+    snapshot.profiles = std::move(sorted);
+}
+
+void ProfileSyncState::applyRemote(const SyncedProfile& record, const HistoryClock& now) {
+    std::vector<Profile> profiles;
+    profiles.reserve(snapshot.profiles.size() + 1);
+    for (const Profile& profile : snapshot.profiles) {
+        if (profile.id != record.id) profiles.push_back(profile);
+    }
+    if (record.profile) {
+        // Validation keeps positions at 0 or more; a record that skipped it
+        // still lands inside the list.
+        const std::int64_t position =
+            std::clamp<std::int64_t>(record.position, 0, static_cast<std::int64_t>(profiles.size()));
+        profiles.insert(profiles.begin() + position, *record.profile);
+    }
+    if (std::ranges::find(profiles, snapshot.manualProfileID, &Profile::id) == profiles.end()) {
+        throw ProfileSyncError::unresolvedConflict();
+    }
+    if (const Profile* local = snapshot.profile(record.id); local && (!record.profile || *record.profile != *local)) {
+        appendHistory(*local, now());
+    }
+    snapshot.profiles = std::move(profiles);
+}
+
+void ProfileSyncState::retryQuarantined() {
+    std::vector<UUID> recovered;
+    for (const auto& [id, payload] : quarantined) {
+        if (std::optional<SyncedProfile> record = usableRecord(id, payload)) {
+            incoming.insert_or_assign(id, std::move(*record));
+            recovered.push_back(id);
+        }
+    }
+    for (const UUID& id : recovered) quarantined.erase(id);
+}
+
+void ProfileSyncState::switchAccount(const std::string& account) {
+    if (accountID == account) return;
+    if (accountID) {
+        ProfileSyncState archived = *this;
+        archived.accountArchives.clear();
+        const std::string text = JsonText::encodeCompact(archived.toJson());
+        accountArchives.insert_or_assign(*accountID, Bytes(text.begin(), text.end()));
+    }
+    pending.clear();
+    acknowledged.clear();
+    incoming.clear();
+    conflicts.clear();
+    serverFields.clear();
+    quarantined.clear();
+    engineState.reset();
+    lastSyncedAt.reset();
+    accountID = account;
+}
+
+void ProfileSyncState::pruneUnknownRecords(const std::set<UUID>& serverIDs) {
+    std::set<UUID> believed;
+    for (const auto& [id, record] : acknowledged) believed.insert(id);
+    for (const auto& [id, fields] : serverFields) believed.insert(id);
+    for (const UUID& id : believed) {
+        if (serverIDs.contains(id)) continue;
+        acknowledged.erase(id);
+        serverFields.erase(id);
+    }
+    enqueueUnsynced();
+}
+
+void ProfileSyncState::enqueueUnsynced() {
+    for (std::size_t i = 0; i < snapshot.profiles.size(); ++i) {
+        const Profile& profile = snapshot.profiles[i];
+        if (pending.contains(profile.id)) continue;
+        const SyncedProfile* known = recordOf(acknowledged, profile.id);
+        if (known && known->profile == profile) continue;
+        std::int64_t recordSchema = known ? known->schema : SyncedProfile::plainSchema;
+        if (profile.hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
+        pending.insert_or_assign(profile.id, SyncedProfile{.schema = recordSchema,
+                                                           .id = profile.id,
+                                                           .revision = UUID::random(),
+                                                           .profile = profile,
+                                                           .position = static_cast<std::int64_t>(i)});
+    }
+}
+
+} // namespace lorvo
