@@ -3,6 +3,7 @@
 //   LORVO_TYPING_SEED=N    replays seed N alone
 //   LORVO_TYPING_SEEDS=N   runs seeds 1 to N instead of the usual set
 #include "EngineTypingTarget.h"
+#include "MonitorTypingTarget.h"
 #include "TypingSession.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ TEST(TypingProfiles, AreValidAndCoverWhatTheSessionsNeed) {
 }
 
 TEST(TypingProperty, TheEngineLeavesNothingDown) { typeEverySeed<EngineTypingTarget>(); }
+TEST(TypingProperty, TheMonitorLeavesNothingDown) { typeEverySeed<MonitorTypingTarget>(); }
 
 // Sessions that once left a key down, cut down to the steps that matter.
 struct CutDownSession {
