@@ -10,9 +10,13 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 Scalar scalarAt(std::string_view text, std::size_t index) {
     const auto lead = static_cast<unsigned char>(text[index]);
     if (lead < 0x80) return {lead, 1};
+    // Inside a letter, or at a sequence cut short: one byte that stands for no letter.
+    constexpr Scalar replacement{0xFFFD, 1};
+    if (isContinuation(lead) || lead >= 0xF8) return replacement;
     const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    if (index + length > text.size()) return replacement;
     char32_t value = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < length && index + k < text.size(); ++k) {
+    for (std::size_t k = 1; k < length; ++k) {
         value = (value << 6) | (static_cast<unsigned char>(text[index + k]) & 0x3F);
     }
     return {value, length};

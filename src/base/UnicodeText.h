@@ -8,7 +8,8 @@
 // Scalars and white space of UTF-8 text; base/UTF8.h checks that text is well formed.
 namespace lorvo::UnicodeText {
 
-// The scalar starting at `index` of valid UTF-8 text, with its length in bytes.
+// The scalar starting at `index`, with its length in bytes; a byte that starts no
+// letter within the text stands alone as U+FFFD.
 struct Scalar {
     char32_t value;
     std::size_t length;

@@ -37,5 +37,14 @@ TEST(UnicodeText, AppendsScalarsAsUTF8) {
     EXPECT_EQ(out.size(), 10u);
 }
 
+TEST(UnicodeText, NeverReachesPastTheEndOfTheText) {
+    // In the middle of a letter, and at a letter cut short by the end of the text.
+    EXPECT_EQ(UnicodeText::whitespaceLengthAt("\xE2\x80\x83", 1), 0u);
+    EXPECT_EQ(UnicodeText::whitespaceLengthAt("\xE2\x80", 0), 0u);
+    EXPECT_EQ(UnicodeText::scalarAt("a\xF0\x9F", 1).length, 1u);
+    EXPECT_EQ(UnicodeText::scalarAt("\x80", 0).value, U'\uFFFD');
+    EXPECT_EQ(UnicodeText::trimmingWhitespace("\x80 "), "\x80");
+}
+
 } // namespace
 } // namespace lorvo
