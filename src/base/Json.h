@@ -142,9 +142,10 @@ public:
         using R = std::decay_t<std::invoke_result_t<F&, const JsonReader&>>;
         expectObject();
         std::map<std::string, R> out;
-        for (const auto& [key, value] : value_->items()) {
+        // The object's keys come sorted and distinct, so each one goes at the end.
+        for (const auto& [key, value] : value_->get_ref<const Json::object_t&>()) {
             checkKey(key);
-            out.insert_or_assign(key, read(JsonReader(value, childPath(key))));
+            out.emplace_hint(out.end(), key, read(JsonReader(value, childPath(key))));
         }
         return out;
     }
