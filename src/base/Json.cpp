@@ -1,5 +1,6 @@
 #include "base/Json.h"
 
+#include "base/PlainJsonParser.h"
 #include "base/UTF8.h"
 
 #include <charconv>
@@ -174,6 +175,9 @@ std::string encodeCompact(const Json& value) {
 }
 
 Json parse(std::string_view text) {
+    // The common case, read quickly (within the depth limit); anything else,
+    // errors included, is read again in full by nlohmann's parser.
+    if (std::optional<Json> value = PlainJsonParser::parse(text)) return std::move(*value);
     if (nestsTooDeeply(text)) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data nests too deeply to be read.");
     }
