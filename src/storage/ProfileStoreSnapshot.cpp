@@ -48,9 +48,9 @@ ProfileStoreSnapshot ProfileStoreSnapshot::fromJson(const JsonReader& reader) {
     return snapshot;
 }
 
-Json ProfileStoreSnapshot::toJson() const {
+Json ProfileStoreSnapshot::toJson(const ProfileJsonWriter& writeProfile) const {
     Json list = Json::array();
-    for (const Profile& profile : profiles) list.push_back(profile.toJson());
+    for (const Profile& profile : profiles) list.push_back(writeProfile(profile));
     return Json{{"manualProfileID", JsonValue::uuid(manualProfileID)}, {"profiles", std::move(list)}};
 }
 

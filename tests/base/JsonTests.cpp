@@ -70,6 +70,26 @@ TEST(JsonEncoder, RefusesWhatJsonCannotHold) {
     }
 }
 
+TEST(JsonEncoder, WritesPlaceholdersThroughTheirWriterAtTheirDepth) {
+    const Json inner{{"b", Json::array({1, 2})}};
+    const Json value{{"a", Json::array({Json::binary({}, 0), "x"})}, {"c", Json::binary({}, 1)}};
+    std::vector<int> depths;
+    const std::string text =
+        JsonText::encode(value, [&](const Json::binary_t& placeholder, int depth, std::string& out) {
+            depths.push_back(depth);
+            std::string written = JsonText::encode(placeholder.subtype() == 0 ? inner : Json(true));
+            for (std::size_t at = 0; (at = written.find('\n', at)) != std::string::npos; at += 1 + 2 * depth) {
+                written.insert(at + 1, std::string(2 * depth, ' '));
+            }
+            out += written;
+        });
+    const Json expected{{"a", Json::array({inner, "x"})}, {"c", true}};
+    EXPECT_EQ(text, JsonText::encode(expected));
+    EXPECT_EQ(depths, (std::vector<int>{2, 1}));
+    // Without a writer a binary value is no JSON.
+    EXPECT_THROW(JsonText::encode(value), EncodingError);
+}
+
 TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
     for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "1e400", "{'a':1}", "\xc3(\xff"}) {
         try {
