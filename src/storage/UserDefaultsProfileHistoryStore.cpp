@@ -74,6 +74,17 @@ bool UserDefaultsProfileHistoryStore::removeHistory(const UUID& profileID) {
     return saveEntries(*entries);
 }
 
+UserDefaultsProfileHistoryStore::Saved UserDefaultsProfileHistoryStore::saved() const {
+    return {defaults_->object(ProfileDefaults::historyKey), sessions_};
+}
+
+bool UserDefaultsProfileHistoryStore::restore(const Saved& saved) {
+    sessions_ = saved.sessions;
+    if (defaults_->object(ProfileDefaults::historyKey) == saved.stored) return true;
+    return saved.stored ? defaults_->set(ProfileDefaults::historyKey, *saved.stored)
+                        : defaults_->remove(ProfileDefaults::historyKey);
+}
+
 bool UserDefaultsProfileHistoryStore::recordChanges(const std::vector<Profile>& previous,
                                                     const std::vector<Profile>& current,
                                                     std::optional<UUID> restoring) {

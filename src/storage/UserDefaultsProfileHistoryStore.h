@@ -44,6 +44,17 @@ public:
 
     const HistoryCheckpointPolicy& sessions() const { return sessions_; }
 
+    // The stored history value and the sessions as they stand, so that a
+    // library commit whose later step fails can undo its history step.
+    struct Saved {
+        std::optional<UserDefaultsValue> stored;
+        HistoryCheckpointPolicy sessions;
+    };
+    Saved saved() const;
+    // Puts back what `saved()` gave; writes only when the stored value has
+    // changed since. False when the defaults refused the write.
+    bool restore(const Saved& saved);
+
 private:
     // Keeps `version` at the end of `entries` when the policy starts a
     // checkpoint and the profile's newest entry differs; true when it was kept.

@@ -70,16 +70,23 @@ bool UserDefaultsProfileStore::commit(const ProfileStoreSnapshot& next, const Pr
         return false;
     }
     const bool writesSelection = selectionNeedsWriting(next, previous);
+    // A commit that fails after its history step must not leave that step
+    // written: a removed profile's history would be gone while it stays.
+    const UserDefaultsProfileHistoryStore::Saved historyBefore = history_->saved();
     if (!recordHistory(previous, next, restoring)) return false;
 
     const std::optional<UserDefaultsValue> storedLibrary = defaults_->object(ProfileDefaults::profilesKey);
-    if (!defaults_->set(ProfileDefaults::profilesKey, UserDefaultsValue::bytes(std::move(library)))) return false;
+    if (!defaults_->set(ProfileDefaults::profilesKey, UserDefaultsValue::bytes(std::move(library)))) {
+        history_->restore(historyBefore);
+        return false;
+    }
     if (writesSelection && !defaults_->set(ProfileDefaults::activeProfileKey,
                                            UserDefaultsValue::text(next.manualProfileID.uuidString()))) {
         // Without its selection the new library would read back with another
         // profile selected than the one reported; put the old one back.
         storedLibrary ? defaults_->set(ProfileDefaults::profilesKey, *storedLibrary)
                       : defaults_->remove(ProfileDefaults::profilesKey);
+        history_->restore(historyBefore);
         return false;
     }
     // A new selection ends every profile's edit session.

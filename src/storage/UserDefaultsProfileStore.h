@@ -35,7 +35,8 @@ public:
     // The single write path: writes the history step, then the library, then
     // the selection, and tells the observers. False, with nothing of the
     // library written, when `next` equals `previous`, repeats a profile id,
-    // cannot be encoded, or a step fails.
+    // cannot be encoded, or a step fails; a failure after the history step
+    // puts the history and its sessions back.
     bool commit(const ProfileStoreSnapshot& next, const ProfileStoreSnapshot& previous, std::optional<UUID> restoring);
     // The history step of a commit (UserDefaultsProfileHistoryStore::recordChanges).
     bool recordHistory(const ProfileStoreSnapshot& previous, const ProfileStoreSnapshot& current,

@@ -298,6 +298,31 @@ TEST_F(PreviewStore, ACommitWritesTheHistoryOnceAndAFailedWriteLosesNothing) {
     EXPECT_EQ(store.snapshot(), (ProfileStoreSnapshot{{withTapWindow(work, 300)}, work.id}));
 }
 
+// The history is written before the library and the selection; when one of
+// those writes fails the commit reports false, so the history step must not
+// stay written: a removed profile's history would be gone while it stays in
+// the library, and the sessions would count an edit that never happened.
+TEST_F(PreviewStore, AFailedLibraryOrSelectionWritePutsTheHistoryBack) {
+    for (const std::string_view failingKey : {ProfileDefaults::profilesKey, ProfileDefaults::activeProfileKey}) {
+        SCOPED_TRACE(failingKey);
+        defaults->setWriteFailure(nullptr);
+        ASSERT_TRUE(defaults->remove(activeKey));
+        storeProfiles({home, work});
+        const std::vector<ProfileHistoryEntry> stored{{UUID::random(), withTapWindow(home, 101), Date{1}}};
+        storeHistory(stored);
+        history->resetSessions();
+        ObservedChanges observed(store);
+        defaults->setWriteFailure([failingKey](std::string_view key) { return key == failingKey; });
+
+        // Deletes the selected Home and changes Work in one commit.
+        EXPECT_FALSE(store.replaceProfiles({withTapWindow(work, 300)}));
+        EXPECT_EQ(allEntries(), stored);
+        EXPECT_EQ(store.snapshot(), (ProfileStoreSnapshot{{home, work}, home.id}));
+        EXPECT_TRUE(observed.changes.empty());
+        EXPECT_TRUE(history->sessions().sessions.empty()) << "a failed commit kept its checkpoint sessions";
+    }
+}
+
 TEST_F(PreviewStore, AFailedSelectionWriteKeepsTheOldLibrary) {
     storeWorkAndHome();
     const std::optional<UserDefaultsValue> before = defaults->object(profilesKey);
