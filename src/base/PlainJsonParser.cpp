@@ -41,15 +41,9 @@ bool PlainJsonParser::value(Json& out) {
         out = std::move(text);
         return true;
     }
-    case 't':
-        out = true;
-        return literal("true");
-    case 'f':
-        out = false;
-        return literal("false");
-    case 'n':
-        out = nullptr;
-        return literal("null");
+    case 't': out = true; return literal("true");
+    case 'f': out = false; return literal("false");
+    case 'n': out = nullptr; return literal("null");
     default: return number(out);
     }
 }
@@ -142,7 +136,8 @@ bool PlainJsonParser::string(std::string& out) {
         } else if (c < 0x80) {
             ++at_;
         } else {
-            const std::size_t length = UTF8::sequenceLength(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
+            const std::size_t length =
+                UTF8::sequenceLength(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
             if (length == 0) return false;
             at_ += length;
         }

@@ -31,8 +31,7 @@ private:
     bool literal(std::string_view word);
     void skipWhitespace();
     // Runs `read` one level deeper; false beyond the depth limit.
-    template <class F>
-    bool nested(F&& read) {
+    template <class F> bool nested(F&& read) {
         if (depth_ == JsonText::maximumDepth) return false;
         ++depth_;
         const bool done = read();

@@ -90,10 +90,9 @@ Json ProfileSyncState::toJsonExceptHistory(const ProfileJsonWriter& writeProfile
               {"pending", JsonValue::uuidMap(pending, writeRecord)},
               {"acknowledged", JsonValue::uuidMap(acknowledged, writeRecord)},
               {"incoming", JsonValue::uuidMap(incoming, writeRecord)},
-              {"conflicts", JsonValue::uuidMap(conflicts,
-                                               [&](const ProfileSyncConflict& conflict) {
-                                                   return conflict.toJson(writeProfile);
-                                               })},
+              {"conflicts",
+               JsonValue::uuidMap(conflicts,
+                                  [&](const ProfileSyncConflict& conflict) { return conflict.toJson(writeProfile); })},
               {"serverFields", JsonValue::uuidMap(serverFields, writeBytes)}};
     if (accountID) json["accountID"] = *accountID;
     if (engineState) json["engineState"] = JsonValue::bytes(*engineState);

@@ -50,10 +50,9 @@ std::string StatePayloadEncoder::encodeExceptHistory(const ProfileSyncState& sta
         return Json::binary({}, placed.size() - 1);
     });
     EncodedProfiles kept;
-    std::string payload =
-        JsonText::encode(json, [&](const Json::binary_t& placeholder, int depth, std::string& out) {
-            out += profileText(*placed[placeholder.subtype()], depth, kept);
-        });
+    std::string payload = JsonText::encode(json, [&](const Json::binary_t& placeholder, int depth, std::string& out) {
+        out += profileText(*placed[placeholder.subtype()], depth, kept);
+    });
     profiles_ = std::move(kept);
     return payload;
 }

@@ -215,7 +215,8 @@ TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheProfilesChange
         {"the snapshot's version renamed", [](ProfileSyncState& s) { s.snapshot.profiles[0].name = "Renamed"; }},
         {"the record catches up", [&](ProfileSyncState& s) { s.pending[work].profile = s.snapshot.profiles[0]; }},
         {"a profile added", [](ProfileSyncState& s) { s.snapshot.profiles.push_back(profileNamed("Added")); }},
-        {"the records dropped", [&](ProfileSyncState& s) {
+        {"the records dropped",
+         [&](ProfileSyncState& s) {
              s.pending.clear();
              s.conflicts.clear();
          }},
