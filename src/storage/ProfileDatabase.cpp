@@ -27,8 +27,10 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
         // The payload is one large blob that every save rewrites whole. With
         // large pages it is a short chain of overflow pages, written with few
         // calls, and the log holds several saves before it is copied back into
-        // the file. SQLite takes the size only while the file is still empty,
-        // so an existing file keeps its own.
+        // the file (SQLite counts its checkpoint threshold of 1000 in pages,
+        // so the log file grows to about 64 MB and is reused from its start).
+        // SQLite takes the size only while the file is still empty, so an
+        // existing file keeps its own.
         connection.execute("PRAGMA page_size=65536");
         connection.execute("PRAGMA journal_mode=WAL");
         connection.execute("PRAGMA synchronous=FULL");
