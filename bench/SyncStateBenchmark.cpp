@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -99,11 +100,15 @@ void setCounters(benchmark::State& run, const ProfileSyncState& state) {
     run.counters["storedProfiles"] = static_cast<double>(state.snapshot.profiles.size() + state.history.size());
 }
 
-// Validate, encode and replace the row in one durable transaction.
+// Validate, encode and replace the row in one durable transaction. The
+// first save after opening encodes every profile; the saves measured here
+// reuse the texts of the profiles that did not change, as every later commit
+// of a running program does.
 void replaceStoredState(benchmark::State& run) {
     const ProfileSyncState state = benchmarkState(static_cast<int>(run.range(0)), static_cast<int>(run.range(1)));
     BenchmarkDatabase location;
     ProfileDatabase database(location.file());
+    database.save(state);
     for (auto _ : run) database.save(state);
     setCounters(run, state);
 }
@@ -113,6 +118,22 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"profiles", "mappings"})->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(replaceStoredState)->Apply(sizes);
+
+// The first save after opening the database, which encodes everything.
+// Closing, which copies the log back into the file, is not measured.
+void replaceStoredStateAfterOpening(benchmark::State& run) {
+    const ProfileSyncState state = benchmarkState(50);
+    BenchmarkDatabase location;
+    ProfileDatabase(location.file()).save(state);
+    for (auto _ : run) {
+        auto database = std::make_unique<ProfileDatabase>(location.file());
+        database->save(state);
+        run.PauseTiming();
+        database.reset();
+        run.ResumeTiming();
+    }
+}
+BENCHMARK(replaceStoredStateAfterOpening)->Unit(benchmark::kMillisecond);
 
 // Read, decode and validate the row, as start-up does.
 void readStoredState(benchmark::State& run) {
@@ -127,7 +148,7 @@ BENCHMARK(readStoredState)->Apply(sizes);
 
 // The parts of a replacement and a read, for the 50-profile state. The plain
 // encoder writes everything; the database's encoder reuses the text of the
-// history entries it wrote before.
+// profiles and history entries it wrote before.
 void validateState(benchmark::State& run) {
     const ProfileSyncState state = benchmarkState(50);
     for (auto _ : run) state.validate();
@@ -163,6 +184,7 @@ void replaceRowOnly(benchmark::State& run) {
     ProfileDatabase database(location.file());
     SQLiteConnection connection(location.file().string(), ProfileDatabase::openFlags);
     connection.execute("PRAGMA synchronous=FULL");
+    connection.execute("PRAGMA secure_delete=FAST");
     for (auto _ : run) {
         SQLiteTransaction transaction(connection);
         {

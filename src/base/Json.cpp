@@ -1,5 +1,6 @@
 #include "base/Json.h"
 
+#include "base/PlainJsonParser.h"
 #include "base/UTF8.h"
 
 #include <charconv>
@@ -14,36 +15,40 @@ void appendString(std::string& out, const std::string& text) {
     out += '"';
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
+    // Bytes that need no escape are copied a run at a time.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = bytes[i];
-        if (c < 0x80) {
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0x0F];
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
             ++i;
             continue;
         }
-        // A multi-byte sequence is copied unchanged once its shape is checked.
-        const std::size_t length = UTF8::sequenceLength(std::string_view(text).substr(i));
-        if (length == 0) throw EncodingError("The text to write is not valid UTF-8.");
-        out.append(text, i, length);
-        i += length;
+        if (c >= 0x80) {
+            // A multi-byte sequence is copied unchanged once its shape is checked.
+            const std::size_t length = UTF8::sequenceLength(std::string_view(text).substr(i));
+            if (length == 0) throw EncodingError("The text to write is not valid UTF-8.");
+            i += length;
+            continue;
+        }
+        out.append(text, run, i - run);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        }
+        }
+        run = ++i;
     }
+    out.append(text, run, size - run);
     out += '"';
 }
 
@@ -73,7 +78,8 @@ void newline(std::string& out, int indent, int depth) {
     out.append(static_cast<std::size_t>(indent * depth), ' ');
 }
 
-void appendValue(std::string& out, const Json& value, int indent, int depth) {
+void appendValue(std::string& out, const Json& value, int indent, int depth,
+                 const JsonText::PlaceholderWriter* writePlaceholder) {
     switch (value.type()) {
     case Json::value_t::null: out += "null"; break;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
@@ -92,7 +98,7 @@ void appendValue(std::string& out, const Json& value, int indent, int depth) {
             if (!first) out += ',';
             first = false;
             newline(out, indent, depth + 1);
-            appendValue(out, element, indent, depth + 1);
+            appendValue(out, element, indent, depth + 1, writePlaceholder);
         }
         newline(out, indent, depth);
         out += ']';
@@ -105,19 +111,24 @@ void appendValue(std::string& out, const Json& value, int indent, int depth) {
         }
         out += '{';
         bool first = true;
-        for (const auto& [key, element] : value.items()) {
+        for (const auto& [key, element] : value.get_ref<const Json::object_t&>()) {
             if (!first) out += ',';
             first = false;
             newline(out, indent, depth + 1);
             appendString(out, key);
             out += indent < 0 ? ":" : ": ";
-            appendValue(out, element, indent, depth + 1);
+            appendValue(out, element, indent, depth + 1, writePlaceholder);
         }
         newline(out, indent, depth);
         out += '}';
         break;
     }
     case Json::value_t::binary:
+        if (writePlaceholder) {
+            (*writePlaceholder)(value.get_binary(), depth, out);
+            break;
+        }
+        throw EncodingError("A value cannot be written as JSON.");
     case Json::value_t::discarded: throw EncodingError("A value cannot be written as JSON.");
     }
 }
@@ -163,17 +174,26 @@ namespace JsonText {
 
 std::string encode(const Json& value) {
     std::string out;
-    appendValue(out, value, 2, 0);
+    appendValue(out, value, 2, 0, nullptr);
+    return out;
+}
+
+std::string encode(const Json& value, const PlaceholderWriter& writePlaceholder) {
+    std::string out;
+    appendValue(out, value, 2, 0, &writePlaceholder);
     return out;
 }
 
 std::string encodeCompact(const Json& value) {
     std::string out;
-    appendValue(out, value, -1, 0);
+    appendValue(out, value, -1, 0, nullptr);
     return out;
 }
 
 Json parse(std::string_view text) {
+    // The common case, read quickly (within the depth limit); anything else,
+    // errors included, is read again in full by nlohmann's parser.
+    if (std::optional<Json> value = PlainJsonParser::parse(text)) return std::move(*value);
     if (nestsTooDeeply(text)) {
         throw DecodingError(DecodingError::Kind::dataCorrupted, "", "The given data nests too deeply to be read.");
     }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,6 +61,14 @@ inline constexpr int maximumDepth = 256;
 std::string encode(const Json& value);
 // The same forms on one line with no blanks (JSON Lines output).
 std::string encodeCompact(const Json& value);
+
+// JSON holds no binary values, so a binary value can stand in for text
+// written elsewhere. The writer appends to `out` the text of the value that
+// the placeholder stands for, nested `depth` levels deep: every line after its
+// first indented by two spaces for each level.
+using PlaceholderWriter = std::function<void(const Json::binary_t& placeholder, int depth, std::string& out)>;
+// As encode(value), with every binary value in it written by `writePlaceholder`.
+std::string encode(const Json& value, const PlaceholderWriter& writePlaceholder);
 
 // Reads one JSON document. Text that is no JSON, not UTF-8, nested too deeply or
 // followed by anything but whitespace throws DecodingError (dataCorrupted).
@@ -142,9 +151,10 @@ public:
         using R = std::decay_t<std::invoke_result_t<F&, const JsonReader&>>;
         expectObject();
         std::map<std::string, R> out;
-        for (const auto& [key, value] : value_->items()) {
+        // The object's keys come sorted and distinct, so each one goes at the end.
+        for (const auto& [key, value] : value_->get_ref<const Json::object_t&>()) {
             checkKey(key);
-            out.insert_or_assign(key, read(JsonReader(value, childPath(key))));
+            out.emplace_hint(out.end(), key, read(JsonReader(value, childPath(key))));
         }
         return out;
     }

@@ -31,9 +31,12 @@ Action Action::replacingLayerTargets(const std::map<UUID, UUID>& replacements) c
 Action Action::fromJson(const JsonReader& reader) {
     // A bare binding object is a send-key action, whatever else it holds;
     // why it is not one does not matter, only the "type" decides then.
-    try {
-        return sendKey(KeyBinding::fromJson(reader));
-    } catch (const DecodingError&) {
+    // Without a "key" the attempt could only fail.
+    if (reader.contains("key")) {
+        try {
+            return sendKey(KeyBinding::fromJson(reader));
+        } catch (const DecodingError&) {
+        }
     }
     const JsonReader type = reader["type"];
     const std::string& text = type.string();

@@ -165,6 +165,16 @@ constexpr std::optional<std::uint16_t> codeOf(std::string_view name) {
     return key ? std::optional<std::uint16_t>(key->code) : std::nullopt;
 }
 
+// No two keys of the main table share a name in any letter case, so the index
+// finds the only one.
+constexpr bool mainNamesAreDistinct() {
+    for (std::size_t i = 0; i < mainCount; ++i) {
+        if (lookUp(table[i].name) != &table[i]) return false;
+    }
+    return true;
+}
+static_assert(mainNamesAreDistinct());
+
 static_assert(codeOf("forwardDelete") == KeyCatalog::forwardDeleteCode);
 static_assert(codeOf("f18") == KeyCatalog::f18Code);
 static_assert(codeOf("LEFTARROW") == 123);
@@ -214,8 +224,12 @@ const Key* KeyCatalog::key(std::string_view name) { return lookUp(name); }
 std::optional<std::uint16_t> KeyCatalog::code(std::string_view name) { return codeOf(name); }
 
 const Key* KeyCatalog::anyKey(std::string_view name) {
-    for (const Key& key : table) {
-        if (ascii::equalIgnoringCase(key.name, name)) return &key;
+    // The main table comes first and its names are distinct, so a key found
+    // through its index is the first match; only the ten modifier keys after
+    // it are compared one by one.
+    if (const Key* key = lookUp(name)) return key;
+    for (std::size_t i = mainCount; i < table.size(); ++i) {
+        if (ascii::equalIgnoringCase(table[i].name, name)) return &table[i];
     }
     return nullptr;
 }

@@ -10,9 +10,13 @@ LayerMapping LayerMapping::replacingLayerTargets(const std::map<UUID, UUID>& rep
 }
 
 LayerMapping LayerMapping::fromJson(const JsonReader& reader) {
-    try {
-        return action(Action::sendKey(KeyBinding::fromJson(reader)));
-    } catch (const DecodingError&) {
+    // Without a "key" the attempt could only fail; most mappings of other
+    // kinds are spared an exception.
+    if (reader.contains("key")) {
+        try {
+            return action(Action::sendKey(KeyBinding::fromJson(reader)));
+        } catch (const DecodingError&) {
+        }
     }
     const std::string& type = reader["type"].string();
     if (type == "transparent") return transparent();

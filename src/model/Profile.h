@@ -7,6 +7,7 @@
 #include "model/ProfileError.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,5 +70,9 @@ struct Profile {
 
     friend bool operator==(const Profile&, const Profile&) = default;
 };
+
+// How a record that holds profiles writes each of them: Profile::toJson, or
+// something in its place (a writer that reuses text it wrote before).
+using ProfileJsonWriter = std::function<Json(const Profile&)>;
 
 } // namespace lorvo

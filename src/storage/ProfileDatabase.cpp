@@ -24,8 +24,21 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
     try {
         SQLiteConnection connection(file.string(), openFlags);
         connection.setBusyTimeout(busyTimeoutMilliseconds);
+        // The payload is one large blob that every save rewrites whole. With
+        // large pages it is a short chain of overflow pages, written with few
+        // calls, and the log holds several saves before it is copied back into
+        // the file (SQLite counts its checkpoint threshold of 1000 in pages,
+        // so the log file grows to about 64 MB and is reused from its start).
+        // SQLite takes the size only while the file is still empty, so an
+        // existing file keeps its own.
+        connection.execute("PRAGMA page_size=65536");
         connection.execute("PRAGMA journal_mode=WAL");
         connection.execute("PRAGMA synchronous=FULL");
+        // SQLite may be built to zero every freed page (Debian's is), which
+        // writes the previous payload's pages a second time on every save. FAST zeroes
+        // only what costs no extra writes: the previous payload's bytes may
+        // stay in free pages until they are reused.
+        connection.execute("PRAGMA secure_delete=FAST");
         connection.execute(createTable);
         connection_ = std::move(connection);
     } catch (const SQLiteError&) {

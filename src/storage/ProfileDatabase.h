@@ -23,7 +23,7 @@ public:
     // Opens or creates the database file at `file`, creating its missing
     // folders first (a failure there throws the file system's own error).
     // Sets WAL and synchronous FULL on every open and creates the table when
-    // missing. Throws ProfileSyncError::storageUnavailable when the file cannot
+    // missing; a new file gets 64 KiB pages. Throws ProfileSyncError::storageUnavailable when the file cannot
     // be opened or set up; no connection is left open then.
     explicit ProfileDatabase(const std::filesystem::path& file);
 

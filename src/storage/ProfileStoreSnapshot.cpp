@@ -8,11 +8,19 @@
 
 namespace lorvo {
 
-void ProfileStoreSnapshot::validate() const {
-    if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
+namespace {
+
+bool haveDistinctIDs(const std::vector<Profile>& profiles) {
     std::set<UUID> ids;
     for (const Profile& profile : profiles) ids.insert(profile.id);
-    if (ids.size() != profiles.size()) throw ProfileStoreError::invalidSnapshot();
+    return ids.size() == profiles.size();
+}
+
+} // namespace
+
+void ProfileStoreSnapshot::validate() const {
+    if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
+    if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
     if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
     for (const Profile& profile : profiles) profile.validate();
 }
@@ -35,13 +43,14 @@ ProfileStoreSnapshot ProfileStoreSnapshot::fromJson(const JsonReader& reader) {
         throw ProfileStoreError::invalidSnapshot();
     }
     for (const Profile& profile : snapshot.profiles) profile.validate();
-    snapshot.validate();
+    // All that the whole snapshot's validation adds to the checks above.
+    if (!haveDistinctIDs(snapshot.profiles)) throw ProfileStoreError::invalidSnapshot();
     return snapshot;
 }
 
-Json ProfileStoreSnapshot::toJson() const {
+Json ProfileStoreSnapshot::toJson(const ProfileJsonWriter& writeProfile) const {
     Json list = Json::array();
-    for (const Profile& profile : profiles) list.push_back(profile.toJson());
+    for (const Profile& profile : profiles) list.push_back(writeProfile(profile));
     return Json{{"manualProfileID", JsonValue::uuid(manualProfileID)}, {"profiles", std::move(list)}};
 }
 

@@ -30,7 +30,7 @@ struct ProfileStoreSnapshot {
     // both keys, then refuses an empty list or a missing selection with
     // invalidSnapshot, validates each profile and finally the whole snapshot.
     static ProfileStoreSnapshot fromJson(const JsonReader& reader);
-    Json toJson() const;
+    Json toJson(const ProfileJsonWriter& writeProfile = &Profile::toJson) const;
 
     friend bool operator==(const ProfileStoreSnapshot&, const ProfileStoreSnapshot&) = default;
 };

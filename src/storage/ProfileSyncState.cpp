@@ -7,8 +7,6 @@ namespace {
 
 Bytes readBytes(const JsonReader& reader) { return reader.bytes(); }
 Json writeBytes(const Bytes& bytes) { return JsonValue::bytes(bytes); }
-Json writeRecord(const SyncedProfile& record) { return record.toJson(); }
-Json writeConflict(const ProfileSyncConflict& conflict) { return conflict.toJson(); }
 
 void validateRecords(const std::map<UUID, SyncedProfile>& records) {
     for (const auto& [id, record] : records) {
@@ -75,7 +73,8 @@ Json ProfileSyncState::toJson() const {
     return json;
 }
 
-Json ProfileSyncState::toJsonExceptHistory() const {
+Json ProfileSyncState::toJsonExceptHistory(const ProfileJsonWriter& writeProfile) const {
+    const auto writeRecord = [&](const SyncedProfile& record) { return record.toJson(writeProfile); };
     Json archives = Json::object();
     for (const auto& [account, archive] : accountArchives) archives[account] = JsonValue::bytes(archive);
     Json targetsJson = Json::object();
@@ -84,14 +83,16 @@ Json ProfileSyncState::toJsonExceptHistory() const {
     Json json{{"schema", schema},
               {"accountArchives", std::move(archives)},
               {"quarantined", quarantined.toJson()},
-              {"snapshot", snapshot.toJson()},
+              {"snapshot", snapshot.toJson(writeProfile)},
               {"targets", std::move(targetsJson)},
               {"history", Json::array()},
               {"enabled", enabled},
               {"pending", JsonValue::uuidMap(pending, writeRecord)},
               {"acknowledged", JsonValue::uuidMap(acknowledged, writeRecord)},
               {"incoming", JsonValue::uuidMap(incoming, writeRecord)},
-              {"conflicts", JsonValue::uuidMap(conflicts, writeConflict)},
+              {"conflicts",
+               JsonValue::uuidMap(conflicts,
+                                  [&](const ProfileSyncConflict& conflict) { return conflict.toJson(writeProfile); })},
               {"serverFields", JsonValue::uuidMap(serverFields, writeBytes)}};
     if (accountID) json["accountID"] = *accountID;
     if (engineState) json["engineState"] = JsonValue::bytes(*engineState);

@@ -93,9 +93,9 @@ struct ProfileSyncState {
     // snapshot's and history's own errors, which validate while reading).
     static ProfileSyncState fromJson(const JsonReader& reader);
     Json toJson() const;
-    // The same object with an empty "history", for a writer that puts the
-    // history's text in itself.
-    Json toJsonExceptHistory() const;
+    // The same object with an empty "history" and every other profile
+    // written by `writeProfile`, for a writer that puts texts in itself.
+    Json toJsonExceptHistory(const ProfileJsonWriter& writeProfile = &Profile::toJson) const;
     // The payload bytes, written by the shared encoder.
     Bytes encode() const;
     static ProfileSyncState decode(std::string_view payload);

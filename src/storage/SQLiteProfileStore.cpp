@@ -109,36 +109,87 @@ bool SQLiteProfileStore::apply(const ProfileStoreSnapshot& next, const ProfileSt
     // Changing the selected profile ends every profile's checkpoint session.
     if (next.manualProfileID != previous.manualProfileID) sessions = {};
 
-    ProfileSyncState working = state_;
-    const ProfileStoreSnapshot old = working.snapshot;
+    // The history is most of the state, and an edit inside a running
+    // checkpoint session leaves it alone: the working state starts without it
+    // and gets a copy only when a version goes into it.
+    ProfileSyncState working = stateWithoutHistory();
+    // `state_` stays as it is until the commit.
+    const ProfileStoreSnapshot& old = state_.snapshot;
     std::vector<Profile> stripped;
     stripped.reserve(next.profiles.size());
     for (const Profile& profile : next.profiles) stripped.push_back(working.detachLocalTargets(profile));
 
     const Date time = now_();
+    std::vector<const Profile*> checkpoints;
     for (const Profile& version : old.profiles) {
         const auto replacement = std::ranges::find(stripped, version.id, &Profile::id);
         if (replacement != stripped.end() && *replacement == version) continue;
-        if (sessions.shouldCheckpoint(version.id, time, restoring == version.id)) {
-            working.appendHistory(version, time);
-        }
+        if (sessions.shouldCheckpoint(version.id, time, restoring == version.id)) checkpoints.push_back(&version);
+    }
+    if (!checkpoints.empty()) {
+        working.history = state_.history;
+        for (const Profile* version : checkpoints) working.appendHistory(*version, time);
     }
     working.snapshot = ProfileStoreSnapshot{std::move(stripped), next.manualProfileID};
     working.recordLocalChanges(old);
     try {
+        if (checkpoints.empty()) return commitKeepingHistory(std::move(working), std::move(sessions));
         return commit(std::move(working), std::move(sessions));
     } catch (const Error&) {
         return false;
     }
 }
 
+ProfileSyncState SQLiteProfileStore::stateWithoutHistory() {
+    std::vector<ProfileHistoryEntry> history = std::exchange(state_.history, {});
+    try {
+        ProfileSyncState copy = state_;
+        state_.history = std::move(history);
+        return copy;
+    } catch (...) {
+        state_.history = std::move(history);
+        throw;
+    }
+}
+
 bool SQLiteProfileStore::commit(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions) {
     if (next == state_) return false;
+    write(next);
+    swapIn(next, std::move(sessions));
+    return true;
+}
+
+bool SQLiteProfileStore::commitKeepingHistory(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions) {
+    // The current history is lent to `next` rather than copied, and taken
+    // back unless `next` was saved. The two are compared while neither holds
+    // it: it is the same for both.
+    std::vector<ProfileHistoryEntry> history = std::exchange(state_.history, {});
+    const bool unchanged = next == state_;
+    next.history = std::move(history);
+    if (unchanged) {
+        state_.history = std::move(next.history);
+        return false;
+    }
+    try {
+        write(next);
+    } catch (...) {
+        state_.history = std::move(next.history);
+        throw;
+    }
+    swapIn(next, std::move(sessions));
+    return true;
+}
+
+void SQLiteProfileStore::write(ProfileSyncState& next) {
     if (next.schema < SyncedProfile::gestureSchema && anyUsesGestures(next)) next.schema = SyncedProfile::gestureSchema;
     database_.save(next);
+}
 
-    ProfileStoreSnapshot before = publicSnapshot(state_);
-    state_ = std::move(next);
+void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryCheckpointPolicy> sessions) {
+    // Swapped first, so that nothing can fail between the save and the swap;
+    // `next` then holds the state before.
+    std::swap(state_, next);
+    ProfileStoreSnapshot before = publicSnapshot(next);
     ProfileStoreSnapshot after = publicSnapshot(state_);
     if (sessions) {
         historySessions_ = std::move(*sessions);
@@ -147,7 +198,6 @@ bool SQLiteProfileStore::commit(ProfileSyncState next, std::optional<HistoryChec
     }
     if (before != after) notifyObservers(ProfileStoreChange{std::move(before), std::move(after)});
     if (const std::function<void()> tell = onSyncChange) tell();
-    return true;
 }
 
 std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError>

@@ -84,6 +84,16 @@ private:
     static ProfileSyncState migratedState(const UserDefaults& defaults);
     ProfileStoreSnapshot publicSnapshot(const ProfileSyncState& state) const;
 
+    // A copy of `state_` with an empty history.
+    ProfileSyncState stateWithoutHistory();
+    // `commit` for a `next` without a history that keeps the current one.
+    bool commitKeepingHistory(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions);
+    // Commit's steps after the equality check: the schema raised and `next`
+    // saved (its error thrown and nothing changed), then swapped in (`next`
+    // holds the old state after), the sessions, the observers and sync told.
+    void write(ProfileSyncState& next);
+    void swapIn(ProfileSyncState& next, std::optional<HistoryCheckpointPolicy> sessions);
+
     ProfileDatabase database_;
     HistoryClock now_;
     HistoryCheckpointPolicy historySessions_;

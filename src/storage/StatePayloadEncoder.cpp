@@ -1,5 +1,6 @@
 #include "storage/StatePayloadEncoder.h"
 
+#include <algorithm>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -28,18 +29,50 @@ constexpr std::string_view historyMember = "\n  \"history\": []";
 } // namespace
 
 std::string StatePayloadEncoder::encode(const ProfileSyncState& state) {
-    std::string payload = JsonText::encode(state.toJsonExceptHistory());
-    if (state.history.empty()) return payload;
-
     // Texts are moved out of the kept ones as they are reused; a failure part
     // way leaves them unusable, so they are all dropped then.
     try {
-        encodeHistory(state, payload);
+        std::string payload = encodeExceptHistory(state);
+        if (!state.history.empty()) encodeHistory(state, payload);
+        return payload;
     } catch (...) {
+        profiles_.clear();
         entries_.clear();
         throw;
     }
+}
+
+std::string StatePayloadEncoder::encodeExceptHistory(const ProfileSyncState& state) {
+    // Each profile is first a placeholder that names it by its index here.
+    std::vector<const Profile*> placed;
+    const Json json = state.toJsonExceptHistory([&placed](const Profile& profile) {
+        placed.push_back(&profile);
+        return Json::binary({}, placed.size() - 1);
+    });
+    EncodedProfiles kept;
+    std::string payload = JsonText::encode(json, [&](const Json::binary_t& placeholder, int depth, std::string& out) {
+        out += profileText(*placed[placeholder.subtype()], depth, kept);
+    });
+    profiles_ = std::move(kept);
     return payload;
+}
+
+const std::string& StatePayloadEncoder::profileText(const Profile& profile, int depth, EncodedProfiles& kept) {
+    const auto sameAs = [&](const EncodedProfile& encoded) {
+        return encoded.depth == depth && encoded.profile == profile;
+    };
+    std::vector<EncodedProfile>& texts = kept[profile.id];
+    if (const auto found = std::ranges::find_if(texts, sameAs); found != texts.end()) return found->text;
+    if (const auto earlier = profiles_.find(profile.id); earlier != profiles_.end()) {
+        std::vector<EncodedProfile>& candidates = earlier->second;
+        if (const auto found = std::ranges::find_if(candidates, sameAs); found != candidates.end()) {
+            texts.push_back(std::move(*found));
+            candidates.erase(found);
+            return texts.back().text;
+        }
+    }
+    texts.push_back({profile, depth, indented(JsonText::encode(profile.toJson()), depth)});
+    return texts.back().text;
 }
 
 void StatePayloadEncoder::encodeHistory(const ProfileSyncState& state, std::string& payload) {

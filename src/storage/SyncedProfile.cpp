@@ -27,12 +27,12 @@ SyncedProfile SyncedProfile::fromJson(const JsonReader& reader) {
     return record;
 }
 
-Json SyncedProfile::toJson() const {
+Json SyncedProfile::toJson(const ProfileJsonWriter& writeProfile) const {
     Json json{{"schema", schema},
               {"id", JsonValue::uuid(id)},
               {"revision", JsonValue::uuid(revision)},
               {"position", position}};
-    if (profile) json["profile"] = profile->toJson();
+    if (profile) json["profile"] = writeProfile(*profile);
     return json;
 }
 

@@ -37,7 +37,7 @@ struct SyncedProfile {
     // {"schema", "id", "revision", "profile" (left out for a deletion), "position"};
     // every key but "profile" is required.
     static SyncedProfile fromJson(const JsonReader& reader);
-    Json toJson() const;
+    Json toJson(const ProfileJsonWriter& writeProfile = &Profile::toJson) const;
 
     // The record's payload bytes, written by the shared encoder.
     Bytes encode() const;
@@ -59,7 +59,9 @@ struct ProfileSyncConflict {
     static ProfileSyncConflict fromJson(const JsonReader& reader) {
         return {SyncedProfile::fromJson(reader["remote"])};
     }
-    Json toJson() const { return Json{{"remote", remote.toJson()}}; }
+    Json toJson(const ProfileJsonWriter& writeProfile = &Profile::toJson) const {
+        return Json{{"remote", remote.toJson(writeProfile)}};
+    }
 
     friend bool operator==(const ProfileSyncConflict&, const ProfileSyncConflict&) = default;
 };

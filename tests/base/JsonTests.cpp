@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <functional>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
 namespace lorvo {
 namespace {
 
@@ -63,6 +70,26 @@ TEST(JsonEncoder, RefusesWhatJsonCannotHold) {
     }
 }
 
+TEST(JsonEncoder, WritesPlaceholdersThroughTheirWriterAtTheirDepth) {
+    const Json inner{{"b", Json::array({1, 2})}};
+    const Json value{{"a", Json::array({Json::binary({}, 0), "x"})}, {"c", Json::binary({}, 1)}};
+    std::vector<int> depths;
+    const std::string text =
+        JsonText::encode(value, [&](const Json::binary_t& placeholder, int depth, std::string& out) {
+            depths.push_back(depth);
+            std::string written = JsonText::encode(placeholder.subtype() == 0 ? inner : Json(true));
+            for (std::size_t at = 0; (at = written.find('\n', at)) != std::string::npos; at += 1 + 2 * depth) {
+                written.insert(at + 1, std::string(2 * depth, ' '));
+            }
+            out += written;
+        });
+    const Json expected{{"a", Json::array({inner, "x"})}, {"c", true}};
+    EXPECT_EQ(text, JsonText::encode(expected));
+    EXPECT_EQ(depths, (std::vector<int>{2, 1}));
+    // Without a writer a binary value is no JSON.
+    EXPECT_THROW(JsonText::encode(value), EncodingError);
+}
+
 TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
     for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "nul", "1e400", "{'a':1}", "\xc3(\xff"}) {
         try {
@@ -85,6 +112,108 @@ TEST(JsonParse, RefusesNestingBeyondTheLimitButNotBracketsInText) {
     EXPECT_NO_THROW(JsonText::parse(fine));
     const std::string quoted = "\"" + std::string(1000, '[') + "\\\"\"";
     EXPECT_NO_THROW(JsonText::parse(quoted));
+}
+
+// Equal values of equal JSON types all the way down (nlohmann's own
+// comparison takes 1 and 1.0, or -0.0 and 0.0, for equal).
+bool sameValue(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y) {
+            if (x.key() != y.key() || !sameValue(*x, *y)) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!sameValue(a[i], b[i])) return false;
+        }
+        return true;
+    }
+    if (a.is_number_float()) {
+        return std::bit_cast<std::uint64_t>(a.get<double>()) == std::bit_cast<std::uint64_t>(b.get<double>());
+    }
+    return a == b;
+}
+
+// What nlohmann's parser makes of `text`: its value, or the error text that
+// JsonText::parse reports.
+std::variant<Json, std::string> nlohmannReading(const std::string& text) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& error) {
+        return "The given data was not valid JSON: " + UTF8::replacingInvalid(error.what());
+    }
+}
+
+void expectReadAsNlohmannReads(const std::string& text) {
+    const auto expected = nlohmannReading(text);
+    try {
+        const Json value = JsonText::parse(text);
+        ASSERT_TRUE(std::holds_alternative<Json>(expected)) << "accepted: " << text;
+        EXPECT_TRUE(sameValue(value, std::get<Json>(expected))) << text;
+    } catch (const DecodingError& error) {
+        ASSERT_TRUE(std::holds_alternative<std::string>(expected)) << "refused: " << text;
+        EXPECT_EQ(error.description(), std::get<std::string>(expected)) << text;
+    }
+}
+
+// Small documents of every kind of token, then the same with one byte cut,
+// changed or added, so that the quick reader meets both what it reads and
+// what it must leave to nlohmann's parser.
+std::vector<std::string> sampleDocuments() {
+    const std::vector<std::string> atoms{
+        "0", "-0", "7", "-12", "1.5", "-0.25", "1e3", "2E-2", "1.5e+300", "1e400", "-1e400", "1e-400", "5e-324",
+        "9223372036854775807", "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
+        "18446744073709551616", "01", "-", "1.", ".5", "+1", "1e", "0x10", "true", "false", "null", "tru", "nulls",
+        R"("")", R"("plain")", R"("a\"b\\c\/d")", R"("\b\f\n\r\t")", R"("\u00e9\u0000")",
+        R"("\ud83d\ude00")", R"("\ud800")", R"("\udc00x")", R"("\x")", "\"caf\xc3\xa9 \xe2\x8c\x98\"",
+        "\"\xf0\x9f\x98\x80\"", "\"\xff\"", "\"\xc0\x80\"", "\"\xed\xa0\x80\"", "\"tab\there\"",
+        "\"\x7f\"", "\"line\nbreak\""};
+    const std::vector<std::string> blanks{"", " ", "\n  ", "\t", "\r\n", "\f", "\v"};
+    std::mt19937 random(20240611);
+    const auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+    std::function<std::string(int)> document = [&](int depth) -> std::string {
+        const unsigned kind = depth > 3 ? 0 : random() % 3;
+        if (kind == 0) return pick(atoms);
+        std::string text = kind == 1 ? "[" : "{";
+        const unsigned count = random() % 4;
+        for (unsigned i = 0; i < count; ++i) {
+            if (i > 0) text += pick(blanks) + "," + pick(blanks);
+            // Keys repeat now and then, and are not always in order.
+            if (kind == 2) text += "\"" + std::string(1, static_cast<char>('a' + random() % 3)) + "\":";
+            text += pick(blanks) + document(depth + 1);
+        }
+        return text + pick(blanks) + (kind == 1 ? "]" : "}");
+    };
+    std::vector<std::string> documents{"", " ", "\xef\xbb\xbf{}", " \xef\xbb\xbf{}", "{} {}", "[1] x", "[1,]",
+                                       "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "[\"a\":1]", std::string("\0", 1),
+                                       std::string("[1]\0", 4)};
+    const std::string bytes = "{}[],:\"\\ -0123456789.eEtfnu\xc3\xff\n";
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = pick(blanks) + document(0) + pick(blanks);
+        documents.push_back(text);
+        if (text.empty()) continue;
+        const std::size_t at = random() % text.size();
+        switch (random() % 3) {
+        case 0: text.erase(at, 1); break;
+        case 1: text[at] = bytes[random() % bytes.size()]; break;
+        default: text.insert(at, 1, bytes[random() % bytes.size()]); break;
+        }
+        documents.push_back(text);
+    }
+    return documents;
+}
+
+TEST(JsonParse, ReadsEveryDocumentAsNlohmannsParserReadsIt) {
+    for (const std::string& text : sampleDocuments()) expectReadAsNlohmannReads(text);
+    // Nesting up to the depth limit.
+    for (const int depth : {JsonText::maximumDepth - 1, JsonText::maximumDepth}) {
+        expectReadAsNlohmannReads(std::string(depth, '[') + "1" + std::string(depth, ']'));
+        std::string objects;
+        for (int i = 0; i < depth; ++i) objects += "{\"k\":";
+        expectReadAsNlohmannReads(objects + "null" + std::string(depth, '}'));
+    }
 }
 
 DecodingError decodingErrorOf(const std::function<void()>& read) {

@@ -68,6 +68,28 @@ TEST_F(ProfileDatabaseFile, ANewFileIsCreatedWithItsFoldersAndLoadsAsNone) {
               std::vector<std::string>{"CREATE TABLE profile_state (id INTEGER PRIMARY KEY CHECK(id=1), payload BLOB "
                                        "NOT NULL)"});
     EXPECT_EQ(column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    EXPECT_EQ(column("PRAGMA page_size"), std::vector<std::string>{"65536"});
+}
+
+TEST_F(ProfileDatabaseFile, AFileWithSmallerPagesKeepsThemAndItsRow) {
+    std::filesystem::create_directories(file.parent_path());
+    {
+        SQLiteConnection connection = rawConnection();
+        connection.execute("PRAGMA page_size=4096");
+        connection.execute("PRAGMA journal_mode=WAL");
+        connection.execute("CREATE TABLE profile_state (id INTEGER PRIMARY KEY CHECK(id=1), payload BLOB NOT NULL)");
+    }
+    const ProfileSyncState first = stateNamed("First");
+    const ProfileSyncState second = stateNamed("Second");
+    {
+        ProfileDatabase database(file);
+        database.save(first);
+    }
+    ProfileDatabase reopened(file);
+    EXPECT_EQ(reopened.load(), first);
+    reopened.save(second);
+    EXPECT_EQ(reopened.load(), second);
+    EXPECT_EQ(column("PRAGMA page_size"), std::vector<std::string>{"4096"});
 }
 
 TEST_F(ProfileDatabaseFile, SavesKeepOneRowOfTheEncodedStateThatReopeningLeavesAlone) {

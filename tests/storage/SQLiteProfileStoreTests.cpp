@@ -384,9 +384,12 @@ TEST_F(SQLiteStore, AChangeOfAMachineLocalTargetIsToldButKeepsNoHistory) {
 TEST_F(SQLiteStore, AnEditThatLeavesTheStoredStateAsItWasIsNotReportedAsSaved) {
     const UUID local = UUID::random();
     ASSERT_TRUE(store().replaceProfiles({withKeyAction(work, fileAction(local, "", "Report.pdf"))}));
+    const ProfileSyncState before = store().state();
+    ASSERT_FALSE(before.history.empty()); // the built-in profiles it replaced
     ObservedChanges observed(store());
     EXPECT_FALSE(store().save(withKeyAction(work, fileAction(local, "", "Renamed.pdf"))));
     EXPECT_TRUE(observed.changes.empty());
+    EXPECT_EQ(store().state(), before);
 }
 
 TEST_F(SQLiteStore, SelectingRefusesTheSelectedOrAnUnknownIDAndEndsEverySession) {

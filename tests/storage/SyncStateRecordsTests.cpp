@@ -201,6 +201,45 @@ TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheHistoryChanges
     matches("again");
 }
 
+TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheProfilesChange) {
+    // The work profile sits in the snapshot, in a pending record and, one
+    // level deeper, in a conflict.
+    ProfileSyncState state = fullState();
+    const UUID work = state.snapshot.profiles[0].id;
+    struct Step {
+        const char* name;
+        std::function<void(ProfileSyncState&)> change;
+    };
+    const Step steps[] = {
+        {"unchanged", [](ProfileSyncState&) {}},
+        {"the snapshot's version renamed", [](ProfileSyncState& s) { s.snapshot.profiles[0].name = "Renamed"; }},
+        {"the record catches up", [&](ProfileSyncState& s) { s.pending[work].profile = s.snapshot.profiles[0]; }},
+        {"a profile added", [](ProfileSyncState& s) { s.snapshot.profiles.push_back(profileNamed("Added")); }},
+        {"the records dropped",
+         [&](ProfileSyncState& s) {
+             s.pending.clear();
+             s.conflicts.clear();
+         }},
+        {"a name that looks like the payload's structure",
+         [](ProfileSyncState& s) { s.snapshot.profiles[1].name = "line\n  \"profiles\": [\n"; }},
+        {"the records back", [&](ProfileSyncState& s) { s = fullState(); }},
+    };
+    StatePayloadEncoder encoder;
+    for (const Step& step : steps) {
+        step.change(state);
+        const Bytes expected = state.encode();
+        EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end())) << step.name;
+    }
+
+    // A failed encoding leaves nothing behind that a later one could reuse.
+    ProfileSyncState unwritable = state;
+    unwritable.snapshot.profiles[0].name = "\xff";
+    EXPECT_THROW(encoder.encode(unwritable), EncodingError);
+    state.snapshot.profiles[0].name = "After";
+    const Bytes expected = state.encode();
+    EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end()));
+}
+
 // ---- Validation
 
 enum class Failure { none, invalidDocument, invalidSnapshot, profileError };
