@@ -26,11 +26,8 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
         connection.setBusyTimeout(busyTimeoutMilliseconds);
         // The payload is one large blob that every save rewrites whole. With
         // large pages it is a short chain of overflow pages, written with few
-        // calls, and the log holds several saves before it is copied back into
-        // the file (SQLite counts its checkpoint threshold of 1000 in pages,
-        // so the log file grows to about 64 MB and is reused from its start).
-        // SQLite takes the size only while the file is still empty, so an
-        // existing file keeps its own.
+        // calls. SQLite takes the size only while the file is still empty, so
+        // an existing file keeps its own.
         connection.execute("PRAGMA page_size=65536");
         connection.execute("PRAGMA journal_mode=WAL");
         connection.execute("PRAGMA synchronous=FULL");
@@ -39,6 +36,11 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
         // only what costs no extra writes: the previous payload's bytes may
         // stay in free pages until they are reused.
         connection.execute("PRAGMA secure_delete=FAST");
+        // The log holds several saves before they are copied back into the
+        // file; the threshold counts pages, so 256 large pages keep the log
+        // file (which is reused from its start, not shrunk) near 16 MB plus
+        // one payload instead of the 64 MB the default of 1000 would reach.
+        connection.execute("PRAGMA wal_autocheckpoint=256");
         connection.execute(createTable);
         connection_ = std::move(connection);
     } catch (const SQLiteError&) {
