@@ -21,17 +21,6 @@ bool precedes(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-// KeyCatalog::anyKey(name) without its scan of all 92 keys: the 82 keys of the
-// main table are found through the catalogue's name index, and only the ten
-// modifier keys, whose names no main-table key shares, are compared one by one.
-const KeyCatalog::Key* anyKey(std::string_view name) {
-    if (const KeyCatalog::Key* key = KeyCatalog::key(name)) return key;
-    for (const KeyCatalog::Key& key : KeyCatalog::allKeys().subspan(KeyCatalog::keys().size())) {
-        if (ascii::equalIgnoringCase(key.name, name)) return &key;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 EventFlags KeyMappingTable::modifierFlags(const KeyBinding& binding) {
@@ -61,7 +50,7 @@ void KeyMappingTable::compile(const Mappings& own, const Mappings* overlay) {
 }
 
 void KeyMappingTable::consider(std::string_view name, const LayerMapping& mapping) {
-    const KeyCatalog::Key* key = anyKey(name);
+    const KeyCatalog::Key* key = KeyCatalog::anyKey(name);
     if (!key) return;
     const std::uint16_t code = key->code == KeyCatalog::capsLockCode ? KeyCatalog::f18Code : key->code;
 

@@ -56,12 +56,13 @@ bool ProfileStore::applyChanged(const ProfileStoreSnapshot& next, const ProfileS
 }
 
 bool ProfileStore::save(const Profile& profile) {
-    if (!passesValidation(profile)) return false;
-    ProfileStoreSnapshot current = snapshot();
+    const ProfileStoreSnapshot current = snapshot();
     const auto stored = std::ranges::find(current.profiles, profile.id, &Profile::id);
     if (stored == current.profiles.end() || *stored == profile) return false;
-    *stored = profile;
-    return replaceProfiles(std::move(current.profiles), current.manualProfileID);
+    // The selection stays; applyChanged validates the new library, this profile included.
+    ProfileStoreSnapshot next = current;
+    next.profiles[static_cast<std::size_t>(stored - current.profiles.begin())] = profile;
+    return applyChanged(next, current, std::nullopt);
 }
 
 bool ProfileStore::replaceProfiles(std::vector<Profile> profiles, std::optional<UUID> manualProfileID) {
