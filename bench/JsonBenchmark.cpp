@@ -8,7 +8,8 @@ lorvo::Json sampleDocument() {
     lorvo::Json layers = lorvo::Json::array();
     for (int i = 0; i < 7; ++i) {
         lorvo::Json mappings = lorvo::Json::object();
-        for (char c = 'a'; c <= 'z'; ++c) mappings[std::string(1, c)] = {{"key", "leftArrow"}, {"modifiers", {"shift"}}};
+        for (char c = 'a'; c <= 'z'; ++c)
+            mappings[std::string(1, c)] = {{"key", "leftArrow"}, {"modifiers", {"shift"}}};
         layers.push_back({{"id", lorvo::UUID::random().uuidString()}, {"name", "Layer"}, {"mappings", mappings}});
     }
     return {{"id", lorvo::UUID::random().uuidString()}, {"layers", layers}, {"tapThresholdMilliseconds", 200}};

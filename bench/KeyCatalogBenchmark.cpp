@@ -12,8 +12,8 @@
 namespace lorvo {
 namespace {
 
-constexpr std::array<std::string_view, 8> names{"h", "LeftArrow", "forwardDelete", "jisUnderscore",
-                                                "SPACE", "f18", "notAKey", "capsLock"};
+constexpr std::array<std::string_view, 8> names{"h",     "LeftArrow", "forwardDelete", "jisUnderscore",
+                                                "SPACE", "f18",       "notAKey",       "capsLock"};
 
 void codeByName(benchmark::State& state) {
     std::size_t i = 0;

@@ -18,7 +18,9 @@ struct Date {
     double unixSeconds() const { return secondsSinceReferenceDate + unixOffset; }
 
     // Seconds from `earlier` to this date (negative when this date is earlier).
-    double secondsSince(const Date& earlier) const { return secondsSinceReferenceDate - earlier.secondsSinceReferenceDate; }
+    double secondsSince(const Date& earlier) const {
+        return secondsSinceReferenceDate - earlier.secondsSinceReferenceDate;
+    }
     Date adding(double seconds) const { return Date{secondsSinceReferenceDate + seconds}; }
 
     friend bool operator==(const Date&, const Date&) = default;

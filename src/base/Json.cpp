@@ -60,13 +60,13 @@ void appendDouble(std::string& out, double value) {
     }
     char buffer[400];
     const double magnitude = std::fabs(value);
-    const auto format = magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+    const auto format =
+        magnitude >= 1e-6 && magnitude < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     out.append(buffer, result.ptr);
 }
 
-template <class T>
-void appendInteger(std::string& out, T value) {
+template <class T> void appendInteger(std::string& out, T value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
@@ -140,14 +140,18 @@ bool nestsTooDeeply(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > JsonText::maximumDepth) return true;
-        } else if (c == ']' || c == '}') --depth;
+        } else if (c == ']' || c == '}')
+            --depth;
     }
     return false;
 }
@@ -236,7 +240,8 @@ std::int64_t JsonReader::int64() const {
     if (value_->is_number_integer() && !value_->is_number_unsigned()) return value_->get<std::int64_t>();
     if (value_->is_number_unsigned()) {
         const auto v = value_->get<std::uint64_t>();
-        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(v);
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(v);
     } else if (value_->is_number_float()) {
         const double v = value_->get<double>();
         if (std::trunc(v) == v && v >= -9223372036854775808.0 && v < 9223372036854775808.0) {

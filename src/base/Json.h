@@ -83,8 +83,7 @@ inline Json date(const Date& date) { return date.secondsSinceReferenceDate; }
 inline Json bytes(const Bytes& bytes) { return Base64::encode(bytes); }
 
 // A map with UUID keys, as one flat array alternating key and value.
-template <class V, class F>
-Json uuidMap(const std::map<UUID, V>& map, F&& encodeValue) {
+template <class V, class F> Json uuidMap(const std::map<UUID, V>& map, F&& encodeValue) {
     Json array = Json::array();
     for (const auto& [key, value] : map) {
         array.push_back(key.uuidString());
@@ -135,8 +134,7 @@ public:
     JsonReader element(std::size_t index) const;
 
     // The elements of an array, each read by `read(const JsonReader&)`.
-    template <class F>
-    auto array(F&& read) const {
+    template <class F> auto array(F&& read) const {
         using R = std::decay_t<std::invoke_result_t<F&, const JsonReader&>>;
         expectArray();
         std::vector<R> out;
@@ -146,8 +144,7 @@ public:
     }
 
     // An object read as a map with text keys.
-    template <class F>
-    auto stringMap(F&& read) const {
+    template <class F> auto stringMap(F&& read) const {
         using R = std::decay_t<std::invoke_result_t<F&, const JsonReader&>>;
         expectObject();
         std::map<std::string, R> out;
@@ -161,8 +158,7 @@ public:
 
     // A flat array alternating UUID key and value; an odd length or a key
     // that is no UUID is dataCorrupted; a repeated key's later pair wins.
-    template <class F>
-    auto uuidMap(F&& read) const {
+    template <class F> auto uuidMap(F&& read) const {
         using R = std::decay_t<std::invoke_result_t<F&, const JsonReader&>>;
         expectArray();
         if (value_->size() % 2 != 0) corrupted("Expected an even number of elements alternating key and value.");

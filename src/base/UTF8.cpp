@@ -28,8 +28,8 @@ std::size_t sequenceLength(std::string_view text) {
         if ((byte(k) & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (byte(k) & 0x3F);
     }
-    const bool overlong = (length == 2 && codePoint < 0x80) || (length == 3 && codePoint < 0x800) ||
-                          (length == 4 && codePoint < 0x10000);
+    const bool overlong =
+        (length == 2 && codePoint < 0x80) || (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
     if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
     return length;
 }

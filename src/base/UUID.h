@@ -38,8 +38,7 @@ private:
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::UUID> {
+template <> struct std::hash<lorvo::UUID> {
     std::size_t operator()(const lorvo::UUID& id) const noexcept {
         std::uint64_t a = 0;
         std::uint64_t b = 0;

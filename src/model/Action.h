@@ -69,7 +69,4 @@ private:
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::Action> {
-    std::size_t operator()(const lorvo::Action& action) const noexcept;
-};
+template <> struct std::hash<lorvo::Action> { std::size_t operator()(const lorvo::Action& action) const noexcept; };

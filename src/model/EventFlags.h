@@ -49,8 +49,8 @@ struct EventFlags {
     // unless the other side's device bit is set, the family bit. Other codes
     // (Caps Lock included) change nothing; the order of the codes does not matter.
     template <std::ranges::input_range R>
-        requires std::integral<std::ranges::range_value_t<R>>
-    EventFlags removing(const R& modifierKeys) const {
+    requires std::integral<std::ranges::range_value_t<R>> EventFlags removing(const R& modifierKeys)
+    const {
         EventFlags result = *this;
         for (const auto code : modifierKeys) result = result.removingModifierKey(static_cast<std::uint16_t>(code));
         return result;
@@ -98,7 +98,8 @@ inline constexpr EventFlags EventFlags::commandFamily{0x100000 | 0x8 | 0x10};
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::EventFlags> {
-    std::size_t operator()(lorvo::EventFlags flags) const noexcept { return std::hash<std::uint64_t>{}(flags.rawValue); }
+template <> struct std::hash<lorvo::EventFlags> {
+    std::size_t operator()(lorvo::EventFlags flags) const noexcept {
+        return std::hash<std::uint64_t>{}(flags.rawValue);
+    }
 };

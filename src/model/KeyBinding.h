@@ -10,7 +10,7 @@ namespace lorvo {
 
 // The output of a send-key action: a catalogue key by name and the modifiers to add.
 struct KeyBinding {
-    std::string key;                  // as stored; matched to the catalogue ignoring letter case
+    std::string key;                 // as stored; matched to the catalogue ignoring letter case
     std::vector<Modifier> modifiers; // in the order stored, possibly repeated
 
     // The symbols of the modifiers present, each once in case order, then the
@@ -25,7 +25,6 @@ struct KeyBinding {
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::KeyBinding> {
+template <> struct std::hash<lorvo::KeyBinding> {
     std::size_t operator()(const lorvo::KeyBinding& binding) const noexcept;
 };

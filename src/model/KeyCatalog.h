@@ -64,16 +64,14 @@ public:
     static constexpr std::uint16_t capsLockCode = 57;
 };
 
-template <>
-struct RawEnumTraits<KeyCatalog::Group> {
+template <> struct RawEnumTraits<KeyCatalog::Group> {
     static constexpr std::string_view typeName = "Group";
-    static constexpr std::array<std::string_view, 8> rawValues{"Letters",  "Numbers",     "Navigation", "Editing",
-                                                               "Function", "Punctuation", "Modifiers",  "International"};
+    static constexpr std::array<std::string_view, 8> rawValues{
+        "Letters", "Numbers", "Navigation", "Editing", "Function", "Punctuation", "Modifiers", "International"};
 };
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::KeyCatalog::Key> {
+template <> struct std::hash<lorvo::KeyCatalog::Key> {
     std::size_t operator()(const lorvo::KeyCatalog::Key& key) const noexcept;
 };

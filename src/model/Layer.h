@@ -25,9 +25,9 @@ struct Layer {
     std::optional<LayerTrigger> trigger;
     LayerOutputMode outputMode = LayerOutputMode::layer; // JSON key "holdMode"
     std::optional<Action> tapAction;
-    Mappings mappings;                                  // source key name → mapping
+    Mappings mappings;                                       // source key name → mapping
     std::map<std::string, ApplicationOverride> applications; // bundle identifier → override
-    Mappings gestures;                                  // "up", "down", "left", "right" → mapping
+    Mappings gestures;                                       // "up", "down", "left", "right" → mapping
 
     // A new base layer "Base" with a fresh random identifier.
     static Layer makeBase();

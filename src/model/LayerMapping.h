@@ -59,7 +59,6 @@ Json toJson(const Mappings& mappings);
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::LayerMapping> {
+template <> struct std::hash<lorvo::LayerMapping> {
     std::size_t operator()(const lorvo::LayerMapping& mapping) const noexcept;
 };

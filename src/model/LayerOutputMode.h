@@ -11,8 +11,7 @@ namespace lorvo {
 // non-modifier key nothing maps is sent with Hyper added. Stored under "holdMode".
 enum class LayerOutputMode { inject, layer, injectAndLayer };
 
-template <>
-struct RawEnumTraits<LayerOutputMode> {
+template <> struct RawEnumTraits<LayerOutputMode> {
     static constexpr std::string_view typeName = "LayerOutputMode";
     static constexpr std::array<std::string_view, 3> rawValues{"inject", "layer", "injectAndLayer"};
 };

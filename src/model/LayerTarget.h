@@ -37,7 +37,6 @@ private:
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::LayerTarget> {
+template <> struct std::hash<lorvo::LayerTarget> {
     std::size_t operator()(const lorvo::LayerTarget& target) const noexcept;
 };

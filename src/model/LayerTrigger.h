@@ -25,7 +25,6 @@ struct LayerTrigger {
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::LayerTrigger> {
+template <> struct std::hash<lorvo::LayerTrigger> {
     std::size_t operator()(const lorvo::LayerTrigger& trigger) const noexcept;
 };

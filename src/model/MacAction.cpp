@@ -180,8 +180,7 @@ Json MacAction::toJson() const {
 
 namespace {
 
-template <class T>
-void hashLocalID(std::size_t& seed, const T& target) {
+template <class T> void hashLocalID(std::size_t& seed, const T& target) {
     if (target.localID) {
         lorvo::hashCombine(seed, 1);
         lorvo::hashCombine(seed, *target.localID);
@@ -203,8 +202,8 @@ std::size_t std::hash<lorvo::NamedActionTarget>::operator()(const lorvo::NamedAc
 std::size_t std::hash<lorvo::FileActionTarget>::operator()(const lorvo::FileActionTarget& target) const noexcept {
     std::size_t seed = 0;
     hashLocalID(seed, target);
-    lorvo::hashCombine(seed, std::string_view(reinterpret_cast<const char*>(target.bookmark.data()),
-                                              target.bookmark.size()));
+    lorvo::hashCombine(seed,
+                       std::string_view(reinterpret_cast<const char*>(target.bookmark.data()), target.bookmark.size()));
     lorvo::hashCombine(seed, target.name);
     return seed;
 }

@@ -89,15 +89,12 @@ private:
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::NamedActionTarget> {
+template <> struct std::hash<lorvo::NamedActionTarget> {
     std::size_t operator()(const lorvo::NamedActionTarget& target) const noexcept;
 };
-template <>
-struct std::hash<lorvo::FileActionTarget> {
+template <> struct std::hash<lorvo::FileActionTarget> {
     std::size_t operator()(const lorvo::FileActionTarget& target) const noexcept;
 };
-template <>
-struct std::hash<lorvo::MacAction> {
+template <> struct std::hash<lorvo::MacAction> {
     std::size_t operator()(const lorvo::MacAction& action) const noexcept;
 };

@@ -26,7 +26,6 @@ struct MappingReservationConflict {
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::MappingReservationConflict> {
+template <> struct std::hash<lorvo::MappingReservationConflict> {
     std::size_t operator()(const lorvo::MappingReservationConflict& conflict) const noexcept;
 };

@@ -9,8 +9,7 @@ namespace lorvo {
 // An output modifier of a key binding; the raw value is the case name.
 enum class Modifier { command, option, control, shift, function };
 
-template <>
-struct RawEnumTraits<Modifier> {
+template <> struct RawEnumTraits<Modifier> {
     static constexpr std::string_view typeName = "Modifier";
     static constexpr std::array<std::string_view, 5> rawValues{"command", "option", "control", "shift", "function"};
 };

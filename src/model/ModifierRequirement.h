@@ -26,12 +26,11 @@ enum class ModifierRequirement {
     function
 };
 
-template <>
-struct RawEnumTraits<ModifierRequirement> {
+template <> struct RawEnumTraits<ModifierRequirement> {
     static constexpr std::string_view typeName = "ModifierRequirement";
     static constexpr std::array<std::string_view, 13> rawValues{
-        "shift",      "leftShift",   "rightShift",  "control", "leftControl",  "rightControl", "option",
-        "leftOption", "rightOption", "command",     "leftCommand", "rightCommand", "function"};
+        "shift",      "leftShift",   "rightShift", "control",     "leftControl",  "rightControl", "option",
+        "leftOption", "rightOption", "command",    "leftCommand", "rightCommand", "function"};
 };
 
 // The family flag of the modifier is set and, for a sided case, that side's device flag.

@@ -34,7 +34,9 @@ ProfileError::ProfileError(Case kind, std::int64_t number, std::string layer, st
     : Error(describe(kind, number, layer, key)), case_(kind), number_(number), layer_(std::move(layer)),
       key_(std::move(key)) {}
 
-ProfileError ProfileError::tooManyLayers(std::int64_t found) { return ProfileError(Case::tooManyLayers, found, {}, {}); }
+ProfileError ProfileError::tooManyLayers(std::int64_t found) {
+    return ProfileError(Case::tooManyLayers, found, {}, {});
+}
 
 ProfileError ProfileError::invalidBaseLayerCount(std::int64_t found) {
     return ProfileError(Case::invalidBaseLayerCount, found, {}, {});

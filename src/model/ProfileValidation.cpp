@@ -15,7 +15,8 @@ constexpr std::int64_t minimumTapThreshold = 80;
 constexpr std::int64_t maximumTapThreshold = 500;
 
 bool hasLayer(const Profile& profile, const UUID& id) {
-    return std::any_of(profile.layers.begin(), profile.layers.end(), [&](const Layer& layer) { return layer.id == id; });
+    return std::any_of(profile.layers.begin(), profile.layers.end(),
+                       [&](const Layer& layer) { return layer.id == id; });
 }
 
 void checkAction(const Profile& profile, const Layer& layer, const Action& action) {
@@ -80,7 +81,8 @@ void addConflicts(const Profile& profile, const Layer& mappingLayer, const std::
 } // namespace
 
 void Profile::validate() const {
-    const auto baseLayers = std::count_if(layers.begin(), layers.end(), [](const Layer& layer) { return !layer.trigger; });
+    const auto baseLayers =
+        std::count_if(layers.begin(), layers.end(), [](const Layer& layer) { return !layer.trigger; });
     if (baseLayers != 1) throw ProfileError::invalidBaseLayerCount(baseLayers);
 
     std::set<UUID> ids;

@@ -10,8 +10,7 @@ namespace lorvo {
 // Gesture maps are keyed by the raw texts.
 enum class TrackpadGesture { up, down, left, right };
 
-template <>
-struct RawEnumTraits<TrackpadGesture> {
+template <> struct RawEnumTraits<TrackpadGesture> {
     static constexpr std::string_view typeName = "TrackpadGesture";
     static constexpr std::array<std::string_view, 4> rawValues{"up", "down", "left", "right"};
 };

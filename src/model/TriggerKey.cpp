@@ -32,10 +32,9 @@ constexpr std::array<Fixed, 10> fixedCases{{
     {"function", "Fn", 63},
 }};
 
-constexpr std::array<Case, 10> modifierKeyOrder{Case::capsLock,    Case::function,     Case::leftCommand,
-                                                Case::leftOption,  Case::leftControl,  Case::leftShift,
-                                                Case::rightCommand, Case::rightOption, Case::rightControl,
-                                                Case::rightShift};
+constexpr std::array<Case, 10> modifierKeyOrder{
+    Case::capsLock,  Case::function,     Case::leftCommand, Case::leftOption,   Case::leftControl,
+    Case::leftShift, Case::rightCommand, Case::rightOption, Case::rightControl, Case::rightShift};
 
 const Fixed& fixedOf(Case fixed) { return fixedCases[static_cast<std::size_t>(fixed)]; }
 

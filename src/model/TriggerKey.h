@@ -93,7 +93,6 @@ private:
 
 } // namespace lorvo
 
-template <>
-struct std::hash<lorvo::TriggerKey> {
+template <> struct std::hash<lorvo::TriggerKey> {
     std::size_t operator()(const lorvo::TriggerKey& key) const noexcept;
 };

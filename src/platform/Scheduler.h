@@ -72,8 +72,7 @@ public:
     virtual std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) = 0;
 
     // Runs `work` on `queue` and then `completion` with its result on the main thread.
-    template <class Work, class Completion>
-    void runInBackground(SerialQueue& queue, Work work, Completion completion) {
+    template <class Work, class Completion> void runInBackground(SerialQueue& queue, Work work, Completion completion) {
         queue.async([this, work = std::move(work), completion = std::move(completion)]() mutable {
             auto result = work();
             post([completion = std::move(completion), result = std::move(result)]() mutable {

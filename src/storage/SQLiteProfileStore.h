@@ -109,8 +109,7 @@ public:
     explicit DatabaseProfileHistory(SQLiteProfileStore& store) : store_(store) {}
 
     // Never a failure: the history is part of the state the store read.
-    std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError>
-    entries(const UUID& profileID) const override;
+    std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError> entries(const UUID& profileID) const override;
     bool record(const Profile& version, bool forceCheckpoint) override;
     bool removeHistory(const UUID& profileID) override;
     void resetSessions() override { store_.historySessions_ = {}; }

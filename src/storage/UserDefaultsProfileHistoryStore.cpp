@@ -10,8 +10,8 @@ UserDefaultsProfileHistoryStore::UserDefaultsProfileHistoryStore(std::shared_ptr
                                                                  HistoryClock now)
     : defaults_(std::move(defaults)), now_(std::move(now)) {}
 
-std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError> UserDefaultsProfileHistoryStore::loadEntries()
-    const {
+std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError>
+UserDefaultsProfileHistoryStore::loadEntries() const {
     const std::optional<UserDefaultsValue> value = defaults_->object(ProfileDefaults::historyKey);
     if (!value) return std::vector<ProfileHistoryEntry>{};
     const Bytes* bytes = value->asBytes();
@@ -103,9 +103,8 @@ bool UserDefaultsProfileHistoryStore::recordChanges(const std::vector<Profile>& 
     for (const Profile& old : previous) {
         const auto replacement = std::ranges::find(current, old.id, &Profile::id);
         if (replacement == current.end()) {
-            removed |= std::erase_if(*entries, [&](const ProfileHistoryEntry& entry) {
-                           return entry.profile.id == old.id;
-                       }) > 0;
+            removed |= std::erase_if(*entries,
+                                     [&](const ProfileHistoryEntry& entry) { return entry.profile.id == old.id; }) > 0;
         } else if (*replacement != old) {
             if (!passesValidation(old)) return false;
             kept |= keepVersion(*entries, working, old, time, restoring == old.id);

@@ -18,8 +18,7 @@ class UserDefaultsProfileHistoryStore final : public ProfileHistoryStore {
 public:
     UserDefaultsProfileHistoryStore(std::shared_ptr<UserDefaults> defaults, HistoryClock now);
 
-    std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError>
-    entries(const UUID& profileID) const override;
+    std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError> entries(const UUID& profileID) const override;
     bool record(const Profile& version, bool forceCheckpoint) override;
     bool removeHistory(const UUID& profileID) override;
     void resetSessions() override { sessions_ = {}; }

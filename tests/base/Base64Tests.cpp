@@ -26,8 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Rfc4648, Base64RoundTrip,
                                          Case{std::string("\0\x3e\x3f", 3), "AD4/"}));
 
 TEST(Base64, RefusesAnythingButTheStrictForm) {
-    for (const char* text : {"Zg", "Zg=", "Zm9v\n", "Zm 9v", "Z===", "Zg==Zg==", "Zm=v", "Zm9v!", "Zh==", "Zm9=",
-                             "-_8=", "===="}) {
+    for (const char* text :
+         {"Zg", "Zg=", "Zm9v\n", "Zm 9v", "Z===", "Zg==Zg==", "Zm=v", "Zm9v!", "Zh==", "Zm9=", "-_8=", "===="}) {
         EXPECT_FALSE(Base64::decode(text).has_value()) << text;
     }
 }

@@ -106,7 +106,8 @@ TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
 }
 
 TEST(JsonParse, RefusesNestingBeyondTheLimitButNotBracketsInText) {
-    const std::string deep = std::string(JsonText::maximumDepth + 1, '[') + std::string(JsonText::maximumDepth + 1, ']');
+    const std::string deep =
+        std::string(JsonText::maximumDepth + 1, '[') + std::string(JsonText::maximumDepth + 1, ']');
     EXPECT_THROW(JsonText::parse(deep), DecodingError);
     const std::string fine = std::string(JsonText::maximumDepth, '[') + std::string(JsonText::maximumDepth, ']');
     EXPECT_NO_THROW(JsonText::parse(fine));
@@ -162,14 +163,53 @@ void expectReadAsNlohmannReads(const std::string& text) {
 // changed or added, so that the quick reader meets both what it reads and
 // what it must leave to nlohmann's parser.
 std::vector<std::string> sampleDocuments() {
-    const std::vector<std::string> atoms{
-        "0", "-0", "7", "-12", "1.5", "-0.25", "1e3", "2E-2", "1.5e+300", "1e400", "-1e400", "1e-400", "5e-324",
-        "9223372036854775807", "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
-        "18446744073709551616", "01", "-", "1.", ".5", "+1", "1e", "0x10", "true", "false", "null", "tru", "nulls",
-        R"("")", R"("plain")", R"("a\"b\\c\/d")", R"("\b\f\n\r\t")", R"("\u00e9\u0000")",
-        R"("\ud83d\ude00")", R"("\ud800")", R"("\udc00x")", R"("\x")", "\"caf\xc3\xa9 \xe2\x8c\x98\"",
-        "\"\xf0\x9f\x98\x80\"", "\"\xff\"", "\"\xc0\x80\"", "\"\xed\xa0\x80\"", "\"tab\there\"",
-        "\"\x7f\"", "\"line\nbreak\""};
+    const std::vector<std::string> atoms{"0",
+                                         "-0",
+                                         "7",
+                                         "-12",
+                                         "1.5",
+                                         "-0.25",
+                                         "1e3",
+                                         "2E-2",
+                                         "1.5e+300",
+                                         "1e400",
+                                         "-1e400",
+                                         "1e-400",
+                                         "5e-324",
+                                         "9223372036854775807",
+                                         "-9223372036854775808",
+                                         "-9223372036854775809",
+                                         "18446744073709551615",
+                                         "18446744073709551616",
+                                         "01",
+                                         "-",
+                                         "1.",
+                                         ".5",
+                                         "+1",
+                                         "1e",
+                                         "0x10",
+                                         "true",
+                                         "false",
+                                         "null",
+                                         "tru",
+                                         "nulls",
+                                         R"("")",
+                                         R"("plain")",
+                                         R"("a\"b\\c\/d")",
+                                         R"("\b\f\n\r\t")",
+                                         R"("\u00e9\u0000")",
+                                         R"("\ud83d\ude00")",
+                                         R"("\ud800")",
+                                         R"("\udc00x")",
+                                         R"("\x")",
+                                         "\"caf\xc3\xa9 \xe2\x8c\x98\"",
+                                         "\"\xf0\x9f\x98\x80\"",
+                                         "\"\xff\"",
+                                         "\"\xc0\x80\"",
+                                         "\"\xed\xa0\x80\"",
+                                         "\"tab\there\"",
+                                         "\"\x7f\"",
+                                         "\"line\nbreak\""};
     const std::vector<std::string> blanks{"", " ", "\n  ", "\t", "\r\n", "\f", "\v"};
     std::mt19937 random(20240611);
     const auto pick = [&](const auto& list) { return list[random() % list.size()]; };
@@ -186,8 +226,18 @@ std::vector<std::string> sampleDocuments() {
         }
         return text + pick(blanks) + (kind == 1 ? "]" : "}");
     };
-    std::vector<std::string> documents{"", " ", "\xef\xbb\xbf{}", " \xef\xbb\xbf{}", "{} {}", "[1] x", "[1,]",
-                                       "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "[\"a\":1]", std::string("\0", 1),
+    std::vector<std::string> documents{"",
+                                       " ",
+                                       "\xef\xbb\xbf{}",
+                                       " \xef\xbb\xbf{}",
+                                       "{} {}",
+                                       "[1] x",
+                                       "[1,]",
+                                       "{\"a\":1,}",
+                                       "{\"a\" 1}",
+                                       "{1:2}",
+                                       "[\"a\":1]",
+                                       std::string("\0", 1),
                                        std::string("[1]\0", 4)};
     const std::string bytes = "{}[],:\"\\ -0123456789.eEtfnu\xc3\xff\n";
     for (int i = 0; i < 1500; ++i) {
@@ -251,7 +301,8 @@ TEST(JsonReader, ReportsTheKindAndPathOfTheFailingValue) {
          "The number at n does not fit in a 64-bit integer."},
         {[&] { root["layers"].stringMap([](const JsonReader& r) { return r.string(); }); },
          DecodingError::Kind::typeMismatch, "layers", "Expected an object at layers but found an array."},
-        {[&] { root.element(0); }, DecodingError::Kind::typeMismatch, "", "Expected an array at the top level but found an object."},
+        {[&] { root.element(0); }, DecodingError::Kind::typeMismatch, "",
+         "Expected an array at the top level but found an object."},
         {[&] { root["layers"].element(0).corrupted("Unknown action type"); }, DecodingError::Kind::dataCorrupted,
          "layers[0]", "Unknown action type"},
     };
@@ -275,7 +326,8 @@ TEST(JsonReader, TreatsAbsentAndNullOptionalsAlike) {
 }
 
 TEST(JsonReader, ReadsIntegersOnlyWhenTheyFit) {
-    const Json document = JsonText::parse(R"([200, 200.0, -5, 9223372036854775807, 9223372036854775808, 1e30, "7", true])");
+    const Json document =
+        JsonText::parse(R"([200, 200.0, -5, 9223372036854775807, 9223372036854775808, 1e30, "7", true])");
     const JsonReader root(document);
     EXPECT_EQ(root.element(0).int64(), 200);
     EXPECT_EQ(root.element(1).int64(), 200);
@@ -307,8 +359,7 @@ TEST(JsonUUIDMap, RefusesOddLengthsAndBadKeysAndLetsTheLaterPairWin) {
     EXPECT_THROW(read(R"(["not a uuid", 1])"), DecodingError);
     EXPECT_THROW(read(R"([1, 1])"), DecodingError);
     EXPECT_THROW(read(R"({})"), DecodingError);
-    const auto map = read(
-        R"(["00000001-0000-4000-8000-000000000000",1,"00000001-0000-4000-8000-000000000000",5])");
+    const auto map = read(R"(["00000001-0000-4000-8000-000000000000",1,"00000001-0000-4000-8000-000000000000",5])");
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(map.begin()->second, 5);
 }
@@ -338,11 +389,15 @@ TEST(JsonParse, KeepsItsErrorTextWritableWhenTheInputIsNotUTF8) {
 }
 
 TEST(UTF8, AcceptsWellFormedTextOnly) {
-    for (const char* text : {"", "abc", "caf\xc3\xa9", "\xe2\x8c\x98", "\xf0\x9f\x98\x80"}) EXPECT_TRUE(UTF8::isValid(text));
+    for (const char* text : {"", "abc", "caf\xc3\xa9", "\xe2\x8c\x98", "\xf0\x9f\x98\x80"})
+        EXPECT_TRUE(UTF8::isValid(text));
     for (const char* text : {"\xff", "\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "a\x80"}) {
         EXPECT_FALSE(UTF8::isValid(text)) << text;
     }
-    EXPECT_EQ(UTF8::replacingInvalid("a\xff" "b"), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(UTF8::replacingInvalid("a\xff"
+                                     "b"),
+              "a\xef\xbf\xbd"
+              "b");
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 
 struct ParseCase {
     const char* text;
-    const char* formatted;  // nullptr when parsing must fail
+    const char* formatted; // nullptr when parsing must fail
 };
 
 class UUIDParse : public testing::TestWithParam<ParseCase> {};
@@ -31,8 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ParseCase{"0000000D-0000-4000-8000-000000000000", "0000000D-0000-4000-8000-000000000000"},
                     ParseCase{"0000000d-0000-4000-8000-00000000abcd", "0000000D-0000-4000-8000-00000000ABCD"},
                     ParseCase{"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
-                    ParseCase{"", nullptr},
-                    ParseCase{"E621E1F8C36C495A93FC0C247A3E6E5F", nullptr},
+                    ParseCase{"", nullptr}, ParseCase{"E621E1F8C36C495A93FC0C247A3E6E5F", nullptr},
                     ParseCase{"{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}", nullptr},
                     ParseCase{"E621E1F8-C36C-495A-93FC-0C247A3E6E5", nullptr},
                     ParseCase{"E621E1F8-C36C-495A-93FC-0C247A3E6E5G", nullptr},

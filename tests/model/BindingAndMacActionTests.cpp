@@ -53,9 +53,9 @@ TEST(KeyBinding, ReadsAndWritesItsJsonForm) {
          R"({"key":"leftArrow","modifiers":["command","shift"]})"},
     };
     for (const auto& c : cases) test::expectReadsAndWrites(c.input, c.binding, c.written);
-    for (const char* bad : {R"({"modifiers":["cmd"],"key":"a"})", R"({"key":"a","modifiers":["Command"]})",
-                            R"({"modifiers":[]})", R"({"key":null})", R"({"key":1})", R"({"key":"a","modifiers":"shift"})",
-                            R"("a")"}) {
+    for (const char* bad :
+         {R"({"modifiers":["cmd"],"key":"a"})", R"({"key":"a","modifiers":["Command"]})", R"({"modifiers":[]})",
+          R"({"key":null})", R"({"key":1})", R"({"key":"a","modifiers":"shift"})", R"("a")"}) {
         EXPECT_THROW(decode<KeyBinding>(bad), DecodingError) << bad;
     }
     EXPECT_EQ(decodingError<KeyBinding>(R"({"modifiers":[]})").kind(), DecodingError::Kind::keyNotFound);
@@ -138,19 +138,19 @@ TEST(MacAction, ReadsAndWritesOneCaseWithItsPayloadUnderUnderscoreZero) {
 }
 
 TEST(MacAction, RefusesMalformedObjects) {
-    for (const char* input : {R"({"application":{"_0":{"id":"a","name":"A"}},"url":{"_0":"https://a.b"}})", R"({})",
-                              R"({"other":1})"}) {
+    for (const char* input :
+         {R"({"application":{"_0":{"id":"a","name":"A"}},"url":{"_0":"https://a.b"}})", R"({})", R"({"other":1})"}) {
         const auto error = decodingError<MacAction>(input);
         EXPECT_EQ(error.description(), "Invalid number of keys found, expected one.") << input;
         EXPECT_EQ(error.kind(), DecodingError::Kind::typeMismatch);
     }
     for (const char* input : {
-             R"({"url":"https://a.b"})",                                    // no "_0" wrapper
-             R"({"url":{"_0":1}})",                                         // wrong payload type
-             R"({"url":{"value":"https://a.b"}})",                          // missing "_0"
-             R"({"application":{"_0":{"name":"A"}}})",                      // missing id
-             R"({"file":{"_0":{"bookmark":"not base64!","name":"A"}}})",    // bad Base64
-             R"({"file":{"_0":{"name":"A"}}})",                             // missing bookmark
+             R"({"url":"https://a.b"})",                                      // no "_0" wrapper
+             R"({"url":{"_0":1}})",                                           // wrong payload type
+             R"({"url":{"value":"https://a.b"}})",                            // missing "_0"
+             R"({"application":{"_0":{"name":"A"}}})",                        // missing id
+             R"({"file":{"_0":{"bookmark":"not base64!","name":"A"}}})",      // bad Base64
+             R"({"file":{"_0":{"name":"A"}}})",                               // missing bookmark
              R"({"shortcut":{"_0":{"id":"a","name":"A","localID":"nope"}}})", // bad UUID
              R"({"url":null})",
              R"([])",

@@ -16,11 +16,11 @@ using Case = TriggerKey::Case;
 
 TEST(EventFlags, HaveTheWindowServerValues) {
     const std::pair<EventFlags, std::uint64_t> bits[] = {
-        {EventFlags::capsLock, 0x10000},    {EventFlags::shift, 0x20000},       {EventFlags::control, 0x40000},
-        {EventFlags::option, 0x80000},      {EventFlags::command, 0x100000},    {EventFlags::numericPad, 0x200000},
-        {EventFlags::secondaryFn, 0x800000}, {EventFlags::leftControl, 0x1},    {EventFlags::leftShift, 0x2},
-        {EventFlags::rightShift, 0x4},      {EventFlags::leftCommand, 0x8},     {EventFlags::rightCommand, 0x10},
-        {EventFlags::leftOption, 0x20},     {EventFlags::rightOption, 0x40},    {EventFlags::rightControl, 0x2000},
+        {EventFlags::capsLock, 0x10000},       {EventFlags::shift, 0x20000},         {EventFlags::control, 0x40000},
+        {EventFlags::option, 0x80000},         {EventFlags::command, 0x100000},      {EventFlags::numericPad, 0x200000},
+        {EventFlags::secondaryFn, 0x800000},   {EventFlags::leftControl, 0x1},       {EventFlags::leftShift, 0x2},
+        {EventFlags::rightShift, 0x4},         {EventFlags::leftCommand, 0x8},       {EventFlags::rightCommand, 0x10},
+        {EventFlags::leftOption, 0x20},        {EventFlags::rightOption, 0x40},      {EventFlags::rightControl, 0x2000},
         {EventFlags::commandFamily, 0x100018}, {EventFlags::controlFamily, 0x42001},
     };
     for (const auto& [flags, value] : bits) EXPECT_EQ(flags.rawValue, value);
@@ -33,17 +33,17 @@ TEST(EventFlags, RemovingHeldModifierKeysClearsWhatTheyContribute) {
         std::uint64_t expected;
     };
     const Case cases[] = {
-        {0x100008, {55}, 0},                     // left Command alone
-        {0x100018, {55}, 0x100010},              // right Command still held keeps Command
-        {0x100018, {55, 54}, 0},                 // both sides, in either order
+        {0x100008, {55}, 0},        // left Command alone
+        {0x100018, {55}, 0x100010}, // right Command still held keeps Command
+        {0x100018, {55, 54}, 0},    // both sides, in either order
         {0x100018, {54, 55}, 0},
-        {0x800000 | 0x20002, {63}, 0x20002},     // Fn clears only SecondaryFn
-        {0x20002, {0}, 0x20002},                 // not a modifier key
+        {0x800000 | 0x20002, {63}, 0x20002},          // Fn clears only SecondaryFn
+        {0x20002, {0}, 0x20002},                      // not a modifier key
         {0x10000 | 0x20002, {57}, 0x10000 | 0x20002}, // Caps Lock contributes nothing here
-        {0x42001, {62}, 0x40001},                // right Control while left is held
+        {0x42001, {62}, 0x40001},                     // right Control while left is held
         {0x40000 | 0x2000, {62}, 0},
-        {0x80020, {61}, 0x80020},                // right Option not set: its absence keeps left's bits
-        {0x20004, {56}, 0x20004},                // right Shift still held keeps Shift
+        {0x80020, {61}, 0x80020}, // right Option not set: its absence keeps left's bits
+        {0x20004, {56}, 0x20004}, // right Shift still held keeps Shift
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EventFlags{c.flags}.removing(c.keys).rawValue, c.expected) << std::hex << c.flags;
@@ -59,11 +59,15 @@ TEST(TriggerKey, ReadsCodesIgnoringCaseAndKeepsOtherNamesAsWritten) {
         const char* written;
     };
     const Row rows[] = {
-        {"capsLock", Case::capsLock, "capsLock"},   {"CAPSLOCK", Case::capsLock, "capsLock"},
-        {"Function", Case::function, "function"},   {"rightshift", Case::rightShift, "rightShift"},
+        {"capsLock", Case::capsLock, "capsLock"},
+        {"CAPSLOCK", Case::capsLock, "capsLock"},
+        {"Function", Case::function, "function"},
+        {"rightshift", Case::rightShift, "rightShift"},
         {"leftCommand", Case::leftCommand, "leftCommand"},
-        {"f18", Case::key, "f18"},                  {"leftArrow", Case::key, "leftArrow"},
-        {"LeftArrow", Case::key, "LeftArrow"},      {"", Case::key, ""},
+        {"f18", Case::key, "f18"},
+        {"leftArrow", Case::key, "leftArrow"},
+        {"LeftArrow", Case::key, "LeftArrow"},
+        {"", Case::key, ""},
     };
     for (const auto& row : rows) {
         const TriggerKey key = TriggerKey::fromCode(row.code);
@@ -85,13 +89,20 @@ TEST(TriggerKey, KnowsItsCodesNamesAndModifierKeys) {
         std::optional<std::uint16_t> keyCode;
     };
     const Row rows[] = {
-        {TriggerKey::capsLock(), "Caps Lock", 79},          {TriggerKey::leftCommand(), "Left Command", 55},
-        {TriggerKey::rightCommand(), "Right Command", 54},  {TriggerKey::leftOption(), "Left Option", 58},
-        {TriggerKey::rightOption(), "Right Option", 61},    {TriggerKey::leftControl(), "Left Control", 59},
-        {TriggerKey::rightControl(), "Right Control", 62},  {TriggerKey::leftShift(), "Left Shift", 56},
-        {TriggerKey::rightShift(), "Right Shift", 60},      {TriggerKey::function(), "Fn", 63},
-        {TriggerKey::key("space"), "Space  ␣", 49},         {TriggerKey::key("SPACE"), "Space  ␣", 49},
-        {TriggerKey::key("a"), "A", 0},                     {TriggerKey::key("nothing"), "nothing", std::nullopt},
+        {TriggerKey::capsLock(), "Caps Lock", 79},
+        {TriggerKey::leftCommand(), "Left Command", 55},
+        {TriggerKey::rightCommand(), "Right Command", 54},
+        {TriggerKey::leftOption(), "Left Option", 58},
+        {TriggerKey::rightOption(), "Right Option", 61},
+        {TriggerKey::leftControl(), "Left Control", 59},
+        {TriggerKey::rightControl(), "Right Control", 62},
+        {TriggerKey::leftShift(), "Left Shift", 56},
+        {TriggerKey::rightShift(), "Right Shift", 60},
+        {TriggerKey::function(), "Fn", 63},
+        {TriggerKey::key("space"), "Space  ␣", 49},
+        {TriggerKey::key("SPACE"), "Space  ␣", 49},
+        {TriggerKey::key("a"), "A", 0},
+        {TriggerKey::key("nothing"), "nothing", std::nullopt},
         {TriggerKey::key("leftShift"), "leftShift", std::nullopt},
     };
     for (const auto& row : rows) {
@@ -112,9 +123,9 @@ TEST(TriggerKey, KnowsItsCodesNamesAndModifierKeys) {
     const auto order = TriggerKey::modifierKeys();
     std::vector<std::string_view> names;
     for (const Case kind : order) names.push_back(TriggerKey::codeText(kind));
-    EXPECT_EQ(names, (std::vector<std::string_view>{"capsLock", "function", "leftCommand", "leftOption",
-                                                     "leftControl", "leftShift", "rightCommand", "rightOption",
-                                                     "rightControl", "rightShift"}));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"capsLock", "function", "leftCommand", "leftOption", "leftControl",
+                                                    "leftShift", "rightCommand", "rightOption", "rightControl",
+                                                    "rightShift"}));
     // The catalogue's extended list follows the same order.
     for (std::size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(KeyCatalog::allKeys()[82 + i].name, TriggerKey::codeText(order[i]));

@@ -22,18 +22,17 @@ TEST(KeyCatalog, HasEightyTwoKeysInSevenGroupsThenTheTenModifierKeys) {
     EXPECT_EQ(codes.size(), 82u);
     EXPECT_EQ(names.size(), 82u);
 
-    const std::pair<Group, std::size_t> sizes[] = {{Group::letters, 26},    {Group::numbers, 10},
-                                                   {Group::navigation, 8},  {Group::editing, 7},
-                                                   {Group::function, 15},   {Group::punctuation, 11},
-                                                   {Group::international, 5}, {Group::modifiers, 0}};
+    const std::pair<Group, std::size_t> sizes[] = {
+        {Group::letters, 26},  {Group::numbers, 10},     {Group::navigation, 8},    {Group::editing, 7},
+        {Group::function, 15}, {Group::punctuation, 11}, {Group::international, 5}, {Group::modifiers, 0}};
     for (const auto& [group, size] : sizes) EXPECT_EQ(KeyCatalog::keys(group).size(), size) << rawValue(group);
 
     const auto navigation = KeyCatalog::keys(Group::navigation);
     EXPECT_EQ(navigation.front().name, "leftArrow");
     EXPECT_EQ(navigation.back().name, "pageDown");
 
-    const char* modifiers[] = {"capsLock",   "function",     "leftCommand", "leftOption",   "leftControl",
-                               "leftShift",  "rightCommand", "rightOption", "rightControl", "rightShift"};
+    const char* modifiers[] = {"capsLock",  "function",     "leftCommand", "leftOption",   "leftControl",
+                               "leftShift", "rightCommand", "rightOption", "rightControl", "rightShift"};
     const std::uint16_t modifierCodes[] = {57, 63, 55, 58, 59, 56, 54, 61, 62, 60};
     for (std::size_t i = 0; i < 10; ++i) {
         const auto& key = KeyCatalog::allKeys()[82 + i];
@@ -51,14 +50,22 @@ TEST(KeyCatalog, SpotChecksOfTheTable) {
         Group group;
     };
     const Case cases[] = {
-        {"a", 0, "A", Group::letters},          {"z", 6, "Z", Group::letters},
-        {"0", 29, "0", Group::numbers},         {"9", 25, "9", Group::numbers},
-        {"home", 115, "↖", Group::navigation},  {"forwardDelete", 117, "⌦", Group::editing},
-        {"space", 49, "␣", Group::editing},     {"f1", 122, "F1", Group::function},
-        {"f12", 111, "F12", Group::function},   {"f17", 64, "F17", Group::function},
-        {"f19", 80, "F19", Group::function},    {"backslash", 42, "\\", Group::punctuation},
-        {"grave", 50, "`", Group::punctuation}, {"isoSection", 10, "§", Group::international},
-        {"jisEisu", 102, "英数", Group::international}, {"jisKana", 104, "かな", Group::international},
+        {"a", 0, "A", Group::letters},
+        {"z", 6, "Z", Group::letters},
+        {"0", 29, "0", Group::numbers},
+        {"9", 25, "9", Group::numbers},
+        {"home", 115, "↖", Group::navigation},
+        {"forwardDelete", 117, "⌦", Group::editing},
+        {"space", 49, "␣", Group::editing},
+        {"f1", 122, "F1", Group::function},
+        {"f12", 111, "F12", Group::function},
+        {"f17", 64, "F17", Group::function},
+        {"f19", 80, "F19", Group::function},
+        {"backslash", 42, "\\", Group::punctuation},
+        {"grave", 50, "`", Group::punctuation},
+        {"isoSection", 10, "§", Group::international},
+        {"jisEisu", 102, "英数", Group::international},
+        {"jisKana", 104, "かな", Group::international},
     };
     for (const auto& c : cases) {
         const auto* key = KeyCatalog::key(c.name);
@@ -99,8 +106,8 @@ TEST(KeyCatalog, LabelsByCodeKnowOnlyTheMainTable) {
 
 TEST(KeyCatalog, ImplicitFlagsFollowTheGroups) {
     const std::pair<std::uint16_t, std::uint64_t> cases[] = {
-        {122, 0x800000}, {80, 0x800000}, {117, 0x800000}, {126, 0xA00000}, {115, 0xA00000},
-        {76, 0x200000},  {36, 0},        {0, 0},          {57, 0},         {55, 0},         {300, 0},
+        {122, 0x800000}, {80, 0x800000}, {117, 0x800000}, {126, 0xA00000}, {115, 0xA00000}, {76, 0x200000},
+        {36, 0},         {0, 0},         {57, 0},         {55, 0},         {300, 0},
     };
     for (const auto& [code, flags] : cases) EXPECT_EQ(KeyCatalog::implicitFlags(code).rawValue, flags) << code;
 }

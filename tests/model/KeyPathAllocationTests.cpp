@@ -17,8 +17,7 @@
 namespace lorvo {
 namespace {
 
-template <class F>
-long allocationsDuring(F&& work) {
+template <class F> long allocationsDuring(F&& work) {
     const testing::AllocationCounter counter;
     work();
     return static_cast<long>(counter.count());
@@ -58,7 +57,8 @@ TEST(KeyPath, ModifierPressesAllocateNothingOnceMade) {
     ModifierPresses presses;
     const long count = allocationsDuring([&] {
         for (int round = 0; round < 50; ++round) {
-            for (std::uint16_t key = 0; key < 10; ++key) presses.press(key, EventFlags::command | EventFlags::shift, {});
+            for (std::uint16_t key = 0; key < 10; ++key)
+                presses.press(key, EventFlags::command | EventFlags::shift, {});
             for (std::uint16_t key = 0; key < 5; ++key) presses.release(key, {});
             presses.releaseAll({});
         }

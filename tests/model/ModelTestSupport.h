@@ -12,15 +12,13 @@
 namespace lorvo::test {
 
 // Reads a value of type T from JSON text.
-template <class T>
-T decode(std::string_view text) {
+template <class T> T decode(std::string_view text) {
     const Json json = JsonText::parse(text);
     return T::fromJson(JsonReader(json));
 }
 
 // The error that reading T from the text raises; fails the test when it reads.
-template <class T>
-DecodingError decodingError(std::string_view text) {
+template <class T> DecodingError decodingError(std::string_view text) {
     const Json json = JsonText::parse(text);
     try {
         T::fromJson(JsonReader(json));
@@ -32,18 +30,14 @@ DecodingError decodingError(std::string_view text) {
 }
 
 // The compact form of what a value writes, for comparing with expected JSON text.
-template <class T>
-std::string compact(const T& value) {
-    return JsonText::encodeCompact(value.toJson());
-}
+template <class T> std::string compact(const T& value) { return JsonText::encodeCompact(value.toJson()); }
 
 // The compact form of JSON text, so that expectations can be written readably.
 inline std::string compactText(std::string_view text) { return JsonText::encodeCompact(JsonText::parse(text)); }
 
 // One row of a JSON table: the input reads as `expected`, which writes `written`
 // (compared in the sorted compact form) and reads back from it as itself.
-template <class T>
-void expectReadsAndWrites(const char* input, const T& expected, const char* written) {
+template <class T> void expectReadsAndWrites(const char* input, const T& expected, const char* written) {
     const T value = decode<T>(input);
     EXPECT_EQ(value, expected) << input;
     EXPECT_EQ(compact(value), compactText(written)) << input;
@@ -63,7 +57,8 @@ inline Layer baseLayer(std::string name = "Base", int number = 0) {
     return layer;
 }
 
-inline Layer triggeredLayer(std::string name, int number, TriggerKey key, std::vector<ModifierRequirement> modifiers = {}) {
+inline Layer triggeredLayer(std::string name, int number, TriggerKey key,
+                            std::vector<ModifierRequirement> modifiers = {}) {
     Layer layer;
     layer.id = id(number);
     layer.name = std::move(name);

@@ -6,8 +6,8 @@ namespace lorvo {
 namespace {
 
 std::vector<const Profile*> builtInProfiles() {
-    return {&Profile::navigationPreset(), &Profile::vimPreset(), &Profile::stackedPreset(),
-            &Profile::hyperOnlyPreset(), &Profile::defaultProfile()};
+    return {&Profile::navigationPreset(), &Profile::vimPreset(), &Profile::stackedPreset(), &Profile::hyperOnlyPreset(),
+            &Profile::defaultProfile()};
 }
 
 TEST(Presets, PassValidationWithTheirFixedIdentifiers) {

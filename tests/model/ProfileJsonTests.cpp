@@ -39,17 +39,18 @@ Profile fullProfile() {
         {"h", test::sendKey("leftArrow")},
         {"t", LayerMapping::action(Action::toggleLayer(LayerTarget::current()))},
         {"o", LayerMapping::action(Action::oneShotLayer(LayerTarget::layer(id(2))))},
-        {"m", LayerMapping::action(Action::macAction(MacAction::application({std::nullopt, "com.apple.mail", "Mail"})))},
-        {"f", LayerMapping::action(Action::macAction(MacAction::file({id(7), Bytes{0xDE, 0xAD, 0xBE, 0xEF}, "Notes"})))},
+        {"m",
+         LayerMapping::action(Action::macAction(MacAction::application({std::nullopt, "com.apple.mail", "Mail"})))},
+        {"f",
+         LayerMapping::action(Action::macAction(MacAction::file({id(7), Bytes{0xDE, 0xAD, 0xBE, 0xEF}, "Notes"})))},
         {"u", LayerMapping::action(Action::macAction(MacAction::url("https://example.com/a/b?q=1")))},
-        {"s", LayerMapping::action(Action::macAction(
-                  MacAction::shortcut({id(8), "8A3E2B52-1C4D-4E5F-9A6B-7C8D9E0F1A2B", "Focus"})))},
+        {"s", LayerMapping::action(
+                  Action::macAction(MacAction::shortcut({id(8), "8A3E2B52-1C4D-4E5F-9A6B-7C8D9E0F1A2B", "Focus"})))},
     };
     navigation.gestures = {{"left", LayerMapping::action(Action::toggleLayer(LayerTarget::layer(id(2))))}};
     navigation.applications = {
         {"com.apple.Safari", ApplicationOverride{"Safari", {{"j", LayerMapping::transparent()}}, {}}},
-        {"com.apple.Terminal",
-         ApplicationOverride{"Terminal", {}, {{"up", test::sendKey("pageUp")}}}},
+        {"com.apple.Terminal", ApplicationOverride{"Terminal", {}, {{"up", test::sendKey("pageUp")}}}},
     };
 
     Layer symbols = test::triggeredLayer("Symbols", 2, TriggerKey::key("space"),
@@ -72,8 +73,9 @@ TEST(ProfileJson, WritesTheGoldenFileByteForByteAndReadsItBack) {
 TEST(ProfileJson, ReadsALayerWithOnlyItsRequiredKeys) {
     const auto layer = decode<Layer>(R"({"id":"00000000-0000-4000-8000-000000000000","name":"Base"})");
     EXPECT_EQ(layer, test::baseLayer());
-    EXPECT_EQ(compact(layer),
-              compactText(R"({"holdMode":"layer","id":"00000000-0000-4000-8000-000000000000","mappings":{},"name":"Base"})"));
+    EXPECT_EQ(
+        compact(layer),
+        compactText(R"({"holdMode":"layer","id":"00000000-0000-4000-8000-000000000000","mappings":{},"name":"Base"})"));
     const auto nulls = decode<Layer>(R"({"id":"00000000-0000-4000-8000-000000000000","name":"Base","trigger":null,
         "holdMode":null,"tapAction":null,"mappings":null,"applications":null,"gestures":null,"outputMode":"inject"})");
     EXPECT_EQ(nulls, test::baseLayer());
@@ -81,10 +83,12 @@ TEST(ProfileJson, ReadsALayerWithOnlyItsRequiredKeys) {
 
 TEST(ProfileJson, WritesTriggersAndOverridesInTheirForms) {
     EXPECT_EQ(compact(LayerTrigger{TriggerKey::capsLock(), {}}), R"({"key":"capsLock"})");
-    EXPECT_EQ(compact(LayerTrigger{TriggerKey::key("space"), {ModifierRequirement::leftShift, ModifierRequirement::command}}),
-              R"({"key":"space","modifiers":["leftShift","command"]})");
+    EXPECT_EQ(
+        compact(LayerTrigger{TriggerKey::key("space"), {ModifierRequirement::leftShift, ModifierRequirement::command}}),
+        R"({"key":"space","modifiers":["leftShift","command"]})");
     EXPECT_EQ(decode<LayerTrigger>(R"({"key":"space","modifiers":[]})"), (LayerTrigger{TriggerKey::key("space"), {}}));
-    EXPECT_EQ(decode<LayerTrigger>(R"({"key":"LEFTSHIFT","modifiers":null})"), (LayerTrigger{TriggerKey::leftShift(), {}}));
+    EXPECT_EQ(decode<LayerTrigger>(R"({"key":"LEFTSHIFT","modifiers":null})"),
+              (LayerTrigger{TriggerKey::leftShift(), {}}));
 
     const auto override = decode<ApplicationOverride>(R"({"name":"Safari","mappings":{"j":{"type":"blocked"}}})");
     EXPECT_EQ(override, (ApplicationOverride{"Safari", {{"j", LayerMapping::blocked()}}, {}}));
@@ -107,26 +111,29 @@ TEST(ProfileJson, RefusesMalformedValuesNamingTheField) {
         {R"({"id":"00000010-0000-4000-8000-000000000000","name":"P","layers":[],"tapThresholdMilliseconds":2.5})",
          "tapThresholdMilliseconds"},
         {R"({"id":"not-a-uuid","name":"P","layers":[],"tapThresholdMilliseconds":200})", "id"},
-        {R"({"id":"00000010-0000-4000-8000-000000000000","name":7,"layers":[],"tapThresholdMilliseconds":200})", "name"},
+        {R"({"id":"00000010-0000-4000-8000-000000000000","name":7,"layers":[],"tapThresholdMilliseconds":200})",
+         "name"},
         {R"({"id":"00000010-0000-4000-8000-000000000000","name":"P","layers":{},"tapThresholdMilliseconds":200})",
          "layers"},
         {profileWithLayer(layer + R"(,"holdMode":"Layer"})"), "layers[0].holdMode"},
         {profileWithLayer(layer + R"(,"trigger":{"modifiers":["shift"]}})"), "layers[0].trigger"},
-        {profileWithLayer(layer + R"(,"trigger":{"key":"a","modifiers":["Shift"]}})"), "layers[0].trigger.modifiers[0]"},
+        {profileWithLayer(layer + R"(,"trigger":{"key":"a","modifiers":["Shift"]}})"),
+         "layers[0].trigger.modifiers[0]"},
         {profileWithLayer(layer + R"(,"trigger":"capsLock"})"), "layers[0].trigger"},
         {profileWithLayer(layer + R"(,"mappings":{"h":{"type":"nope"}}})"), "Unknown action type"},
         {profileWithLayer(layer + R"(,"mappings":{"h":{"type":"toggleLayer","target":"Current"}}})"),
          "Invalid layer target: Current"},
         {profileWithLayer(layer + R"(,"mappings":{"h":"a"}})"), "layers[0].mappings.h"},
         {profileWithLayer(layer + R"(,"applications":{"com.a":{"name":"A"}}})"), "\"mappings\""},
-        {profileWithLayer(layer + R"(,"gestures":{"up":{"type":"macAction","destination":{"url":{"_0":"x"},"file":{}}}}})"),
+        {profileWithLayer(layer +
+                          R"(,"gestures":{"up":{"type":"macAction","destination":{"url":{"_0":"x"},"file":{}}}}})"),
          "Invalid number of keys found, expected one."},
         {profileWithLayer(R"({"name":"Base"})"), "layers[0]"},
     };
     for (const auto& [input, needle] : cases) {
         const auto error = decodingError<Profile>(input);
-        const bool named = error.description().find(needle) != std::string::npos ||
-                           error.path().find(needle) != std::string::npos;
+        const bool named =
+            error.description().find(needle) != std::string::npos || error.path().find(needle) != std::string::npos;
         EXPECT_TRUE(named) << input << "\n  → " << error.description() << " at " << error.path();
     }
 }
@@ -156,8 +163,10 @@ TEST(ProfileJson, ComparesLayersInOrderAndMapsAsMaps) {
     second.mappings.emplace("a", test::sendKey("b"));
     EXPECT_EQ(first, second);
 
-    const LayerTrigger shiftCommand{TriggerKey::key("space"), {ModifierRequirement::shift, ModifierRequirement::command}};
-    const LayerTrigger commandShift{TriggerKey::key("space"), {ModifierRequirement::command, ModifierRequirement::shift}};
+    const LayerTrigger shiftCommand{TriggerKey::key("space"),
+                                    {ModifierRequirement::shift, ModifierRequirement::command}};
+    const LayerTrigger commandShift{TriggerKey::key("space"),
+                                    {ModifierRequirement::command, ModifierRequirement::shift}};
     EXPECT_NE(shiftCommand, commandShift);
     EXPECT_NE((LayerTrigger{TriggerKey::key("space"), {}}), (LayerTrigger{TriggerKey::key("Space"), {}}));
     EXPECT_EQ(std::hash<LayerTrigger>{}(shiftCommand), std::hash<LayerTrigger>{}(LayerTrigger(shiftCommand)));

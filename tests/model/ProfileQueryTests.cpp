@@ -17,8 +17,8 @@ Layer withMappings(Layer layer, Mappings mappings) {
 }
 
 TEST(ProfileQueries, TriggeredLayersKeepTheirOrder) {
-    const Profile p = profileWith({triggeredLayer("A", 1, TriggerKey::capsLock()), baseLayer(),
-                                   triggeredLayer("B", 2, TriggerKey::function())});
+    const Profile p = profileWith(
+        {triggeredLayer("A", 1, TriggerKey::capsLock()), baseLayer(), triggeredLayer("B", 2, TriggerKey::function())});
     const auto triggered = p.triggeredLayers();
     ASSERT_EQ(triggered.size(), 2u);
     EXPECT_EQ(triggered[0].name, "A");
@@ -56,10 +56,11 @@ TEST(ProfileQueries, RequireTheCapsLockRemapForATriggerOrAMapping) {
         {"in an override", profileWith({override}), true},
         {"f18 is not Caps Lock", profileWith({withMappings(baseLayer(), {{"f18", sendKey("a")}})}), false},
         {"only gestures", profileWith({baseLayer(), gesturesOnly}), false},
-        {"trigger with Shift", profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::capsLock(), {ModifierRequirement::shift})}),
+        {"trigger with Shift",
+         profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::capsLock(), {ModifierRequirement::shift})}),
          true},
-        {"a key trigger named capsLock is no Caps Lock trigger", profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::key("capsLock"))}),
-         false},
+        {"a key trigger named capsLock is no Caps Lock trigger",
+         profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::key("capsLock"))}), false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.profile.requiresCapsLockRemap(), c.required) << c.what;
 }
@@ -69,15 +70,17 @@ TEST(LayerQueries, MergeTheApplicationOverrideOverTheLayer) {
     layer.gestures = {{"up", sendKey("pageUp")}};
     layer.applications["com.empty"] = ApplicationOverride{"Empty", {}, {}};
     layer.applications["com.vim"] =
-        ApplicationOverride{"Vim", {{"j", LayerMapping::transparent()}, {"x", LayerMapping::blocked()}},
+        ApplicationOverride{"Vim",
+                            {{"j", LayerMapping::transparent()}, {"x", LayerMapping::blocked()}},
                             {{"up", LayerMapping::blocked()}, {"down", sendKey("pageDown")}}};
 
     EXPECT_EQ(layer.mappingsForApplication(std::nullopt), layer.mappings);
     EXPECT_EQ(layer.mappingsForApplication("com.other"), layer.mappings);
     EXPECT_EQ(layer.mappingsForApplication("com.empty"), layer.mappings);
     EXPECT_EQ(layer.mappingsForApplication("COM.VIM"), layer.mappings);
-    EXPECT_EQ(layer.mappingsForApplication("com.vim"),
-              (Mappings{{"j", LayerMapping::transparent()}, {"k", sendKey("upArrow")}, {"x", LayerMapping::blocked()}}));
+    EXPECT_EQ(
+        layer.mappingsForApplication("com.vim"),
+        (Mappings{{"j", LayerMapping::transparent()}, {"k", sendKey("upArrow")}, {"x", LayerMapping::blocked()}}));
     EXPECT_EQ(layer.gesturesForApplication("com.vim"),
               (Mappings{{"up", LayerMapping::blocked()}, {"down", sendKey("pageDown")}}));
     EXPECT_EQ(layer.gesturesForApplication("com.empty"), layer.gestures);
@@ -106,9 +109,10 @@ TEST(ProfileCopies, GetFreshIdentifiersAndFollowTheirLayers) {
                   {"m", LayerMapping::action(Action::macAction(MacAction::file({id(50), {}, "F"})))},
                   {"x", LayerMapping::action(Action::toggleLayer(LayerTarget::layer(id(99))))}};
     b.gestures = {{"up", LayerMapping::action(Action::toggleLayer(LayerTarget::layer(id(2))))}};
-    b.applications["com.a"] = ApplicationOverride{
-        "A", {{"o", LayerMapping::action(Action::toggleLayer(LayerTarget::layer(id(0))))}},
-        {{"down", LayerMapping::action(Action::oneShotLayer(LayerTarget::layer(id(1))))}}};
+    b.applications["com.a"] =
+        ApplicationOverride{"A",
+                            {{"o", LayerMapping::action(Action::toggleLayer(LayerTarget::layer(id(0))))}},
+                            {{"down", LayerMapping::action(Action::oneShotLayer(LayerTarget::layer(id(1))))}}};
     const Profile source = profileWith({base, a, b}, 321);
     const Profile before = source;
 
@@ -161,9 +165,12 @@ TEST(TriggerTexts, ShowRequirementsThenTheKey) {
     for (const auto& c : cases) EXPECT_EQ(c.trigger.displayText(), c.text);
 
     const std::pair<R, std::pair<const char*, const char*>> texts[] = {
-        {R::shift, {"⇧", "Shift"}},          {R::leftShift, {"⇧L", "Left Shift"}},
-        {R::rightControl, {"⌃R", "Right Control"}}, {R::option, {"⌥", "Option"}},
-        {R::leftCommand, {"⌘L", "Left Command"}},   {R::function, {"fn", "Fn"}},
+        {R::shift, {"⇧", "Shift"}},
+        {R::leftShift, {"⇧L", "Left Shift"}},
+        {R::rightControl, {"⌃R", "Right Control"}},
+        {R::option, {"⌥", "Option"}},
+        {R::leftCommand, {"⌘L", "Left Command"}},
+        {R::function, {"fn", "Fn"}},
     };
     for (const auto& [requirement, text] : texts) {
         EXPECT_EQ(symbol(requirement), text.first);

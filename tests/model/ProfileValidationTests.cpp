@@ -27,7 +27,8 @@ std::optional<ProfileError> validationError(const Profile& profile) {
 std::vector<Layer> triggeredLayers(int count, int firstNumber = 1) {
     std::vector<Layer> layers;
     for (int i = 0; i < count; ++i) {
-        layers.push_back(triggeredLayer("L" + std::to_string(i), firstNumber + i, TriggerKey::key("f" + std::to_string(i + 1))));
+        layers.push_back(
+            triggeredLayer("L" + std::to_string(i), firstNumber + i, TriggerKey::key("f" + std::to_string(i + 1))));
     }
     return layers;
 }
@@ -79,7 +80,8 @@ TEST_P(ProfileValidation, ReportsTheFirstBrokenRule) {
 const RuleCase ruleCases[] = {
     {"one base layer", profileWith({baseLayer()}), std::nullopt},
     {"no layers", profileWith({}), ProfileError::invalidBaseLayerCount(0)},
-    {"two base layers beat seven triggered", profileWith(concat({baseLayer("A", 0), baseLayer("B", 90)}, triggeredLayers(7))),
+    {"two base layers beat seven triggered",
+     profileWith(concat({baseLayer("A", 0), baseLayer("B", 90)}, triggeredLayers(7))),
      ProfileError::invalidBaseLayerCount(2)},
     {"duplicate ids beat seven triggered", profileWith(concat({baseLayer("A", 1)}, triggeredLayers(7))),
      ProfileError::duplicateLayerIDs()},
@@ -90,30 +92,35 @@ const RuleCase ruleCases[] = {
     {"tap window 79", profileWith({baseLayer()}, 79), ProfileError::invalidTapThreshold(79)},
     {"tap window 501", profileWith({baseLayer()}, 501), ProfileError::invalidTapThreshold(501)},
     {"negative tap window", profileWith({baseLayer()}, -200), ProfileError::invalidTapThreshold(-200)},
-    {"trigger on a modifier key's name", profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::key("leftShift"))}),
+    {"trigger on a modifier key's name",
+     profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::key("leftShift"))}),
      ProfileError::unknownTriggerKey("T")},
     {"trigger on an unknown key", profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::key("f13"))}),
      ProfileError::unknownTriggerKey("T")},
-    {"trigger read from leftCommand", profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::fromCode("leftCommand"))}),
-     std::nullopt},
-    {"tap toggles the base layer", profileWith({baseLayer(), withTap(nav, Action::toggleLayer(LayerTarget::layer(id(0))))}),
-     std::nullopt},
-    {"tap toggles a missing layer", profileWith({baseLayer(), withTap(nav, Action::oneShotLayer(LayerTarget::layer(id(9))))}),
+    {"trigger read from leftCommand",
+     profileWith({baseLayer(), triggeredLayer("T", 1, TriggerKey::fromCode("leftCommand"))}), std::nullopt},
+    {"tap toggles the base layer",
+     profileWith({baseLayer(), withTap(nav, Action::toggleLayer(LayerTarget::layer(id(0))))}), std::nullopt},
+    {"tap toggles a missing layer",
+     profileWith({baseLayer(), withTap(nav, Action::oneShotLayer(LayerTarget::layer(id(9))))}),
      ProfileError::invalidActionTarget("Nav")},
     {"tap sends a modifier key", profileWith({baseLayer(), withTap(nav, Action::sendKey(KeyBinding{"capsLock", {}}))}),
      ProfileError::unknownDestinationKey("Nav", "capsLock")},
     {"gesture on the base layer", profileWith({withGesture(baseLayer(), "up", sendKey("a"))}),
      ProfileError::invalidActionTarget("Base")},
     {"gesture in a base layer override",
-     profileWith({withOverride(baseLayer(), "com.a", ApplicationOverride{"A", {}, {{"up", LayerMapping::transparent()}}})}),
+     profileWith(
+         {withOverride(baseLayer(), "com.a", ApplicationOverride{"A", {}, {{"up", LayerMapping::transparent()}}})}),
      ProfileError::invalidActionTarget("Base")},
     {"gesture named Up", profileWith({baseLayer(), withGesture(nav, "Up", sendKey("a"))}),
      ProfileError::invalidActionTarget("Nav")},
     {"gesture sends an unknown key", profileWith({baseLayer(), withGesture(nav, "left", sendKey("nope"))}),
      ProfileError::unknownDestinationKey("Nav", "nope")},
-    {"gestures of every direction", profileWith({baseLayer(), withGesture(withGesture(withGesture(withGesture(
-                                        nav, "up", sendKey("a")), "down", LayerMapping::blocked()), "left",
-                                        LayerMapping::transparent()), "right", toggle(LayerTarget::current()))}),
+    {"gestures of every direction",
+     profileWith({baseLayer(), withGesture(withGesture(withGesture(withGesture(nav, "up", sendKey("a")), "down",
+                                                                   LayerMapping::blocked()),
+                                                       "left", LayerMapping::transparent()),
+                                           "right", toggle(LayerTarget::current()))}),
      std::nullopt},
     {"source leftShift", profileWith({withMapping(baseLayer(), "leftShift", sendKey("a"))}), std::nullopt},
     {"source and destination in capitals", profileWith({withMapping(baseLayer(), "ESCAPE", sendKey("ESCAPE"))}),
@@ -122,13 +129,15 @@ const RuleCase ruleCases[] = {
      ProfileError::unknownSourceKey("Base", "Nope")},
     {"destination leftShift", profileWith({withMapping(baseLayer(), "a", sendKey("leftShift"))}),
      ProfileError::unknownDestinationKey("Base", "leftShift")},
-    {"override names the layer", profileWith({baseLayer(), withOverride(nav, "com.a", ApplicationOverride{
-                                                                       "App", {{"a", sendKey("bogus")}}, {}})}),
+    {"override names the layer",
+     profileWith({baseLayer(), withOverride(nav, "com.a", ApplicationOverride{"App", {{"a", sendKey("bogus")}}, {}})}),
      ProfileError::unknownDestinationKey("Nav", "bogus")},
     {"transparent and blocked pass unchecked",
-     profileWith({withMapping(withMapping(baseLayer(), "a", LayerMapping::transparent()), "b", LayerMapping::blocked())}),
+     profileWith(
+         {withMapping(withMapping(baseLayer(), "a", LayerMapping::transparent()), "b", LayerMapping::blocked())}),
      std::nullopt},
-    {"incomplete application", profileWith({withMapping(baseLayer(), "a", mac(MacAction::application({{}, "", "Mail"})))}),
+    {"incomplete application",
+     profileWith({withMapping(baseLayer(), "a", mac(MacAction::application({{}, "", "Mail"})))}),
      ProfileError::invalidActionTarget("Base")},
     {"incomplete link", profileWith({withMapping(baseLayer(), "a", mac(MacAction::url("ftp://example.com")))}),
      ProfileError::invalidActionTarget("Base")},
@@ -138,14 +147,13 @@ const RuleCase ruleCases[] = {
      ProfileError::invalidActionTarget("Base")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, ProfileValidation, ::testing::ValuesIn(ruleCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string_view(info.param.what)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, ProfileValidation, ::testing::ValuesIn(ruleCases), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string_view(info.param.what)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    }
+    return name;
+});
 
 TEST(ProfileError, HasItsTextsAndSuggestions) {
     struct Case {
@@ -156,11 +164,13 @@ TEST(ProfileError, HasItsTextsAndSuggestions) {
     const Case cases[] = {
         {ProfileError::tooManyLayers(7), "This profile has 7 triggered layers. Profiles can have up to 6.",
          "Remove a layer or split this setup into more than one profile."},
-        {ProfileError::invalidBaseLayerCount(0), "This profile needs exactly one base layer. It currently has 0.", shared},
+        {ProfileError::invalidBaseLayerCount(0), "This profile needs exactly one base layer. It currently has 0.",
+         shared},
         {ProfileError::invalidTapThreshold(79), "The tap window must be between 80 and 500 ms.", shared},
         {ProfileError::unknownTriggerKey("Nav"), "Layer “Nav” has an unsupported trigger key.", shared},
         {ProfileError::unknownSourceKey("Nav", "Nope"), "Layer “Nav” uses an unsupported source key: Nope.", shared},
-        {ProfileError::unknownDestinationKey("Nav", "X"), "Layer “Nav” uses an unsupported destination key: X.", shared},
+        {ProfileError::unknownDestinationKey("Nav", "X"), "Layer “Nav” uses an unsupported destination key: X.",
+         shared},
         {ProfileError::invalidActionTarget("Nav"),
          "Layer “Nav” has an invalid action target. Check its layer, app, file, link, or Shortcut mapping.", shared},
         {ProfileError::duplicateLayerIDs(), "This profile contains duplicate layers and cannot be imported.", shared},
@@ -200,16 +210,19 @@ TEST_F(Conflicts, AreFoundWithTheirMessages) {
               "Caps Lock activates “Navigation”. Clear its mapping in “Base”, or choose another trigger key.");
 
     profile.layers[0].mappings.erase("capsLock");
-    profile.layers[0].applications["com.apple.Safari"] = ApplicationOverride{"Safari", {{"CAPSLOCK", LayerMapping::blocked()}}, {}};
+    profile.layers[0].applications["com.apple.Safari"] =
+        ApplicationOverride{"Safari", {{"CAPSLOCK", LayerMapping::blocked()}}, {}};
     const auto inOverride = profile.mappingReservationConflicts();
     ASSERT_EQ(inOverride, std::vector{conflict("CAPSLOCK", 0, 1, LayerMapping::blocked(), "com.apple.Safari")});
-    EXPECT_EQ(inOverride[0].message(profile), "Caps Lock activates “Navigation”. Clear its mapping in “Base” for Safari, "
-                                              "or choose another trigger key.");
+    EXPECT_EQ(inOverride[0].message(profile),
+              "Caps Lock activates “Navigation”. Clear its mapping in “Base” for Safari, "
+              "or choose another trigger key.");
 }
 
 TEST_F(Conflicts, MessagesFallBackForMissingLayersAndOverrides) {
     const auto orphan = conflict("space", 42, 43, LayerMapping::blocked(), "com.missing");
-    EXPECT_EQ(orphan.message(profile), "Space  ␣ activates “Layer”. Clear its mapping in “Layer”, or choose another trigger key.");
+    EXPECT_EQ(orphan.message(profile),
+              "Space  ␣ activates “Layer”. Clear its mapping in “Layer”, or choose another trigger key.");
     EXPECT_EQ(conflict("rightcommand", 0, 1, LayerMapping::blocked(), "com.missing").message(profile),
               "Right Command activates “Navigation”. Clear its mapping in “Base”, or choose another trigger key.");
     EXPECT_EQ(conflict("zzz", 0, 1, LayerMapping::blocked()).message(profile),
@@ -224,7 +237,8 @@ TEST_F(Conflicts, CountCapsLockAsF18AndExemptOnlyTransparent) {
 
 TEST_F(Conflicts, AreOrderedByLayerThenOverrideThenKeyThenTriggerLayer) {
     Layer base = baseLayer();
-    base.mappings = {{"space", LayerMapping::blocked()}, {"capsLock", LayerMapping::blocked()}, {"zzz", LayerMapping::blocked()}};
+    base.mappings = {
+        {"space", LayerMapping::blocked()}, {"capsLock", LayerMapping::blocked()}, {"zzz", LayerMapping::blocked()}};
     base.applications = {{"b.app", ApplicationOverride{"B", {{"space", sendKey("a")}}, {}}},
                          {"a.app", ApplicationOverride{"A", {{"space", sendKey("c")}}, {}}}};
     Layer second = triggeredLayer("Second", 2, TriggerKey::key("space"), {ModifierRequirement::shift});
@@ -232,16 +246,16 @@ TEST_F(Conflicts, AreOrderedByLayerThenOverrideThenKeyThenTriggerLayer) {
     Profile p = profileWith({base, triggeredLayer("First", 1, TriggerKey::key("space")), second,
                              triggeredLayer("Caps", 3, TriggerKey::capsLock())});
     EXPECT_EQ(p.mappingReservationConflicts(), (std::vector{
-                                                  conflict("capsLock", 0, 3, LayerMapping::blocked()),
-                                                  conflict("space", 0, 1, LayerMapping::blocked()),
-                                                  conflict("space", 0, 2, LayerMapping::blocked()),
-                                                  conflict("space", 0, 1, sendKey("c"), "a.app"),
-                                                  conflict("space", 0, 2, sendKey("c"), "a.app"),
-                                                  conflict("space", 0, 1, sendKey("a"), "b.app"),
-                                                  conflict("space", 0, 2, sendKey("a"), "b.app"),
-                                                  conflict("Space", 2, 1, LayerMapping::blocked()),
-                                                  conflict("Space", 2, 2, LayerMapping::blocked()),
-                                              }));
+                                                   conflict("capsLock", 0, 3, LayerMapping::blocked()),
+                                                   conflict("space", 0, 1, LayerMapping::blocked()),
+                                                   conflict("space", 0, 2, LayerMapping::blocked()),
+                                                   conflict("space", 0, 1, sendKey("c"), "a.app"),
+                                                   conflict("space", 0, 2, sendKey("c"), "a.app"),
+                                                   conflict("space", 0, 1, sendKey("a"), "b.app"),
+                                                   conflict("space", 0, 2, sendKey("a"), "b.app"),
+                                                   conflict("Space", 2, 1, LayerMapping::blocked()),
+                                                   conflict("Space", 2, 2, LayerMapping::blocked()),
+                                               }));
 }
 
 TEST_F(Conflicts, OnlyNewConflictsRefuseAnEdit) {
@@ -284,11 +298,11 @@ TEST(LayersActivated, MatchTriggerCodesIgnoringModifiers) {
 }
 
 TEST(LayerPairsSharingTrigger, PairEveryEarlierLayerWithEveryLaterEqualOne) {
-    const Profile p = profileWith({baseLayer(), triggeredLayer("A", 1, TriggerKey::capsLock()),
-                                   triggeredLayer("B", 2, TriggerKey::capsLock()),
-                                   triggeredLayer("S", 3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
-                                   triggeredLayer("C", 4, TriggerKey::capsLock()),
-                                   triggeredLayer("K", 5, TriggerKey::key("a")), triggeredLayer("k", 6, TriggerKey::key("A"))});
+    const Profile p = profileWith(
+        {baseLayer(), triggeredLayer("A", 1, TriggerKey::capsLock()), triggeredLayer("B", 2, TriggerKey::capsLock()),
+         triggeredLayer("S", 3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
+         triggeredLayer("C", 4, TriggerKey::capsLock()), triggeredLayer("K", 5, TriggerKey::key("a")),
+         triggeredLayer("k", 6, TriggerKey::key("A"))});
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& [first, second] : p.layerPairsSharingTrigger()) pairs.emplace_back(first.name, second.name);
     EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"A", "B"}, {"A", "C"}, {"B", "C"}}));

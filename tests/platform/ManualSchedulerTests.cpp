@@ -34,7 +34,7 @@ TEST(ManualScheduler, DroppingOrCancellingAHandleStopsItsTimer) {
     auto cancelled = scheduler.schedule(10ms, [&] { ++fired; });
     cancelled.cancel();
     TimerHandle moved = scheduler.schedule(10ms, [&] { fired += 10; });
-    moved = scheduler.schedule(20ms, [&] { fired += 100; });  // replacing cancels the first
+    moved = scheduler.schedule(20ms, [&] { fired += 100; }); // replacing cancels the first
     scheduler.advance(1s);
     EXPECT_EQ(fired, 100);
     EXPECT_FALSE(cancelled.isActive());
@@ -71,7 +71,11 @@ TEST(ManualScheduler, BackgroundWorkRunsWhenDrainedAndCompletesOnTheMainLoop) {
     auto queue = scheduler.makeSerialQueue("test");
     std::vector<std::string> log;
     scheduler.runInBackground(
-        *queue, [&] { log.push_back("work 1"); return 1; },
+        *queue,
+        [&] {
+            log.push_back("work 1");
+            return 1;
+        },
         [&](int result) { log.push_back("done " + std::to_string(result)); });
     queue->async([&] { log.push_back("work 2"); });
     scheduler.advance(1s);

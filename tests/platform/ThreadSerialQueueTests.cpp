@@ -23,7 +23,7 @@ TEST(ThreadSerialQueue, RunsWorkInOrderOffTheCallingThread) {
         queue.sync([&] { order.push_back(100); });
         ASSERT_EQ(order.size(), 101u);
         queue.async([&] { order.push_back(101); });
-    }  // the destructor finishes queued work
+    } // the destructor finishes queued work
     ASSERT_EQ(order.size(), 102u);
     for (int i = 0; i < 102; ++i) EXPECT_EQ(order[i], i);
     EXPECT_TRUE(offThread);

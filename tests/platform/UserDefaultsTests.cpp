@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -106,12 +106,12 @@ TEST_P(UserDefaultsContract, ReadsBooleansTheUsualWay) {
         UserDefaultsValue value;
         bool expected;
     } cases[] = {
-        {UserDefaultsValue::boolean(true), true},   {UserDefaultsValue::boolean(false), false},
-        {UserDefaultsValue::number(1), true},       {UserDefaultsValue::number(0), false},
-        {UserDefaultsValue::number(-0.5), true},    {UserDefaultsValue::text("YES"), true},
-        {UserDefaultsValue::text("true"), true},    {UserDefaultsValue::text("1"), true},
-        {UserDefaultsValue::text("no"), false},     {UserDefaultsValue::text("0"), false},
-        {UserDefaultsValue::text("1x"), false},     {UserDefaultsValue::bytes(Bytes{1}), false},
+        {UserDefaultsValue::boolean(true), true}, {UserDefaultsValue::boolean(false), false},
+        {UserDefaultsValue::number(1), true},     {UserDefaultsValue::number(0), false},
+        {UserDefaultsValue::number(-0.5), true},  {UserDefaultsValue::text("YES"), true},
+        {UserDefaultsValue::text("true"), true},  {UserDefaultsValue::text("1"), true},
+        {UserDefaultsValue::text("no"), false},   {UserDefaultsValue::text("0"), false},
+        {UserDefaultsValue::text("1x"), false},   {UserDefaultsValue::bytes(Bytes{1}), false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(defaults->set("key", c.value));

@@ -7,8 +7,12 @@ namespace {
 
 TEST(ProbeInput, ReadsFlagsAsNumbersOrHexText) {
     const std::pair<Json, std::uint64_t> good[] = {
-        {Json(0), 0}, {Json(131074), 0x20002}, {Json("0x20002"), 0x20002}, {Json("0XA00000"), 0xA00000},
-        {Json(std::uint64_t{0xFFFFFFFFFFFFFFFF}), 0xFFFFFFFFFFFFFFFF}, {Json("0xffffffffffffffff"), 0xFFFFFFFFFFFFFFFF},
+        {Json(0), 0},
+        {Json(131074), 0x20002},
+        {Json("0x20002"), 0x20002},
+        {Json("0XA00000"), 0xA00000},
+        {Json(std::uint64_t{0xFFFFFFFFFFFFFFFF}), 0xFFFFFFFFFFFFFFFF},
+        {Json("0xffffffffffffffff"), 0xFFFFFFFFFFFFFFFF},
     };
     for (const auto& [input, value] : good) EXPECT_EQ(readFlags(input).rawValue, value) << input;
     for (const Json& bad : {Json(-1), Json(1.5), Json("20002"), Json("0x"), Json("0x2g"), Json("0x1ffffffffffffffff"),
@@ -19,7 +23,7 @@ TEST(ProbeInput, ReadsFlagsAsNumbersOrHexText) {
 
 TEST(ProbeInput, ReadsKeysAsCodesOrNamesAmongAllKeys) {
     const std::pair<Json, std::uint16_t> good[] = {
-        {Json(79), 79}, {Json("f18"), 79}, {Json("capsLock"), 57}, {Json("CAPSLOCK"), 57},
+        {Json(79), 79}, {Json("f18"), 79},        {Json("capsLock"), 57}, {Json("CAPSLOCK"), 57},
         {Json("h"), 4}, {Json("rightShift"), 60}, {Json(65535), 65535},
     };
     for (const auto& [input, code] : good) EXPECT_EQ(readKey(input), code) << input;

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         const lorvo::Json scenario = lorvo::JsonText::parse(readFile(scenarioPath));
         const std::string command = scenario.at("command").get<std::string>();
         const std::string input = scenario.contains("inputText") ? scenario.at("inputText").get<std::string>()
-                                                                  : lorvo::JsonText::encode(scenario.at("input"));
+                                                                 : lorvo::JsonText::encode(scenario.at("input"));
         const int expectedStatus = scenario.contains("exitStatus") ? scenario.at("exitStatus").get<int>() : 0;
         const lorvo::Json& expected = scenario.at("expected");
 

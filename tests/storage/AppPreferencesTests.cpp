@@ -75,14 +75,14 @@ TEST_P(AppPreferenceSwitch, AStoredValueWinsOverTheRegisteredOne) {
     EXPECT_EQ((AppPreferences(defaults).*s.read)(), !s.initial);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Switches, AppPreferenceSwitch,
-    ::testing::Values(Switch{"LorvoEnabled", &AppPreferences::isEnabled, &AppPreferences::setEnabled, true},
-                      Switch{"LorvoShowsCheatSheet", &AppPreferences::showsCheatSheet,
-                             &AppPreferences::setShowsCheatSheet, true},
-                      Switch{"LorvoChecksForUpdates", &AppPreferences::checksForUpdates,
-                             &AppPreferences::setChecksForUpdates, false}),
-    [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Switches, AppPreferenceSwitch,
+                         ::testing::Values(Switch{"LorvoEnabled", &AppPreferences::isEnabled,
+                                                  &AppPreferences::setEnabled, true},
+                                           Switch{"LorvoShowsCheatSheet", &AppPreferences::showsCheatSheet,
+                                                  &AppPreferences::setShowsCheatSheet, true},
+                                           Switch{"LorvoChecksForUpdates", &AppPreferences::checksForUpdates,
+                                                  &AppPreferences::setChecksForUpdates, false}),
+                         [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(AppPreferencesTest, WithoutACallbackAChangeIsStillStored) {
     preferences.onChange = nullptr;

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <sys/wait.h>
 
 namespace lorvo {
 namespace {
@@ -45,8 +45,7 @@ HistoryClock steppingClock() {
 
 // Runs `work` in a child process and returns its id; the child ends with
 // `work`'s status and never returns into the test.
-template <class Work>
-pid_t runChild(Work work) {
+template <class Work> pid_t runChild(Work work) {
     const pid_t child = ::fork();
     if (child == 0) {
         int status = 1;
@@ -120,8 +119,8 @@ TEST_F(SQLiteStoreProcesses, AWriterKilledInTheMiddleOfASaveLeavesTheLastCommitt
         const ProfileSyncState& state = reopened->state();
         const Profile& edited = state.snapshot.profiles.front();
         const int stored = editNumber(edited);
-        ASSERT_TRUE(stored == last || stored == last + 1) << "round " << round << ": stored " << stored
-                                                           << ", last reported " << last;
+        ASSERT_TRUE(stored == last || stored == last + 1)
+            << "round " << round << ": stored " << stored << ", last reported " << last;
         killedMidSave += stored == last + 1;
         // The rest of the state belongs to the same commit.
         ASSERT_EQ(state.pending.at(edited.id).profile, edited);

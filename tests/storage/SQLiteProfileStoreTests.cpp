@@ -122,9 +122,9 @@ TEST_F(SQLiteStore, MigratesTheLegacyKeysOnceAndLeavesThemInPlace) {
 }
 
 TEST_F(SQLiteStore, MigrationSelectsTheFirstProfileForAMissingOrUnknownSelection) {
-    for (const std::optional<std::string>& selection : {std::optional<std::string>(),
-                                                        std::optional<std::string>(UUID::random().uuidString()),
-                                                        std::optional<std::string>("work")}) {
+    for (const std::optional<std::string>& selection :
+         {std::optional<std::string>(), std::optional<std::string>(UUID::random().uuidString()),
+          std::optional<std::string>("work")}) {
         TemporaryFolder own;
         InMemoryUserDefaults defaults;
         defaults.set(profilesKey, UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({work, home})));
@@ -180,10 +180,14 @@ TEST_F(SQLiteStore, UnusableLegacyDataFailsStartUpAndLeavesTheDatabaseEmpty) {
     } cases[] = {
         {"profiles as text",
          {{profilesKey, UserDefaultsValue::text("[]")}},
-         [](const std::exception& e) { EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot()); }},
+         [](const std::exception& e) {
+             EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot());
+         }},
         {"an empty profile list",
          {{profilesKey, UserDefaultsValue::bytes(bytesOf("[]"))}},
-         [](const std::exception& e) { EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot()); }},
+         [](const std::exception& e) {
+             EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot());
+         }},
         {"profiles that are no JSON",
          {{profilesKey, UserDefaultsValue::bytes(bytesOf("[{"))}},
          [](const std::exception& e) { EXPECT_NE(dynamic_cast<const DecodingError*>(&e), nullptr); }},
@@ -192,12 +196,17 @@ TEST_F(SQLiteStore, UnusableLegacyDataFailsStartUpAndLeavesTheDatabaseEmpty) {
          [](const std::exception& e) { EXPECT_NE(dynamic_cast<const ProfileError*>(&e), nullptr); }},
         {"a repeated id",
          {{profilesKey, UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({work, renamed(work, "Twin")}))}},
-         [](const std::exception& e) { EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot()); }},
+         [](const std::exception& e) {
+             EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot());
+         }},
         {"history as a number",
          {{historyKey, UserDefaultsValue::number(1)}},
-         [](const std::exception& e) { EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot()); }},
+         [](const std::exception& e) {
+             EXPECT_EQ(dynamic_cast<const ProfileStoreError&>(e), ProfileStoreError::invalidSnapshot());
+         }},
         {"a history entry with an invalid profile",
-         {{historyKey, UserDefaultsValue::bytes(ProfileDefaults::encodeHistory({{UUID::random(), profileWithTooManyLayers(), Date{1}}}))}},
+         {{historyKey, UserDefaultsValue::bytes(
+                           ProfileDefaults::encodeHistory({{UUID::random(), profileWithTooManyLayers(), Date{1}}}))}},
          [](const std::exception& e) { EXPECT_NE(dynamic_cast<const ProfileError*>(&e), nullptr); }},
     };
     for (const auto& c : cases) {

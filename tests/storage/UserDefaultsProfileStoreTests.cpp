@@ -85,7 +85,8 @@ TEST_F(PreviewStore, UnusableStoredLibrariesShowTheBuiltInProfiles) {
         UserDefaultsValue value;
     } cases[] = {
         {"empty list", UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({}))},
-        {"an invalid profile", UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({work, profileWithTooManyLayers()}))},
+        {"an invalid profile",
+         UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({work, profileWithTooManyLayers()}))},
         {"a repeated id", UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles({work, twin}))},
         {"no JSON", UserDefaultsValue::bytes(Bytes{'[', '{'})},
         {"text, not bytes", UserDefaultsValue::text("[]")},
@@ -205,7 +206,8 @@ TEST_F(PreviewStore, KeepsTheTwentyNewestEntriesOfAProfile) {
 
 TEST_F(PreviewStore, DeletingAProfileDropsItsHistory) {
     storeWorkAndHome();
-    storeHistory({{UUID::random(), withTapWindow(work, 101), Date{1}}, {UUID::random(), withTapWindow(home, 101), Date{2}}});
+    storeHistory(
+        {{UUID::random(), withTapWindow(work, 101), Date{1}}, {UUID::random(), withTapWindow(home, 101), Date{2}}});
     ASSERT_TRUE(store.replaceProfiles({home}));
     EXPECT_TRUE(entries(work.id).empty());
     EXPECT_EQ(entries(home.id).size(), 1u);
@@ -274,9 +276,8 @@ TEST_F(PreviewStore, ACommitWritesTheHistoryOnceAndAFailedWriteLosesNothing) {
     ObservedChanges observed(store);
     int historyWrites = 0;
     int failingWrite = 1;
-    defaults->setWriteFailure([&](std::string_view key) {
-        return key == ProfileDefaults::historyKey && ++historyWrites == failingWrite;
-    });
+    defaults->setWriteFailure(
+        [&](std::string_view key) { return key == ProfileDefaults::historyKey && ++historyWrites == failingWrite; });
 
     // Deletes Home and changes Work in one commit.
     EXPECT_FALSE(store.replaceProfiles({withTapWindow(work, 300)}));
@@ -343,7 +344,8 @@ TEST_F(PreviewStore, ImportAppendsSelectsWritesBothKeysAndTellsTheObservers) {
     EXPECT_EQ(written(), (Keys{profilesKey, activeKey}));
     EXPECT_EQ(store.snapshot(), (ProfileStoreSnapshot{{work, home, imported}, imported.id}));
     ASSERT_EQ(observed.changes.size(), 1u);
-    EXPECT_EQ(observed.changes[0], (ProfileStoreChange{{{work, home}, work.id}, {{work, home, imported}, imported.id}}));
+    EXPECT_EQ(observed.changes[0],
+              (ProfileStoreChange{{{work, home}, work.id}, {{work, home, imported}, imported.id}}));
 }
 
 TEST_F(PreviewStore, WorksOverTheFileSuite) {
@@ -384,8 +386,8 @@ TEST_F(PreviewStore, UnreadableHistoryDataFailsEveryHistoryOperation) {
     } cases[] = {
         {"text", UserDefaultsValue::text("[]")},
         {"no JSON", UserDefaultsValue::bytes(Bytes{'x'})},
-        {"an entry with an invalid profile",
-         UserDefaultsValue::bytes(ProfileDefaults::encodeHistory({{UUID::random(), profileWithTooManyLayers(), Date{1}}}))},
+        {"an entry with an invalid profile", UserDefaultsValue::bytes(ProfileDefaults::encodeHistory(
+                                                 {{UUID::random(), profileWithTooManyLayers(), Date{1}}}))},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(defaults->set(historyKey, c.value));

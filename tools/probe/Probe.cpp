@@ -6,9 +6,7 @@
 namespace lorvo::probe {
 namespace {
 
-std::string errorLine(const std::string& message) {
-    return JsonText::encodeCompact(Json{{"error", message}}) + "\n";
-}
+std::string errorLine(const std::string& message) { return JsonText::encodeCompact(Json{{"error", message}}) + "\n"; }
 
 const ProbeCommand* findCommand(std::string_view name) {
     for (const auto& command : probeCommands()) {

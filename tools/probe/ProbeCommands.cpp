@@ -14,9 +14,9 @@ void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
     static constexpr std::array commands{
-        ProbeCommand{"engine", runEngine},       ProbeCommand{"validate", runValidate},
-        ProbeCommand{"encode", runEncode},       ProbeCommand{"document", runDocument},
-        ProbeCommand{"compare", runCompare},     ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"engine", runEngine},   ProbeCommand{"validate", runValidate},
+        ProbeCommand{"encode", runEncode},   ProbeCommand{"document", runDocument},
+        ProbeCommand{"compare", runCompare}, ProbeCommand{"hidutil", runHIDUtilCommand},
     };
     return commands;
 }

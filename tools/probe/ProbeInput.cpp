@@ -22,7 +22,8 @@ std::string compact(const Json& input) { return JsonText::encodeCompact(input); 
 } // namespace
 
 std::expected<Profile, DecodingError> readProfile(const Json& input) {
-    if (!input.is_object()) throw UnusableInput("Expected a profile object or {\"preset\": name}, found " + compact(input) + ".");
+    if (!input.is_object())
+        throw UnusableInput("Expected a profile object or {\"preset\": name}, found " + compact(input) + ".");
     if (input.contains("preset")) {
         const Json& name = input["preset"];
         if (!name.is_string()) throw UnusableInput("Expected the name of a built-in profile as \"preset\".");

@@ -18,7 +18,9 @@ public:
     ~ManualScheduler() override;
 
     MonotonicTime now() const override { return now_; }
-    Date wallNow() const override { return wallStart_.adding(std::chrono::duration<double>(now_).count() + wallOffset_); }
+    Date wallNow() const override {
+        return wallStart_.adding(std::chrono::duration<double>(now_).count() + wallOffset_);
+    }
 
     TimerHandle schedule(Duration delay, std::function<void()> action) override;
     TimerHandle scheduleRepeating(Duration interval, std::function<void()> action) override;
@@ -43,7 +45,7 @@ private:
     struct Entry {
         MonotonicTime due;
         std::uint64_t sequence;
-        Duration interval;  // zero for one-shot
+        Duration interval; // zero for one-shot
         std::shared_ptr<TimerHandle::State> state;
         std::shared_ptr<std::function<void()>> action;
     };
