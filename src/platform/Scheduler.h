@@ -70,6 +70,10 @@ public:
     // Runs `task` on a later turn of the main loop, in posting order.
     virtual void post(std::function<void()> task) = 0;
     virtual std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) = 0;
+    // Calls `onReadable` on the main thread each time `fd` has data to read (or
+    // has hung up), until the handle is dropped. The caller keeps `fd` open
+    // while the handle is active; reading is the caller's.
+    virtual TimerHandle watchReadable(int fd, std::function<void()> onReadable) = 0;
 
     // Runs `work` on `queue` and then `completion` with its result on the main thread.
     template <class Work, class Completion> void runInBackground(SerialQueue& queue, Work work, Completion completion) {

@@ -298,6 +298,7 @@ public:
     std::shared_ptr<SerialQueue> makeSerialQueue(const std::string&) override {
         return std::make_shared<ThreadSerialQueue>();
     }
+    TimerHandle watchReadable(int, std::function<void()>) override { throw std::logic_error("no descriptors here"); }
     // Runs the posted tasks on this thread, in order.
     void runPosted() {
         for (;;) {

@@ -112,5 +112,30 @@ TEST(ManualScheduler, WallClockFollowsTimeAndCanBeSetBack) {
     EXPECT_EQ(scheduler.now(), 2500ms);
 }
 
+TEST(ManualScheduler, ReadableWatchersRunForTheirDescriptorUntilDropped) {
+    ManualScheduler scheduler;
+    std::vector<std::string> calls;
+    TimerHandle first = scheduler.watchReadable(3, [&] {
+        calls.push_back("first");
+        scheduler.post([&] { calls.push_back("posted"); });
+    });
+    TimerHandle other = scheduler.watchReadable(4, [&] { calls.push_back("other"); });
+    TimerHandle second = scheduler.watchReadable(3, [&] {
+        calls.push_back("second");
+        // A watcher may drop another watch; the dropped one no longer runs.
+        first.cancel();
+    });
+
+    EXPECT_EQ(scheduler.signalReadable(3), 2u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "posted"}));
+    EXPECT_EQ(scheduler.readableWatchers(3), 1u);
+
+    calls.clear();
+    second = TimerHandle();
+    EXPECT_EQ(scheduler.signalReadable(3), 0u);
+    EXPECT_EQ(scheduler.signalReadable(4), 1u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"other"}));
+}
+
 } // namespace
 } // namespace lorvo

@@ -59,6 +59,31 @@ std::shared_ptr<SerialQueue> ManualScheduler::makeSerialQueue(const std::string&
     return queue;
 }
 
+TimerHandle ManualScheduler::watchReadable(int fd, std::function<void()> onReadable) {
+    auto state = std::make_shared<TimerHandle::State>();
+    watches_.push_back(Watch{fd, state, std::make_shared<std::function<void()>>(std::move(onReadable))});
+    return TimerHandle(state);
+}
+
+std::size_t ManualScheduler::signalReadable(int fd) {
+    std::erase_if(watches_, [](const Watch& w) { return w.state->cancelled; });
+    // A copy: a watcher may add or drop watches while it runs.
+    const auto watches = watches_;
+    std::size_t ran = 0;
+    for (const auto& watch : watches) {
+        if (watch.fd != fd || watch.state->cancelled) continue;
+        (*watch.action)();
+        ++ran;
+    }
+    runUntilIdle();
+    return ran;
+}
+
+std::size_t ManualScheduler::readableWatchers(int fd) const {
+    return static_cast<std::size_t>(std::count_if(watches_.begin(), watches_.end(),
+                                                  [fd](const Watch& w) { return w.fd == fd && !w.state->cancelled; }));
+}
+
 bool ManualScheduler::runNextDue(MonotonicTime limit) {
     std::erase_if(entries_, [](const Entry& e) { return e.state->cancelled; });
     auto next = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {

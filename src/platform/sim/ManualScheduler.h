@@ -26,6 +26,13 @@ public:
     TimerHandle scheduleRepeating(Duration interval, std::function<void()> action) override;
     void post(std::function<void()> task) override;
     std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) override;
+    TimerHandle watchReadable(int fd, std::function<void()> onReadable) override;
+
+    // Says that `fd` has become readable: its active watchers run, in the order
+    // they were made, followed by the work they make ready. Returns how many ran.
+    std::size_t signalReadable(int fd);
+    // Active watchers of `fd`.
+    std::size_t readableWatchers(int fd) const;
 
     // Runs posted tasks and timers due now until nothing more is due.
     void runUntilIdle();
@@ -58,6 +65,12 @@ private:
     MonotonicTime now_{0};
     std::uint64_t sequence_ = 0;
     std::vector<Entry> entries_;
+    struct Watch {
+        int fd;
+        std::shared_ptr<TimerHandle::State> state;
+        std::shared_ptr<std::function<void()>> action;
+    };
+    std::vector<Watch> watches_;
     // Held strongly: like a real queue, work queued before the last owner let go still runs.
     std::vector<std::shared_ptr<Queue>> queues_;
 };
