@@ -34,7 +34,7 @@ TEST(SystemFields, RoundTripWithoutThePayload) {
 TEST(SystemFields, AnythingButTheStrictObjectIsRefused) {
     const std::string valid =
         R"({"zone":"LorvoProfiles","incarnation":"i","recordName":"N","recordType":"LorvoProfile","changeTag":"t")";
-    for (const std::string text : {
+    for (const std::string& text : {
              std::string(),
              std::string("not json"),
              std::string("[]"),
