@@ -25,11 +25,12 @@ std::string describe(RecordErrorCode code) {
 
 } // namespace
 
-std::shared_ptr<MemoryRecordServer> MemoryRecordServer::make(Scheduler& scheduler) {
-    return std::make_shared<MemoryRecordServer>(Passkey{}, scheduler);
+std::shared_ptr<MemoryRecordServer> MemoryRecordServer::make(Scheduler& scheduler, std::string name) {
+    return std::make_shared<MemoryRecordServer>(Passkey{}, scheduler, std::move(name));
 }
 
-MemoryRecordServer::MemoryRecordServer(Passkey, Scheduler& scheduler) : scheduler_(&scheduler) {}
+MemoryRecordServer::MemoryRecordServer(Passkey, Scheduler& scheduler, std::string name)
+    : scheduler_(&scheduler), name_(std::move(name)) {}
 
 std::shared_ptr<MemoryRecordConnection> MemoryRecordServer::connect(std::string account, std::string space) {
     auto connection = std::make_shared<MemoryRecordConnection>(MemoryRecordConnection::Passkey{}, shared_from_this(),
@@ -201,9 +202,9 @@ Task<ServerAccount> MemoryRecordConnection::accountTask(std::shared_ptr<MemoryRe
     const std::weak_ptr<MemoryRecordConnection> weak = self;
     co_await arrive(std::move(self), MemoryRecordCall::account);
     self = weak.lock();
-    if (!self->reachable_) co_return ServerAccount{AccountStatus::temporarilyUnavailable, ""};
-    if (self->status_ != AccountStatus::available) co_return ServerAccount{self->status_, ""};
-    co_return ServerAccount{AccountStatus::available, self->account_};
+    if (!self->reachable_) co_return ServerAccount{AccountStatus::temporarilyUnavailable, "", ""};
+    if (self->status_ != AccountStatus::available) co_return ServerAccount{self->status_, "", ""};
+    co_return ServerAccount{AccountStatus::available, self->account_, self->server_->name_};
 }
 
 Task<std::vector<RecordZoneState>> MemoryRecordConnection::zones() { return zonesTask(shared_from_this()); }

@@ -32,8 +32,9 @@ public:
     // The namespace connections use unless they name another.
     static inline const std::string defaultNamespace = "iCloud.app.lorvo";
 
-    static std::shared_ptr<MemoryRecordServer> make(Scheduler& scheduler);
-    MemoryRecordServer(Passkey, Scheduler& scheduler);
+    // `name` is how its accounts name the server (ServerAccount::server).
+    static std::shared_ptr<MemoryRecordServer> make(Scheduler& scheduler, std::string name = "memory");
+    MemoryRecordServer(Passkey, Scheduler& scheduler, std::string name);
 
     // A connection of one installation, signed in to `account`, in the
     // library namespace named by a container identifier.
@@ -107,6 +108,7 @@ private:
     static StoredRecord stored(const std::string& recordName, const Entry& entry, std::size_t payloadReadLimit);
 
     Scheduler* scheduler_;
+    std::string name_;
     std::map<LibraryKey, Library> libraries_;
     std::map<std::string, SaveFault> saveFaults_;
     std::vector<std::weak_ptr<MemoryRecordConnection>> connections_;

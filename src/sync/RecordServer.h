@@ -48,6 +48,9 @@ struct ServerAccount {
     AccountStatus status = AccountStatus::couldNotDetermine;
     // The account's identifier; set when the status is `available`.
     std::string identifier;
+    // Names the server itself (the address the user's setting names): the
+    // same identifier on another server is another account.
+    std::string server;
 
     friend bool operator==(const ServerAccount&, const ServerAccount&) = default;
 };

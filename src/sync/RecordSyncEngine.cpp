@@ -77,14 +77,20 @@ Task<void> RecordSyncEngine::report(std::shared_ptr<RecordSyncEngine> self, Reco
 }
 
 // Whether the operation may go on for the state's account. Another account
-// (or none) is reported, and the state starts over for the new one.
+// (or none), or the same name on another server, is reported, and the state
+// starts over for the new one.
 Task<bool> RecordSyncEngine::checkAccount(std::shared_ptr<RecordSyncEngine> self) {
     const ServerAccount answer = co_await self->guard(self->database_->account());
     auto kind = RecordSyncEngineEvent::AccountChange::Kind::switchAccounts;
     switch (answer.status) {
     case AccountStatus::available:
-        if (!self->state_.account) self->state_.account = answer.identifier;
-        if (*self->state_.account == answer.identifier) co_return true;
+        if (!self->state_.account) {
+            self->state_.account = answer.identifier;
+            self->state_.server = answer.server;
+        }
+        if (*self->state_.account == answer.identifier && self->state_.server.value_or("") == answer.server) {
+            co_return true;
+        }
         break;
     case AccountStatus::noAccount:
     case AccountStatus::restricted:
@@ -99,7 +105,10 @@ Task<bool> RecordSyncEngine::checkAccount(std::shared_ptr<RecordSyncEngine> self
                                 "The sync server cannot tell which account is signed in right now.");
     }
     RecordSyncEngineState fresh;
-    if (answer.status == AccountStatus::available) fresh.account = answer.identifier;
+    if (answer.status == AccountStatus::available) {
+        fresh.account = answer.identifier;
+        fresh.server = answer.server;
+    }
     self->state_ = std::move(fresh);
     co_await report(self, RecordSyncEngineEvent::accountChange(kind));
     co_await report(self, RecordSyncEngineEvent::stateUpdate(self->state_));

@@ -36,6 +36,7 @@ Json RecordSyncEngineState::toJson() const {
               {"pendingZoneSaves", pendingZoneSaves},
               {"pendingRecordSaves", std::move(records)}};
     if (account) json["account"] = *account;
+    if (server) json["server"] = *server;
     return json;
 }
 
@@ -45,6 +46,7 @@ RecordSyncEngineState RecordSyncEngineState::fromJson(const JsonReader& reader) 
     if (version.int64() != currentVersion) version.corrupted("The sync engine state has an unknown version.");
     RecordSyncEngineState state;
     if (const auto account = reader.optional("account")) state.account = account->string();
+    if (const auto server = reader.optional("server")) state.server = server->string();
     state.zones = reader["zones"].stringMap([](const JsonReader& token) {
         token.expectObject();
         const JsonReader sequence = token["sequence"];

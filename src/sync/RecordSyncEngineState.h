@@ -26,8 +26,10 @@ struct RecordSyncEngineState {
         friend bool operator==(const ZoneToken&, const ZoneToken&) = default;
     };
 
-    // The account the tokens and saves belong to; none before the first answer.
+    // The account the tokens and saves belong to, and the server that holds
+    // it; none before the first answer.
     std::optional<std::string> account;
+    std::optional<std::string> server;
     std::map<std::string, ZoneToken> zones;
     // Zones to save before the next records, in order.
     std::vector<std::string> pendingZoneSaves;
@@ -40,7 +42,7 @@ struct RecordSyncEngineState {
     void removePendingZoneSave(const std::string& zoneName);
     void removePendingRecordSave(const SyncRecordID& id);
 
-    // {"version": 1, "account"?, "zones": {name: {"incarnation", "sequence"}},
+    // {"version": 1, "account"?, "server"?, "zones": {name: {"incarnation", "sequence"}},
     // "pendingZoneSaves": [name], "pendingRecordSaves": [{"zone", "recordName"}]}.
     Json toJson() const;
     // Refuses (DecodingError) anything else, another version included.

@@ -592,6 +592,76 @@ TEST_F(CloudProfileTransportTest, AnotherAccountOnTheServerIsReportedOnceAndTheS
     EXPECT_FALSE(first.transport->isSendingEnabled());
 }
 
+TEST_F(CloudProfileTransportTest, TheSameAccountNameOnAnotherServerIsAnotherAccount) {
+    first.connect();
+    ASSERT_FALSE(first.fetch().error);
+    ASSERT_FALSE(first.send({versionOf(profileNamed("A"))}).error);
+    const auto stored = first.log->storedState;
+    first.transport->stop();
+
+    const auto elsewhere = MemoryRecordServer::make(scheduler, "sync.example.org");
+    Installation moved(scheduler, elsewhere, accountA);
+    moved.connect(stored);
+    ASSERT_FALSE(moved.fetch().error);
+    EXPECT_EQ(kinds(moved.log->take()), (std::vector<Case>{Case::accountChanged, Case::state}));
+}
+
+TEST_F(CloudProfileTransportTest, BuildsWithDifferentContainersNeverShareALibrary) {
+    const RecordContainer container = [this](const std::string& identifier) -> std::shared_ptr<RecordServer> {
+        return server->connect(accountA, identifier);
+    };
+    auto log = std::make_shared<ControllerLog>();
+    const auto factory = CloudProfileTransport::factory(scheduler, container, "iCloud.app.lorvo.beta");
+    const auto beta = factory([log](CloudProfileEvent event) { return handleEvent(log, std::move(event)); },
+                              [log]() { return answerMaySend(log); });
+    complete(scheduler, beta->account());
+    complete(scheduler, beta->start(std::nullopt));
+    ASSERT_FALSE(runTask(scheduler, beta->send({versionOf(profileNamed("Beta"))}, {})).error);
+    EXPECT_EQ(server->records(accountA, CloudProfileTransport::zoneName, "iCloud.app.lorvo.beta").size(), 1u);
+
+    first.connect();
+    ASSERT_FALSE(first.fetch().error);
+    scheduler.runUntilIdle();
+    EXPECT_TRUE(receivedRecords(first.log->take()).empty());
+    EXPECT_TRUE(server->records(accountA, CloudProfileTransport::zoneName).empty());
+    beta->stop();
+}
+
+TEST_F(CloudProfileTransportTest, EachEventIsHandledBeforeTheNextIsReported) {
+    first.connect();
+    for (int i = 0; i < 60; ++i) {
+        server->putRecord(accountA, CloudProfileTransport::zoneName, UUID::random().uuidString(), "LorvoProfile",
+                          bytesOf("{}"));
+    }
+    scheduler.runUntilIdle();
+    first.log->take();
+    first.transport->stop();
+    first.remake();
+    first.connect();
+    first.log->handlingTime = std::chrono::seconds(1);
+    const auto outcome = launch(scheduler, first.transport->fetchChanges());
+    scheduler.runUntilIdle();
+    for (std::size_t handled = 1; handled <= 4; ++handled) {
+        EXPECT_EQ(first.log->events.size(), handled) << "reported while the last one was handled";
+        scheduler.advance(std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(outcome->done);
+    EXPECT_EQ(kinds(first.log->events), (std::vector<Case>{Case::received, Case::state, Case::received, Case::state}));
+}
+
+TEST_F(CloudProfileTransportTest, TheAccountCanBeAskedForWhileAFetchRuns) {
+    first.connect();
+    first.log->handlingTime = std::chrono::seconds(1);
+    server->putRecord(accountA, CloudProfileTransport::zoneName, UUID::random().uuidString(), "LorvoProfile",
+                      bytesOf("{}"));
+    const auto fetch = launch(scheduler, first.transport->fetchChanges());
+    scheduler.runUntilIdle();
+    ASSERT_EQ(first.log->events.size(), 1u) << "the fetch waits for the controller";
+    EXPECT_EQ(complete(scheduler, first.transport->account()), accountA);
+    scheduler.advance(std::chrono::seconds(5));
+    EXPECT_TRUE(fetch->done);
+}
+
 TEST_F(CloudProfileTransportTest, AfterAStopNothingIsReportedAndTheStoredStateStaysAsItWas) {
     first.connect();
     ASSERT_FALSE(first.fetch().error);

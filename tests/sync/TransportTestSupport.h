@@ -29,6 +29,9 @@ struct ControllerLog {
     std::size_t maySendQuestions = 0;
     // Called with each event as it is handled, before the transport goes on.
     std::function<void(const CloudProfileEvent&)> onEvent;
+    // How long the controller takes over each event, on the manual clock.
+    ManualScheduler* scheduler = nullptr;
+    Duration handlingTime{0};
 
     std::vector<CloudProfileEvent> take() { return std::exchange(events, {}); }
 };
@@ -38,7 +41,7 @@ inline Task<void> handleEvent(std::shared_ptr<ControllerLog> log, CloudProfileEv
     if (const Bytes* state = event.asState()) log->storedState = *state;
     log->events.push_back(event);
     if (log->onEvent) log->onEvent(log->events.back());
-    co_return;
+    if (log->handlingTime > Duration::zero()) co_await sleepFor(*log->scheduler, log->handlingTime);
 }
 
 inline Task<bool> answerMaySend(std::shared_ptr<ControllerLog> log) {
@@ -57,6 +60,7 @@ struct Installation {
     // A new transport on the same connection, as the controller makes after a stop.
     void remake() {
         log = std::make_shared<ControllerLog>();
+        log->scheduler = scheduler;
         auto held = connection;
         transport = CloudProfileTransport::make(
             *scheduler, [held](const std::string&) -> std::shared_ptr<RecordServer> { return held; },
