@@ -195,7 +195,10 @@ Task<void> RecordSyncEngine::send(std::shared_ptr<RecordSyncEngine> self) {
     if (!self->state_.pendingZoneSaves.empty()) {
         const std::vector<std::string> zones = self->state_.pendingZoneSaves;
         for (const std::string& name : zones) {
-            co_await self->guard(self->database_->saveZone(name));
+            const RecordZoneState zone = co_await self->guard(self->database_->saveZone(name));
+            // A zone this engine made is known from its beginning: should it be
+            // deleted before the first fetch, that fetch still tells.
+            self->state_.zones.try_emplace(name, RecordSyncEngineState::ZoneToken{zone.incarnation, 0});
             self->state_.removePendingZoneSave(name);
         }
         co_await report(self, RecordSyncEngineEvent::stateUpdate(self->state_));

@@ -487,6 +487,17 @@ TEST_F(CloudProfileTransportTest, AZoneMadeAgainIsANewIncarnationAndReportsTheLi
         std::vector<std::string>{"Your iCloud profile library was removed. Review sync setup before reconnecting."});
 }
 
+TEST_F(CloudProfileTransportTest, AZoneDeletedBeforeTheFirstFetchIsStillReported) {
+    first.connect();
+    ASSERT_FALSE(first.send({versionOf(profileNamed("A"))}).error);
+    first.log->take();
+    server->deleteZone(accountA, CloudProfileTransport::zoneName);
+    scheduler.runUntilIdle(); // its notice starts a fetch
+    EXPECT_EQ(
+        failureTexts(first.log->take()),
+        std::vector<std::string>{"Your iCloud profile library was removed. Review sync setup before reconnecting."});
+}
+
 TEST_F(CloudProfileTransportTest, OddRecordsOfTheServerAreReportedEmptyOrLeftOut) {
     first.connect();
     const UUID otherType = UUID::random();
