@@ -140,6 +140,17 @@ TEST_F(ProfileOperationsTest, SaveWritesAChangeButNotAnEqualProfileNorANewTrigge
     EXPECT_EQ(model.edits().undoCount(), 1u);
 }
 
+TEST_F(ProfileOperationsTest, UndoOfAnEditToAnotherProfileKeepsTheCurrentSelection) {
+    model.saveProfile(withTapWindow(named("Work"), 350));
+    ASSERT_TRUE(store().selectProfile(named("Home").id));
+    model.selectDefaultLayer();
+    EXPECT_TRUE(model.edits().canUndo()) << "choosing a profile keeps the history";
+    model.edits().undo();
+    EXPECT_EQ(named("Work").tapThresholdMilliseconds, 200);
+    EXPECT_EQ(selectedName(), "Home");
+    EXPECT_EQ(model.selectedLayerID(), named("Home").layers[0].id);
+}
+
 TEST_F(ProfileOperationsTest, EachRefusedWriteSaysSoAndChangesNothing) {
     model.addNewProfile();
     const ProfileStoreSnapshot before = store().snapshot();

@@ -68,7 +68,10 @@ public:
     Json run(const Json& op) {
         if (!op.is_object() || op.size() != 1)
             throw UnusableInput("Expected each operation to be an object with one key.");
-        const auto& [name, argument] = *op.items().begin();
+        // The object's own iterator: the one of `items()` would dangle here.
+        const auto entry = op.begin();
+        const std::string& name = entry.key();
+        const Json& argument = entry.value();
         const auto found = operations().find(name);
         if (found == operations().end()) throw UnusableInput("Unknown operation \"" + name + "\".");
         std::optional<Json> result = (this->*(found->second))(argument);
