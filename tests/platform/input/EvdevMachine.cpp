@@ -1,0 +1,69 @@
+#include "EvdevMachine.h"
+
+#include <ostream>
+
+namespace lorvo::testing {
+
+EvdevMachine::EvdevMachine() = default;
+
+std::shared_ptr<FakeDeviceState> EvdevMachine::plug(const std::string& devnode, const std::string& name) {
+    auto state = kernel.addDevice(devnode, name);
+    keyboards.attach({devnode, name}, false);
+    return state;
+}
+
+std::shared_ptr<FakeDeviceState> EvdevMachine::hotplug(const std::string& devnode, const std::string& name) {
+    auto state = kernel.addDevice(devnode, name);
+    keyboards.attach({devnode, name}, true);
+    scheduler.runUntilIdle();
+    return state;
+}
+
+void EvdevMachine::key(std::uint16_t code, std::int32_t value, const std::string& devnode) {
+    kernel.key(devnode, code, value);
+    readable(devnode);
+}
+
+void EvdevMachine::readable(const std::string& devnode) {
+    scheduler.signalReadable(kernel.device(devnode)->pipe.readEnd());
+}
+
+void EvdevMachine::capsLockLight(bool on) {
+    input_event event{};
+    event.type = EV_LED;
+    event.code = LED_CAPSL;
+    event.value = on ? 1 : 0;
+    kernel.virtualKeyboard().feedback.push_back(event);
+    kernel.virtualKeyboard().pipe.fill();
+    scheduler.signalReadable(kernel.virtualKeyboard().pipe.readEnd());
+}
+
+bool RecordingTap::install(EventSystem& system, EventTapOptions options) {
+    events = &system;
+    const auto created = system.tapCreate(EventTapPlacement::headInsert, options, 0x401C00, &callback, this);
+    if (!created) return false;
+    port = *created;
+    const auto source = system.createRunLoopSource(port);
+    if (!source) return false;
+    system.addToMainRunLoop(*source);
+    system.tapEnable(port, true);
+    return true;
+}
+
+std::optional<Event> RecordingTap::callback(EventTapProxy proxy, EventType type, Event& event, void* self) {
+    auto& tap = *static_cast<RecordingTap*>(self);
+    if (type == EventType::tapDisabledByTimeout || type == EventType::tapDisabledByUserInput) {
+        tap.notices.push_back(type);
+        return std::nullopt;
+    }
+    tap.seen.push_back({event.type, event.keyCode, event.flags, event.autorepeat});
+    if (tap.onEvent) return tap.onEvent(proxy, event);
+    return event;
+}
+
+std::ostream& operator<<(std::ostream& out, const RecordingTap::Seen& seen) {
+    return out << "{type " << static_cast<std::uint32_t>(seen.type) << ", key " << seen.keyCode << ", flags 0x"
+               << std::hex << seen.flags << std::dec << (seen.autorepeat ? ", repeat" : "") << "}";
+}
+
+} // namespace lorvo::testing
