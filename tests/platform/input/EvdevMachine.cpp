@@ -4,6 +4,23 @@
 
 namespace lorvo::testing {
 
+TimerHandle WatchScheduler::watchReadable(int fd, std::function<void()> onReadable) {
+    auto state = std::make_shared<TimerHandle::State>();
+    watches_.push_back({fd, state, std::make_shared<std::function<void()>>(std::move(onReadable))});
+    return TimerHandle(state);
+}
+
+void WatchScheduler::signalReadable(int fd) {
+    // By index: a watcher may add watches while it runs.
+    for (std::size_t i = 0; i < watches_.size(); ++i) {
+        if (watches_[i].fd != fd || watches_[i].state->cancelled) continue;
+        const auto action = watches_[i].action;
+        (*action)();
+    }
+    if (watches_.size() > 64) std::erase_if(watches_, [](const Watch& w) { return w.state->cancelled; });
+    loop.runUntilIdle();
+}
+
 EvdevMachine::EvdevMachine() = default;
 
 std::shared_ptr<FakeDeviceState> EvdevMachine::plug(const std::string& devnode, const std::string& name) {

@@ -13,6 +13,40 @@
 
 namespace lorvo::testing {
 
+// The manual main loop, with descriptor watches that run without allocating,
+// so that the key path can be counted.
+class WatchScheduler final : public Scheduler {
+public:
+    MonotonicTime now() const override { return loop.now(); }
+    Date wallNow() const override { return loop.wallNow(); }
+    TimerHandle schedule(Duration delay, std::function<void()> action) override {
+        return loop.schedule(delay, std::move(action));
+    }
+    TimerHandle scheduleRepeating(Duration interval, std::function<void()> action) override {
+        return loop.scheduleRepeating(interval, std::move(action));
+    }
+    void post(std::function<void()> task) override { loop.post(std::move(task)); }
+    std::shared_ptr<SerialQueue> makeSerialQueue(const std::string& label) override {
+        return loop.makeSerialQueue(label);
+    }
+    TimerHandle watchReadable(int fd, std::function<void()> onReadable) override;
+
+    // Runs the watchers of `fd`, then whatever they made due.
+    void signalReadable(int fd);
+    void runUntilIdle() { loop.runUntilIdle(); }
+    void drainBackground() { loop.drainBackground(); }
+
+    ManualScheduler loop;
+
+private:
+    struct Watch {
+        int fd;
+        std::shared_ptr<TimerHandle::State> state;
+        std::shared_ptr<std::function<void()>> action;
+    };
+    std::vector<Watch> watches_;
+};
+
 // The kernel, the keyboards udev lists and the main loop around one evdev
 // event system. Keys are typed on fake devices by their kernel codes.
 struct EvdevMachine {
@@ -43,7 +77,7 @@ struct EvdevMachine {
     std::vector<KeyWrite> written() const { return kernel.virtualKeyboard().keys(); }
 
     SimClock clock;
-    ManualScheduler scheduler;
+    WatchScheduler scheduler;
     FakeInputKernel kernel{clock};
     FakeKeyboardDevices keyboards;
     std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();

@@ -96,7 +96,8 @@ public:
     std::string_view devnode() const override { return "/dev/input/event99"; }
     bool write(std::span<const input_event> events) override {
         if (state_->writesFail) return false;
-        state_->writeCalls.emplace_back(events.begin(), events.end());
+        ++state_->writeCount;
+        if (state_->recordWrites) state_->writeCalls.emplace_back(events.begin(), events.end());
         return true;
     }
     InputReadStatus readFeedback(input_event& event) override {

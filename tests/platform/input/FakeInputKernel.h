@@ -63,6 +63,9 @@ struct FakeVirtualKeyboardState {
     std::deque<input_event> feedback;
     bool writesFail = false;
     bool exists = false;
+    // Off: writes are only counted (nothing allocated for them).
+    bool recordWrites = true;
+    std::size_t writeCount = 0;
 
     // Every EV_KEY written, in order, checked to be followed by a SYN_REPORT.
     std::vector<KeyWrite> keys() const;
