@@ -1,5 +1,6 @@
 #include "EvdevMachine.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace lorvo::testing {
@@ -19,6 +20,14 @@ void WatchScheduler::signalReadable(int fd) {
     }
     if (watches_.size() > 64) std::erase_if(watches_, [](const Watch& w) { return w.state->cancelled; });
     loop.runUntilIdle();
+}
+
+std::vector<int> WatchScheduler::watchedDescriptors() const {
+    std::vector<int> descriptors;
+    for (const Watch& watch : watches_)
+        if (!watch.state->cancelled && std::find(descriptors.begin(), descriptors.end(), watch.fd) == descriptors.end())
+            descriptors.push_back(watch.fd);
+    return descriptors;
 }
 
 EvdevMachine::EvdevMachine() = default;

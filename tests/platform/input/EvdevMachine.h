@@ -33,6 +33,8 @@ public:
 
     // Runs the watchers of `fd`, then whatever they made due.
     void signalReadable(int fd);
+    // The descriptors someone watches now, for tests that poll real ones.
+    std::vector<int> watchedDescriptors() const;
     void runUntilIdle() { loop.runUntilIdle(); }
     void drainBackground() { loop.drainBackground(); }
 

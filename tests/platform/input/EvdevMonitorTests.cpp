@@ -75,7 +75,13 @@ const Scenario scenarios[] = {
          for (auto key : {KEY_H, KEY_J, KEY_K, KEY_L}) m.tap(key);
          m.release(KEY_CAPSLOCK);
      },
-     {{KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_DOWN, 1}, {KEY_DOWN, 0}, {KEY_UP, 1}, {KEY_UP, 0}, {KEY_RIGHT, 1},
+     {{KEY_LEFT, 1},
+      {KEY_LEFT, 0},
+      {KEY_DOWN, 1},
+      {KEY_DOWN, 0},
+      {KEY_UP, 1},
+      {KEY_UP, 0},
+      {KEY_RIGHT, 1},
       {KEY_RIGHT, 0}}},
     {"ATapOfCapsLockGivesEscape",
      navigation,
@@ -116,16 +122,14 @@ const Scenario scenarios[] = {
          m.tap(KEY_H);
      },
      {{KEY_LEFTSHIFT, 1}, {KEY_A, 1}, {KEY_A, 0}, {KEY_LEFTSHIFT, 0}, {KEY_H, 1}, {KEY_H, 0}}},
-    {"AMappingThatNeedsCommandIsWrappedInCommand",
-     vim,
+    {"AMappingThatNeedsCommandIsWrappedInCommand", vim,
      [](MonitorOnEvdev& m) {
          m.press(KEY_CAPSLOCK);
          m.tap(KEY_A);
          m.release(KEY_CAPSLOCK);
      },
      commandLeft},
-    {"AMappingThatNeedsCommandUsesTheCommandKeyHeld",
-     vim,
+    {"AMappingThatNeedsCommandUsesTheCommandKeyHeld", vim,
      [](MonitorOnEvdev& m) {
          m.press(KEY_LEFTMETA);
          m.press(KEY_CAPSLOCK);
@@ -271,9 +275,17 @@ TEST(MonitorOnEvdev, TheKeyPathAllocatesNothingInSteadyState) {
     auto& virtualKeyboard = machine.kernel.virtualKeyboard();
     virtualKeyboard.recordWrites = false;
     const auto type = [&] {
-        for (const auto& [code, value] : std::vector<std::pair<std::uint16_t, int>>{
-                 {KEY_CAPSLOCK, 1}, {KEY_H, 1}, {KEY_H, 2}, {KEY_H, 0}, {KEY_L, 1}, {KEY_L, 0}, {KEY_CAPSLOCK, 0},
-                 {KEY_LEFTSHIFT, 1}, {KEY_A, 1}, {KEY_A, 0}, {KEY_LEFTSHIFT, 0}})
+        for (const auto& [code, value] : std::vector<std::pair<std::uint16_t, int>>{{KEY_CAPSLOCK, 1},
+                                                                                    {KEY_H, 1},
+                                                                                    {KEY_H, 2},
+                                                                                    {KEY_H, 0},
+                                                                                    {KEY_L, 1},
+                                                                                    {KEY_L, 0},
+                                                                                    {KEY_CAPSLOCK, 0},
+                                                                                    {KEY_LEFTSHIFT, 1},
+                                                                                    {KEY_A, 1},
+                                                                                    {KEY_A, 0},
+                                                                                    {KEY_LEFTSHIFT, 0}})
             machine.kernel.key(EvdevMachine::first, code, value);
     };
     const int fd = machine.kernel.device(EvdevMachine::first)->pipe.readEnd();
