@@ -97,7 +97,7 @@ void readAndWrite(benchmark::State& state, const Stream& stream) {
 void layerStream(benchmark::State& state) { readAndWrite(state, layerKeys); }
 void plainStream(benchmark::State& state) { readAndWrite(state, plainKeys); }
 
-BENCHMARK(layerStream)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(plainStream)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(layerStream)->Arg(1)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(plainStream)->Arg(1)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/KeyCatalog.h"
 #include "platform/linux/EvdevKeyCodes.h"
+#include "platform/linux/FatalSignalRelease.h"
 #include "platform/linux/SidedModifiers.h"
 
 #include <algorithm>
@@ -179,6 +180,8 @@ void EvdevEventSystem::setSessionActive(bool active) {
 
 bool EvdevEventSystem::ensureVirtualKeyboard() {
     if (virtualKeyboard_) return true;
+    // Before anything can be held: a process that dies of a signal lets go at once.
+    FatalSignalRelease::install();
     auto created = kernel_.createVirtualKeyboard();
     if (!created) {
         log_.error("Could not create the virtual keyboard: %{public}s", created.error());
