@@ -48,10 +48,12 @@ TEST(InputWatchdog, LetsGoOnlyWhenInputWaitedUnreadForTheTimeout) {
          {{0ms, true, 5, false}, {500ms, true, 5, false}, {999ms, true, 5, false}, {1000ms, true, 5, true}}},
         {"the loop keeps reading",
          {{0ms, true, 5, false}, {600ms, true, 6, false}, {1200ms, true, 7, false}, {1800ms, true, 8, false}}},
-        {"nothing waiting",
-         {{0ms, false, 5, false}, {1000ms, false, 5, false}, {2000ms, false, 5, false}}},
+        {"nothing waiting", {{0ms, false, 5, false}, {1000ms, false, 5, false}, {2000ms, false, 5, false}}},
         {"waiting starts again after a quiet spell",
-         {{0ms, true, 5, false}, {900ms, false, 5, false}, {1000ms, true, 5, false}, {1900ms, true, 5, false},
+         {{0ms, true, 5, false},
+          {900ms, false, 5, false},
+          {1000ms, true, 5, false},
+          {1900ms, true, 5, false},
           {2000ms, true, 5, true}}},
         {"after a release the wait starts anew",
          {{0ms, true, 5, false}, {1000ms, true, 5, true}, {1100ms, true, 5, false}, {2100ms, true, 5, true}}},
@@ -76,7 +78,8 @@ TEST(InputWatchdog, ItsThreadUngrabsAndReleasesTheVirtualKeyboardsKeys) {
     keyboard.fill(); // a key waits, and the main loop never reads it
     std::atomic<int> told{0};
     {
-        InputWatchdog watchdog(grabs, [&] { ++told; }, 50ms, 5ms);
+        InputWatchdog watchdog(
+            grabs, [&] { ++told; }, 50ms, 5ms);
         for (int i = 0; i < 400 && told == 0; ++i) std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(told, 1);
