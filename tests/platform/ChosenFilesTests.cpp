@@ -43,8 +43,8 @@ protected:
 
 TEST_F(ChosenFilesTest, ReadsARegularFileWholeUpToTheLimitAndNoFurther) {
     const fs::path file = write("profile.json", "{\"name\":\"Work\"}");
-    EXPECT_EQ(readChosenFile(file, 15), Bytes(std::string_view("{\"name\":\"Work\"}").begin(),
-                                              std::string_view("{\"name\":\"Work\"}").end()));
+    EXPECT_EQ(readChosenFile(file, 15),
+              Bytes(std::string_view("{\"name\":\"Work\"}").begin(), std::string_view("{\"name\":\"Work\"}").end()));
     EXPECT_EQ(readChosenFile(file, 14), std::unexpected(FileAccessError{FileAccessError::Case::tooLarge, {}}));
     EXPECT_EQ(readChosenFile(write("empty.json", ""), 15), Bytes{});
 }

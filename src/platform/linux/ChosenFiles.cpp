@@ -32,7 +32,8 @@ std::expected<Bytes, FileAccessError> readChosenFile(const std::filesystem::path
     for (;;) {
         // One byte of room beyond the limit tells a file that grew past it.
         if (filled == bytes.size()) {
-            if (bytes.size() > maximumBytes) return std::unexpected(FileAccessError{FileAccessError::Case::tooLarge, {}});
+            if (bytes.size() > maximumBytes)
+                return std::unexpected(FileAccessError{FileAccessError::Case::tooLarge, {}});
             bytes.resize(std::min<std::uint64_t>(std::max<std::size_t>(bytes.size() * 2, 4096), maximumBytes + 1));
         }
         const ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
