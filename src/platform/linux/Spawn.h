@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/ToolRunner.h"
+
+#include <expected>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace lorvo {
+
+// The system's text for an errno value.
+std::string describeSystemError(int code);
+
+// An owned file descriptor, closed when dropped.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset();
+
+private:
+    int fd_ = -1;
+};
+
+// Starts a child process with posix_spawn: the executable from its absolute
+// path (never looked up, never through a shell), the argument vector, this
+// process's environment, no blocked signals and the default SIGPIPE action;
+// standard input and standard error on /dev/null and standard output on
+// `standardOutput`, or /dev/null when it is -1. The caller waits for the child.
+std::expected<pid_t, ToolLaunchError> spawnChild(const std::string& executablePath,
+                                                 const std::vector<std::string>& arguments, int standardOutput = -1);
+
+// The exit status of a child as waitpid reported it: its own code, or 128 plus
+// the number of the signal that ended it.
+int exitStatusFromWait(int waitStatus);
+
+} // namespace lorvo
