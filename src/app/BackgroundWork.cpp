@@ -21,16 +21,4 @@ BackgroundStarter onQueue(std::shared_ptr<SerialQueue> queue) {
     return [queue = std::move(queue)](std::function<void()> work) { queue->async(std::move(work)); };
 }
 
-bool MainThreadLink::post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    if (!scheduler_) return false;
-    scheduler_->post(std::move(task));
-    return true;
-}
-
-void MainThreadLink::sever() {
-    std::lock_guard lock(mutex_);
-    scheduler_ = nullptr;
-}
-
 } // namespace lorvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MainThreadLink.h"
 #include "platform/Scheduler.h"
 
 #include <functional>
@@ -15,22 +16,5 @@ using BackgroundStarter = std::function<void(std::function<void()> work)>;
 
 BackgroundStarter detachedThreads();
 BackgroundStarter onQueue(std::shared_ptr<SerialQueue> queue);
-
-// The way back from background work to the main thread while the work's owner
-// lives. The owner severs it when it goes; work that finishes later posts
-// nothing, so no result reaches a scheduler or an owner that is gone. Shared
-// between the owner and its work; any thread.
-class MainThreadLink {
-public:
-    explicit MainThreadLink(Scheduler& scheduler) : scheduler_(&scheduler) {}
-
-    // Posts `task` to the main loop; false, and `task` is dropped, once severed.
-    bool post(std::function<void()> task);
-    void sever();
-
-private:
-    std::mutex mutex_;
-    Scheduler* scheduler_;
-};
 
 } // namespace lorvo

@@ -40,7 +40,8 @@ void FileDescriptor::reset() {
 }
 
 std::expected<pid_t, ToolLaunchError> spawnChild(const std::string& executablePath,
-                                                 const std::vector<std::string>& arguments, int standardOutput) {
+                                                 const std::vector<std::string>& arguments, int standardOutput,
+                                                 SpawnSession session) {
     if (!executablePath.starts_with('/')) {
         return std::unexpected(ToolLaunchError("The tool path " + executablePath + " is not absolute."));
     }
@@ -63,7 +64,9 @@ std::expected<pid_t, ToolLaunchError> spawnChild(const std::string& executablePa
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(&setup.attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (session == SpawnSession::own) flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&setup.attributes, flags);
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
