@@ -87,7 +87,9 @@ TEST(DesktopWorkspace, FindsOnlyApplicationsThatCanBeStarted) {
     for (const Case& c : cases) {
         const auto found = harness.workspace().urlForApplication(c.id);
         EXPECT_EQ(found.has_value(), c.found) << c.id;
-        if (found) EXPECT_EQ(*found, harness.apps() / (std::string(c.id) + ".desktop"));
+        if (found) {
+            EXPECT_EQ(*found, harness.apps() / (std::string(c.id) + ".desktop"));
+        }
     }
 }
 
