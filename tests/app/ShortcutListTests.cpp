@@ -134,9 +134,9 @@ std::vector<MacActionRunner::ShortcutListResult> replay(RunnerHarness& harness, 
 }
 
 TEST(ShortcutList, IsKeptForSixtySecondsAfterAGoodListing) {
-    const ScriptedChildProcess::Script a{line("A", 1)};
-    const ScriptedChildProcess::Script b{line("B", 2)};
-    const ScriptedChildProcess::Script broken{"", 1};
+    const ScriptedChildProcess::Script a{.output = line("A", 1)};
+    const ScriptedChildProcess::Script b{.output = line("B", 2)};
+    const ScriptedChildProcess::Script broken{.output = "", .exitStatus = 1};
     const MacActionRunner::ShortcutList listA{listed(id(1), "A")};
     const MacActionRunner::ShortcutList listB{listed(id(2), "B")};
     const std::vector<Call> calls{
@@ -148,8 +148,8 @@ TEST(ShortcutList, IsKeptForSixtySecondsAfterAGoodListing) {
         {80, true, broken, true, std::unexpected(ActionFailure::error(failed))},
         {81, false, b, false, listA},
         {129.9, false, b, false, listA},
-        {130, false, ScriptedChildProcess::Script{"garbage"}, true, std::unexpected(ActionFailure::error(unreadable))},
-        {131, false, ScriptedChildProcess::Script{" \n"}, true, MacActionRunner::ShortcutList{}},
+        {130, false, ScriptedChildProcess::Script{.output = "garbage"}, true, std::unexpected(ActionFailure::error(unreadable))},
+        {131, false, ScriptedChildProcess::Script{.output = " \n"}, true, MacActionRunner::ShortcutList{}},
         {132, false, a, false, MacActionRunner::ShortcutList{}},
     };
     RunnerHarness harness;
@@ -159,7 +159,7 @@ TEST(ShortcutList, IsKeptForSixtySecondsAfterAGoodListing) {
 
 TEST(ShortcutList, AsksTheToolForItsListWithIdentifiers) {
     RunnerHarness harness;
-    harness.script = {line("A", 1)};
+    harness.script = {.output = line("A", 1)};
     harness.runner->shortcuts(false, {}, [](auto) {});
     harness.scheduler.drainBackground();
     std::lock_guard lock(harness.launches->mutex);
@@ -172,7 +172,7 @@ TEST(ShortcutList, AsksTheToolForItsListWithIdentifiers) {
 TEST(ShortcutList, AToolThatHangsIsTerminatedAtTheTimeout) {
     RunnerHarness harness;
     // The scripted tool's clock jumps to the deadline while it waits.
-    harness.script = {line("A", 1), 0, true};
+    harness.script = {.output = line("A", 1), .hangs = true};
     std::optional<MacActionRunner::ShortcutListResult> result;
     harness.runner->shortcuts(true, {}, [&](auto answer) { result = std::move(answer); });
     harness.scheduler.drainBackground();

@@ -23,7 +23,7 @@ public:
         bool hangs = false;
         bool ignoresTermination = false;
         // The launch fails with this text.
-        std::optional<std::string> launchError;
+        std::optional<std::string> launchError = std::nullopt;
     };
     struct Launch {
         std::string executablePath;
