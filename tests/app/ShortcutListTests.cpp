@@ -148,7 +148,8 @@ TEST(ShortcutList, IsKeptForSixtySecondsAfterAGoodListing) {
         {80, true, broken, true, std::unexpected(ActionFailure::error(failed))},
         {81, false, b, false, listA},
         {129.9, false, b, false, listA},
-        {130, false, ScriptedChildProcess::Script{.output = "garbage"}, true, std::unexpected(ActionFailure::error(unreadable))},
+        {130, false, ScriptedChildProcess::Script{.output = "garbage"}, true,
+         std::unexpected(ActionFailure::error(unreadable))},
         {131, false, ScriptedChildProcess::Script{.output = " \n"}, true, MacActionRunner::ShortcutList{}},
         {132, false, a, false, MacActionRunner::ShortcutList{}},
     };
