@@ -34,11 +34,6 @@ public:
 
 std::string describeSystemError(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-void FileDescriptor::reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
 std::expected<pid_t, ToolLaunchError> spawnChild(const std::string& executablePath,
                                                  const std::vector<std::string>& arguments, int standardOutput,
                                                  SpawnSession session) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ToolRunner.h"
+#include "platform/linux/FileDescriptor.h"
 
 #include <expected>
 #include <string>
@@ -12,31 +13,6 @@ namespace lorvo {
 
 // The system's text for an errno value.
 std::string describeSystemError(int code);
-
-// An owned file descriptor, closed when dropped.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset();
-
-private:
-    int fd_ = -1;
-};
 
 // Starts a child process with posix_spawn: the executable from its absolute
 // path (never looked up, never through a shell), the argument vector, this

@@ -67,7 +67,7 @@ std::expected<void, ToolLaunchError> SpawnedChildProcess::launch(const std::stri
 
     const auto pid = spawnChild(executablePath, arguments, writeEnd ? writeEnd.get() : -1);
     if (!pid) return std::unexpected(pid.error());
-    writeEnd.reset();
+    writeEnd.close();
     pid_ = *pid;
 
     const int pidfd = openPidfd(pid_);
@@ -131,17 +131,17 @@ bool SpawnedChildProcess::waitForExit(std::optional<Clock::time_point> deadline)
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
             // Polling itself failed: give up the output and wait plainly.
-            pipe_.reset();
+            pipe_.close();
             reap();
             return true;
         }
         if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-            if (!readAvailable(readBatch)) pipe_.reset();
+            if (!readAvailable(readBatch)) pipe_.close();
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             reap();
             if (pipe_) readAvailable(readBatch);
-            pipe_.reset();
+            pipe_.close();
             return true;
         }
         if (deadline && Clock::now() >= *deadline) return false;
