@@ -61,6 +61,11 @@ bool MacActionRunner::Equal::operator()(KeyOf a, const ExecutionID& b) const {
     return action && *action == *a.action;
 }
 
+std::string MacActionRunner::defaultShortcutsToolPath(const std::optional<std::filesystem::path>& executable) {
+    if (executable && executable->is_absolute()) return (executable->parent_path() / "lorvo-shortcuts").string();
+    return "/usr/bin/lorvo-shortcuts";
+}
+
 MacActionRunner::MacActionRunner(Scheduler& scheduler, Dependencies dependencies)
     : scheduler_(scheduler), dependencies_(std::move(dependencies)),
       link_(std::make_shared<MainThreadLink>(scheduler)) {}

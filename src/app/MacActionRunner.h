@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ public:
     using ShortcutListResult = std::expected<ShortcutList, ActionFailure>;
 
     static constexpr Duration shortcutListTimeout = std::chrono::seconds(15);
+
+    // Where the Shortcuts tool is installed: beside the running `lorvo`
+    // executable (given by its absolute path), else in /usr/bin.
+    static std::string defaultShortcutsToolPath(const std::optional<std::filesystem::path>& executable);
     static constexpr Duration shortcutListFreshness = std::chrono::seconds(60);
 
     MacActionRunner(Scheduler& scheduler, Dependencies dependencies);
