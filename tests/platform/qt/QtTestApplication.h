@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace lorvo {
+
+// The one application object of the test process, without a display.
+inline QGuiApplication& testApplication() {
+    static int argc = 1;
+    static char name[] = "lorvo-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QGuiApplication(argc, argv);
+    }();
+    return *application;
+}
+
+// Runs the event loop until `done` or the time-out; whether `done` came true.
+template <class Done> bool spinUntil(Done done, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    testApplication();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return done();
+}
+
+} // namespace lorvo
