@@ -30,8 +30,8 @@ const std::string& AccessibilityManager::settingsURL() {
     static const std::string url = [] {
         const auto page = InstalledFiles::sharedFile(helpPage, InstalledFiles::executablePath());
         // Not found only in a broken installation; the installed place is then the best guess.
-        const std::filesystem::path path = page.value_or(std::filesystem::path(LORVO_INSTALL_PREFIX) / "share" /
-                                                         "lorvo" / std::string(helpPage));
+        const std::filesystem::path path =
+            page.value_or(std::filesystem::path(LORVO_INSTALL_PREFIX) / "share" / "lorvo" / std::string(helpPage));
         return InstalledFiles::fileURL(path);
     }();
     return url;

@@ -10,8 +10,7 @@ namespace lorvo {
 
 ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::string& description) {
     ProfileStoreOpeningFailure failure;
-    failure.informativeText =
-        "Lorvo has kept your existing data and will not start keyboard remapping. " + description;
+    failure.informativeText = "Lorvo has kept your existing data and will not start keyboard remapping. " + description;
     return failure;
 }
 

@@ -111,7 +111,8 @@ void SystemEventObserver::recover(const SystemEvent& event) {
 }
 
 void SystemEventObserver::keyboardsChanged() {
-    scheduler_.post(guarded(self_, [](SystemEventObserver& observer) { observer.call(observer.onKeyboardSetChanged); }));
+    scheduler_.post(
+        guarded(self_, [](SystemEventObserver& observer) { observer.call(observer.onKeyboardSetChanged); }));
     log_.info("Keyboard set changed");
     call(onShouldResetState);
     scheduleReapply();
@@ -119,8 +120,9 @@ void SystemEventObserver::keyboardsChanged() {
 
 void SystemEventObserver::scheduleReapply() {
     // Replacing the handle cancels the pending reapply.
-    reapplyWorkItem_ = scheduler_.schedule(
-        reapplyDelay, guarded(self_, [](SystemEventObserver& observer) { observer.call(observer.onShouldReapplyRemap); }));
+    reapplyWorkItem_ = scheduler_.schedule(reapplyDelay, guarded(self_, [](SystemEventObserver& observer) {
+                                               observer.call(observer.onShouldReapplyRemap);
+                                           }));
 }
 
 } // namespace lorvo

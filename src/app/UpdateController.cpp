@@ -17,8 +17,8 @@ const std::string* UpdateStatus::failureDescription() const {
 UpdateController::UpdateController(std::shared_ptr<Log> log, BundleInfo bundle, UpdaterFactory makeUpdater,
                                    std::function<Date()> now)
     : log_(std::move(log), std::string(logCategory), bundle.identifierOrDefault()), bundle_(std::move(bundle)),
-      makeUpdater_(std::move(makeUpdater)), now_(std::move(now)), feedConfigured_(isFeedConfigured(bundle_.updateFeed)) {
-}
+      makeUpdater_(std::move(makeUpdater)), now_(std::move(now)),
+      feedConfigured_(isFeedConfigured(bundle_.updateFeed)) {}
 
 UpdateController::~UpdateController() = default;
 

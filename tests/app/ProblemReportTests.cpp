@@ -38,8 +38,8 @@ TEST(RecentLoggedErrors, CountsRepeatsAtTheirLastTime) {
     for (int i = 0; i < 40; ++i) f.write(noon - 4000 + i, LogLevel::error, "remap", "hidutil failed");
     f.write(noon - 3000, LogLevel::fault, "tap", "Tap disabled");
     const auto lines = recentLoggedErrors(*f.log, Date::fromUnixSeconds(noon), 15, clockText);
-    EXPECT_EQ(lines, (std::vector<std::string>{"21:07:19 [remap] hidutil failed (\u00D740)",
-                                               "21:23:20 [tap] Tap disabled"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"21:07:19 [remap] hidutil failed (\u00D740)", "21:23:20 [tap] Tap disabled"}));
 }
 
 TEST(RecentLoggedErrors, KeepsOnlyOwnErrorsAndFaultsOfTheLastDay) {
@@ -83,8 +83,9 @@ TEST(ProblemDiagnostics, WritesTheLinesInOrder) {
     BundleInfo bundle;
     bundle.shortVersion = "0.1.0";
     bundle.version = "7";
-    EXPECT_EQ(problemDiagnostics("On", environment(bundle), *f.log, Date::fromUnixSeconds(noon)),
-              "Lorvo 0.1.0 (7)\nmacOS Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1\nStatus: On\nRecent errors: none");
+    EXPECT_EQ(
+        problemDiagnostics("On", environment(bundle), *f.log, Date::fromUnixSeconds(noon)),
+        "Lorvo 0.1.0 (7)\nmacOS Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1\nStatus: On\nRecent errors: none");
 
     f.write(noon - 1, LogLevel::error, "login", "Launch at login register failed: Read-only file system");
     BundleInfo named;
@@ -162,7 +163,8 @@ TEST(ProblemReporter, WithoutAMailAppTheBodyGoesToTheClipboard) {
     f.reporter->reportProblem("On");
     f.scheduler.drainBackground();
     EXPECT_EQ(f.pasteboard->calls(), (std::vector<std::string>{"clear", "set text/plain"}));
-    EXPECT_EQ(f.pasteboard->contents(), (std::map<std::string, std::string, std::less<>>{{"text/plain", expectedBody}}));
+    EXPECT_EQ(f.pasteboard->contents(),
+              (std::map<std::string, std::string, std::less<>>{{"text/plain", expectedBody}}));
     EXPECT_EQ(f.alerts, (std::vector<ProblemReportAlert>{
                             {"Report copied", "No mail app is set up. The report is on the clipboard. Paste it into "
                                               "an email to help@example.org."}}));

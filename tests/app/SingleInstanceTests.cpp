@@ -104,7 +104,6 @@ TEST(TerminateOtherInstances, WithoutItsOwnLaunchTimeTouchesNothing) {
     EXPECT_TRUE(world.run().empty());
 }
 
-
 TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAppFolder) {
     TemporaryFolder data;
     InMemoryUserDefaults defaults;

@@ -72,8 +72,8 @@ TEST(UpdateController, WithoutAFeedNoUpdaterIsEverMade) {
     EXPECT_FALSE(f.controller->hasUpdater());
     EXPECT_EQ(f.status(), UpdateStatus::idle());
     ASSERT_EQ(f.log->all().size(), 1u);
-    EXPECT_EQ(f.log->all()[0],
-              (LogEntry{Date{1}, "app.lorvo", "updates", LogLevel::info, "No update feed configured; updater not started"}));
+    EXPECT_EQ(f.log->all()[0], (LogEntry{Date{1}, "app.lorvo", "updates", LogLevel::info,
+                                         "No update feed configured; updater not started"}));
 }
 
 TEST(UpdateController, StartsConfiguredAndChecksInTheBackgroundWhenAutomatic) {
@@ -187,7 +187,8 @@ TEST(UpdateController, LogsFailuresUnderTheBundleIdentifier) {
     f.updater->delegate().updaterDidFinishUpdateCycle(UpdaterError{"net", 1, "Down"});
     const auto entries = f.log->all();
     ASSERT_FALSE(entries.empty());
-    EXPECT_EQ(entries.back(), (LogEntry{Date{1}, "org.example.lorvo", "updates", LogLevel::error, "Update failed: Down"}));
+    EXPECT_EQ(entries.back(),
+              (LogEntry{Date{1}, "org.example.lorvo", "updates", LogLevel::error, "Update failed: Down"}));
 
     Fixture bare("https://updates.example.org/a.xml", std::nullopt);
     bare.controller->start(false);

@@ -84,8 +84,8 @@ TEST(AutostartLoginItem, AFolderThatCannotBeWrittenIsAnError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TemporaryFolder config;
     std::filesystem::create_directories(config.path / "autostart");
-    std::filesystem::permissions(config.path / "autostart", std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(config.path / "autostart",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     AutostartLoginItem item(config.path, "/usr/bin/lorvo", "Lorvo");
     const auto result = item.registerItem();
     ASSERT_FALSE(result.has_value());

@@ -17,13 +17,14 @@ TEST(InputDeviceAccess, TellsKeyboardsFromOtherKeyDevices) {
         {"120013 0 0 0 0 0 0 0 0 0 0 0 e080ffdf01cfffff fffffffffffffffe\n", true}, // a full keyboard
         {"3 0 0 0 fffffffffffffffe", true},
         {"fffffffe", true},
-        {"100000 0 0 0 0 0 0 0 0\n", false}, // a power button
+        {"100000 0 0 0 0 0 0 0 0\n", false},   // a power button
         {"1f0000 0 0 0 0 0 0 0 0 0\n", false}, // a mouse's buttons
         {"0\n", false},
         {"", false},
         {"zz", false},
     };
-    for (const auto& [bits, keyboard] : cases) EXPECT_EQ(InputDeviceAccess::isKeyboardCapability(bits), keyboard) << bits;
+    for (const auto& [bits, keyboard] : cases)
+        EXPECT_EQ(InputDeviceAccess::isKeyboardCapability(bits), keyboard) << bits;
 }
 
 TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
@@ -35,7 +36,7 @@ TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
     };
     addDevice("event3", "fffffffffffffffe\n");
     addDevice("event7", "120013 0 fffffffffffffffe\n");
-    addDevice("event9", "100000 0\n"); // not a keyboard
+    addDevice("event9", "100000 0\n");         // not a keyboard
     addDevice("mouse0", "fffffffffffffffe\n"); // not an event device
     const InputDeviceAccess::Paths paths{sys.path / "class", "/dev/input", "/dev/uinput"};
 
@@ -59,8 +60,7 @@ TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
         for (const auto& [file, mode] : asked) EXPECT_EQ(mode, file == "/dev/uinput" ? W_OK : R_OK) << file;
     }
     const InputDeviceAccess access(paths, [](const std::filesystem::path&, int) { return true; });
-    EXPECT_EQ(access.keyboardDevices(),
-              (std::vector<std::filesystem::path>{"/dev/input/event3", "/dev/input/event7"}));
+    EXPECT_EQ(access.keyboardDevices(), (std::vector<std::filesystem::path>{"/dev/input/event3", "/dev/input/event7"}));
 }
 
 TEST(SystemDescription, ReadsThePrettyNameAndTheModel) {

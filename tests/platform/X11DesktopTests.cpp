@@ -25,7 +25,8 @@ public:
     }
 
 private:
-    AnnouncingProcess server_{"/usr/bin/Xvfb", {"-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x480x24"}};
+    AnnouncingProcess server_{"/usr/bin/Xvfb",
+                              {"-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x480x24"}};
 };
 
 // The test's own client: it makes windows and sets the root window's

@@ -111,7 +111,8 @@ void runReport(const Json& input, ProbeOutput& output) {
 
     const ProblemEnvironment environment{bundle, [os] { return os; }, [model] { return model; }, utcClockText};
     const GivenLog log(entries);
-    const std::string body = std::string(ProblemReporter::bodyStart) + problemDiagnostics(status, environment, log, now);
+    const std::string body =
+        std::string(ProblemReporter::bodyStart) + problemDiagnostics(status, environment, log, now);
 
     ManualScheduler scheduler(now);
     auto pasteboard = std::make_shared<SimPasteboard>();

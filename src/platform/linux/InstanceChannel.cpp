@@ -174,7 +174,8 @@ std::optional<InstanceRequest> InstanceChannel::parseMessage(std::string_view li
     return std::nullopt;
 }
 
-std::expected<std::unique_ptr<InstanceChannel>, std::string> InstanceChannel::open(const std::filesystem::path& folder) {
+std::expected<std::unique_ptr<InstanceChannel>, std::string>
+InstanceChannel::open(const std::filesystem::path& folder) {
     for (const auto& step : {folder.parent_path(), folder}) {
         if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(systemErrorText(errno));
         struct stat info {};

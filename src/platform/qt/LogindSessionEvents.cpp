@@ -129,10 +129,10 @@ LogindSessionEvents::~LogindSessionEvents() = default;
 void LogindSessionEvents::start(Handlers handlers) {
     if (receiver_) return;
     static std::atomic<int> connections = 0;
-    QDBusConnection bus =
-        busAddress_ ? QDBusConnection::connectToBus(QString::fromStdString(*busAddress_),
-                                                    QStringLiteral("lorvo-login-%1").arg(++connections))
-                    : QDBusConnection::systemBus();
+    QDBusConnection bus = busAddress_
+                              ? QDBusConnection::connectToBus(QString::fromStdString(*busAddress_),
+                                                              QStringLiteral("lorvo-login-%1").arg(++connections))
+                              : QDBusConnection::systemBus();
     receiver_ = std::make_unique<Receiver>(bus, std::move(handlers), busAddress_.has_value());
     receiver_->begin();
 }

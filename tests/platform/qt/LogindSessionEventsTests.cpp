@@ -130,8 +130,8 @@ TEST(LogindSessionEvents, TurnsTheLoginManagersSignalsIntoEvents) {
     logind.setActive(false);
     logind.setActive(true, false); // only invalidated: read back
     const std::vector<SystemEvent> expected = {
-        {Kind::willSleep, "PrepareForSleep"},    {Kind::didWake, "PrepareForSleep"},
-        {Kind::screenIsLocked, "Lock"},          {Kind::screenIsUnlocked, "Unlock"},
+        {Kind::willSleep, "PrepareForSleep"},     {Kind::didWake, "PrepareForSleep"},
+        {Kind::screenIsLocked, "Lock"},           {Kind::screenIsUnlocked, "Unlock"},
         {Kind::sessionDidResignActive, "Active"}, {Kind::sessionDidBecomeActive, "Active"},
     };
     ASSERT_TRUE(spinUntil([&] { return events.size() >= expected.size(); }));
