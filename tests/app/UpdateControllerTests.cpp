@@ -164,7 +164,9 @@ TEST(UpdateController, EachCallbackPathEndsInItsStatus) {
         f.now = Date{2000};
         c.play(f.updater->delegate());
         EXPECT_EQ(f.status(), c.beforeFinish) << c.name;
-        if (f.status().kind() != UpdateStatus::Case::checking) EXPECT_EQ(f.controller->lastChecked(), Date{2000});
+        if (f.status().kind() != UpdateStatus::Case::checking) {
+            EXPECT_EQ(f.controller->lastChecked(), Date{2000}) << c.name;
+        }
         f.updater->setLastUpdateCheckDate(Date{2001});
         const std::size_t before = f.log->all().size();
         f.updater->delegate().updaterDidFinishUpdateCycle(c.finishError);

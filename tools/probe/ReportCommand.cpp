@@ -4,7 +4,6 @@
 #include "platform/sim/SimPasteboard.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace lorvo::probe {
 namespace {
@@ -82,10 +81,9 @@ std::vector<LogEntry> readEntries(const Json& input) {
 // The stand-in for the locale's standard time style: "HH:MM:SS" of the time in UTC.
 std::string utcClockText(Date date) {
     const double seconds = std::floor(date.unixSeconds());
-    const long long day = static_cast<long long>(std::fmod(std::fmod(seconds, 86400.0) + 86400.0, 86400.0));
-    char text[16];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", day / 3600, day / 60 % 60, day % 60);
-    return text;
+    const int day = static_cast<int>(std::fmod(std::fmod(seconds, 86400.0) + 86400.0, 86400.0)) % 86400;
+    const auto twoDigits = [](int value) { return std::string{char('0' + value / 10), char('0' + value % 10)}; };
+    return twoDigits(day / 3600) + ":" + twoDigits(day / 60 % 60) + ":" + twoDigits(day % 60);
 }
 
 } // namespace
