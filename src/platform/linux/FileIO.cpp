@@ -8,13 +8,6 @@
 
 namespace lorvo {
 
-bool FileDescriptor::close() {
-    if (fd_ < 0) return true;
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0;
-}
-
 std::string systemErrorText(int number) { return std::strerror(number); }
 
 bool readAll(int fd, std::string& out) {
@@ -28,19 +21,6 @@ bool readAll(int fd, std::string& out) {
         }
         out.append(buffer, static_cast<std::size_t>(count));
     }
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
 }
 
 std::expected<std::string, int> readFile(const std::filesystem::path& file) {

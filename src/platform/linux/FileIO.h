@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/FileDescriptor.h"
+
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -8,39 +10,13 @@
 
 namespace lorvo {
 
-// An open file descriptor, closed when dropped.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            close();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    // Closes now; false when closing reported an error (a late write error).
-    bool close();
-
-private:
-    int fd_;
-};
-
 // The error text of an errno value.
 std::string systemErrorText(int number);
 
 // Reads everything `fd` gives up to its end; false on a read error (errno set).
 bool readAll(int fd, std::string& out);
 // Writes all of `text`; false on a write error (errno set).
-bool writeAll(int fd, const std::string& text);
+inline bool writeAll(int fd, const std::string& text) { return writeAll(fd, text.data(), text.size()); }
 
 // The whole file, or the errno value of the failure.
 std::expected<std::string, int> readFile(const std::filesystem::path& file);

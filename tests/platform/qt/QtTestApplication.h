@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,14 +10,16 @@
 
 namespace lorvo {
 
-// The one application object of the test process, without a display.
-inline QGuiApplication& testApplication() {
+// The one application object of the test process, without a display: Qt's
+// own dialogs on the offscreen platform, no desktop's native panels.
+inline QApplication& testApplication() {
     static int argc = 1;
-    static char name[] = "lorvo-tests";
+    static char name[] = "lorvo_platform_qt_tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QGuiApplication(argc, argv);
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORMTHEME", "");
+        return new QApplication(argc, argv);
     }();
     return *application;
 }
