@@ -16,12 +16,11 @@ inline QApplication& testApplication() {
     static int argc = 1;
     static char name[] = "lorvo_platform_qt_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_PLATFORMTHEME", "");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORMTHEME", "");
+    // Destroyed at exit, so that what Qt's font and platform code holds is let go.
+    static QApplication application(argc, argv);
+    return application;
 }
 
 // Runs the event loop until `done` or the time-out; whether `done` came true.
