@@ -8,7 +8,8 @@ namespace lorvo {
 // An open file descriptor, closed when it goes out of scope.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -26,7 +27,7 @@ public:
     bool close();
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Writes all `size` bytes, retrying after interruptions; false on an error (errno set).
