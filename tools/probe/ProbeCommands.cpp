@@ -12,6 +12,7 @@ void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 void runShortcutsCommand(const Json& input, ProbeOutput& output);
 void runStatus(const Json& input, ProbeOutput& output);
+void runReport(const Json& input, ProbeOutput& output);
 void runApp(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
@@ -25,6 +26,7 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"hidutil", runHIDUtilCommand},
         ProbeCommand{"shortcuts", runShortcutsCommand},
         ProbeCommand{"status", runStatus},
+        ProbeCommand{"report", runReport},
         ProbeCommand{"app", runApp},
     };
     return commands;
