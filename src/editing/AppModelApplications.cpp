@@ -9,7 +9,7 @@ void AppModel::addApplicationOverride(const std::filesystem::path& location) {
     const auto bundle = platform_.applications.bundle(location);
     if (!bundle || bundle->identifier.empty()) return;
     // An empty display name still counts as the application's choice.
-    const std::string name = bundle->displayName ? *bundle->displayName
+    const std::string name = bundle->displayName  ? *bundle->displayName
                              : bundle->bundleName ? *bundle->bundleName
                                                   : location.stem().string();
     if (!selectedLayer().applications.contains(bundle->identifier)) {

@@ -40,10 +40,10 @@ std::vector<TriggerKey> candidateKeys(const TriggerKey& preferring) {
 }
 
 constexpr std::array<ModifierRequirement, 13> singleRequirements{
-    ModifierRequirement::shift,        ModifierRequirement::leftShift,   ModifierRequirement::rightShift,
-    ModifierRequirement::control,      ModifierRequirement::leftControl, ModifierRequirement::rightControl,
-    ModifierRequirement::option,       ModifierRequirement::leftOption,  ModifierRequirement::rightOption,
-    ModifierRequirement::command,      ModifierRequirement::leftCommand, ModifierRequirement::rightCommand,
+    ModifierRequirement::shift,    ModifierRequirement::leftShift,   ModifierRequirement::rightShift,
+    ModifierRequirement::control,  ModifierRequirement::leftControl, ModifierRequirement::rightControl,
+    ModifierRequirement::option,   ModifierRequirement::leftOption,  ModifierRequirement::rightOption,
+    ModifierRequirement::command,  ModifierRequirement::leftCommand, ModifierRequirement::rightCommand,
     ModifierRequirement::function,
 };
 
@@ -62,7 +62,8 @@ std::optional<LayerTrigger> AppModel::availableTrigger(const TriggerKey& preferr
         const auto code = candidateCode(key);
         if (!code || used.contains(*code)) continue;
         std::vector<LayerTrigger> tries{LayerTrigger{key, modifiers}, LayerTrigger{key, {}}};
-        for (const ModifierRequirement requirement : singleRequirements) tries.push_back(LayerTrigger{key, {requirement}});
+        for (const ModifierRequirement requirement : singleRequirements)
+            tries.push_back(LayerTrigger{key, {requirement}});
         for (const LayerTrigger& trigger : tries) {
             if (!taken.contains(trigger)) return trigger;
         }

@@ -14,8 +14,8 @@ bool namesKnownKeys(const Mappings& mappings) {
 }
 
 bool namesGestures(const Mappings& gestures) {
-    return std::ranges::all_of(gestures,
-                               [](const auto& entry) { return fromRawValue<TrackpadGesture>(entry.first).has_value(); });
+    return std::ranges::all_of(
+        gestures, [](const auto& entry) { return fromRawValue<TrackpadGesture>(entry.first).has_value(); });
 }
 
 } // namespace
@@ -33,7 +33,8 @@ void AppModel::updateSelectedLayer(const Layer& layer) {
     saveProfile(profile);
 }
 
-void AppModel::setCurrentEntries(Mappings entries, Mappings Layer::*ofLayer, Mappings ApplicationOverride::*ofOverride) {
+void AppModel::setCurrentEntries(Mappings entries, Mappings Layer::*ofLayer,
+                                 Mappings ApplicationOverride::*ofOverride) {
     Layer layer = selectedLayer();
     if (!selectedApplicationID_) {
         layer.*ofLayer = std::move(entries);

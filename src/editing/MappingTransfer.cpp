@@ -11,8 +11,10 @@ const char* messageOf(MappingTransfer::PasteError::Case kind) {
     case Case::empty: return "Copy a mapping first.";
     case Case::selectKeys: return "Select the keys to paste onto.";
     case Case::multipleMappings: return "Use Paste to original keys for a group of mappings.";
-    case Case::missingLayer: return "A copied mapping refers to a layer outside this profile or a layer that was removed.";
-    case Case::localTarget: return "This action is linked to a target in another profile. Set it up again in this profile.";
+    case Case::missingLayer:
+        return "A copied mapping refers to a layer outside this profile or a layer that was removed.";
+    case Case::localTarget:
+        return "This action is linked to a target in another profile. Set it up again in this profile.";
     }
     return "";
 }
@@ -37,8 +39,8 @@ MappingTransfer::resolvedMappings(const std::optional<std::set<std::string>>& ke
         if (!action) continue;
         if (const LayerTarget* target = action->layerTarget()) {
             const UUID* layerID = target->layerID();
-            if (layerID && (!sameProfile || std::ranges::find(profile.layers, *layerID, &Layer::id) ==
-                                                profile.layers.end())) {
+            if (layerID &&
+                (!sameProfile || std::ranges::find(profile.layers, *layerID, &Layer::id) == profile.layers.end())) {
                 return std::unexpected(PasteError::missingLayer());
             }
         } else if (const MacAction* macAction = action->asMacAction()) {

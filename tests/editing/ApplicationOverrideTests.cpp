@@ -104,7 +104,8 @@ TEST_F(ApplicationOverrideTest, FrontmostViewsMergeTheFrontApplicationsOverride)
     layer.mappings = {{"a", send("x")}, {"b", send("y")}};
     layer.gestures = {{"up", send("x")}, {"down", LayerMapping::transparent()}, {"left", send("l")}};
     layer.applications.emplace(
-        "P", ApplicationOverride{"Pages", {{"a", LayerMapping::transparent()}, {"c", send("z")}},
+        "P", ApplicationOverride{"Pages",
+                                 {{"a", LayerMapping::transparent()}, {"c", send("z")}},
                                  {{"up", LayerMapping::transparent()}, {"right", LayerMapping::blocked()}}});
 
     EXPECT_EQ(model.frontmostMappings(layer), layer.mappings) << "no application in front";

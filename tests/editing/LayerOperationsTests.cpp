@@ -93,10 +93,12 @@ TEST_F(LayerOperationsTest, TheFreeTriggerSearchWalksItsKeysInOrder) {
     // Caps Lock and Fn are mapped by an override, Right Command by the base layer.
     change([](Profile& profile) {
         profile.layers[0].mappings = {{"rightCommand", LayerMapping::blocked()}};
-        profile.layers[0].applications.emplace("P", ApplicationOverride{"P", {{"f18", send("a")}, {"function", send("b")}}, {}});
+        profile.layers[0].applications.emplace(
+            "P", ApplicationOverride{"P", {{"f18", send("a")}, {"function", send("b")}}, {}});
     });
     EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {}, {}), on(TriggerKey::rightOption()));
-    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {}, {61, 62, 60, 55, 58, 59, 56}), on(TriggerKey::key("f1")));
+    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {}, {61, 62, 60, 55, 58, 59, 56}),
+              on(TriggerKey::key("f1")));
     EXPECT_EQ(model.availableTrigger(TriggerKey::key("nonsense"), {}, {}), on(TriggerKey::rightOption()))
         << "a key outside the catalogue is skipped";
     std::set<std::uint16_t> everyCandidate{61, 62, 60, 55, 58, 59, 56};
@@ -109,7 +111,8 @@ TEST_F(LayerOperationsTest, TheFreeTriggerSearchWalksItsKeysInOrder) {
 
 TEST_F(LayerOperationsTest, AllFifteenTriggersOnAKeyTakenMovesOnToTheNextKey) {
     change([](Profile& profile) {
-        std::vector<LayerTrigger> taken{on(TriggerKey::capsLock()), on(TriggerKey::capsLock(), {ModifierRequirement::command})};
+        std::vector<LayerTrigger> taken{on(TriggerKey::capsLock()),
+                                        on(TriggerKey::capsLock(), {ModifierRequirement::command})};
         profile.layers.push_back(layerOn("Plain", taken[0]));
         profile.layers.push_back(layerOn("Command", taken[1]));
     });
@@ -128,7 +131,8 @@ TEST_F(LayerOperationsTest, DuplicatingRetargetsTheCopyAndAppendsIt) {
         Layer other = layerOn("Other", on(TriggerKey::rightOption(), {ModifierRequirement::command}));
         navID = nav.id;
         otherID = other.id;
-        nav.mappings = {{"t", toggle(navID)}, {"o", toggle(otherID)},
+        nav.mappings = {{"t", toggle(navID)},
+                        {"o", toggle(otherID)},
                         {"c", LayerMapping::action(Action::oneShotLayer(LayerTarget::current()))}};
         nav.tapAction = Action::toggleLayer(LayerTarget::layer(navID));
         nav.gestures = {{"up", toggle(navID)}};

@@ -144,21 +144,25 @@ TEST_P(PasteRuleTest, AppliesThePasteRules) {
 }
 
 const std::string missingLayer = "A copied mapping refers to a layer outside this profile or a layer that was removed.";
-const std::string localTarget = "This action is linked to a target in another profile. Set it up again in this profile.";
+const std::string localTarget =
+    "This action is linked to a target in another profile. Set it up again in this profile.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PasteRuleTest,
-    ::testing::Values(PasteCase{"no keys to paste onto", {"a"}, false, std::set<std::string>{},
-                                "Select the keys to paste onto."},
-                      PasteCase{"a group onto a selection", {"a", "l"}, false, std::set<std::string>{"b"},
-                                "Use Paste to original keys for a group of mappings."},
-                      PasteCase{"a layer target into another profile", {"t"}, true, std::nullopt, missingLayer},
-                      PasteCase{"a layer target within its profile", {"t"}, false, std::nullopt, std::nullopt},
-                      PasteCase{"a current target anywhere", {"c"}, true, std::nullopt, std::nullopt},
-                      PasteCase{"a local Shortcut into another profile", {"s"}, true, std::nullopt, localTarget},
-                      PasteCase{"a local Shortcut within its profile", {"s"}, false, std::nullopt, std::nullopt},
-                      PasteCase{"a link anywhere", {"l"}, true, std::set<std::string>{"k"}, std::nullopt},
-                      PasteCase{"transparent and blocked anywhere", {"x", "z"}, true, std::nullopt, std::nullopt}),
+    ::testing::Values(
+        PasteCase{"no keys to paste onto", {"a"}, false, std::set<std::string>{}, "Select the keys to paste onto."},
+        PasteCase{"a group onto a selection",
+                  {"a", "l"},
+                  false,
+                  std::set<std::string>{"b"},
+                  "Use Paste to original keys for a group of mappings."},
+        PasteCase{"a layer target into another profile", {"t"}, true, std::nullopt, missingLayer},
+        PasteCase{"a layer target within its profile", {"t"}, false, std::nullopt, std::nullopt},
+        PasteCase{"a current target anywhere", {"c"}, true, std::nullopt, std::nullopt},
+        PasteCase{"a local Shortcut into another profile", {"s"}, true, std::nullopt, localTarget},
+        PasteCase{"a local Shortcut within its profile", {"s"}, false, std::nullopt, std::nullopt},
+        PasteCase{"a link anywhere", {"l"}, true, std::set<std::string>{"k"}, std::nullopt},
+        PasteCase{"transparent and blocked anywhere", {"x", "z"}, true, std::nullopt, std::nullopt}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(MappingTransferTest, AnEmptyTransferAsksForACopyFirst) {
