@@ -6,13 +6,13 @@
 
 #include "app/ApplicationController.h"
 #include "editing/AppModel.h"
-#include "platform/sim/FixedFrontmostApplication.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimFilePanels.h"
 #include "platform/sim/SimModifierKeys.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystemEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,7 +53,7 @@ struct EditingLibrary {
     BenchController controller;
     SimFilePanels panels;
     SimPasteboard pasteboard;
-    FixedFrontmostApplication frontmost;
+    SimFrontmostApplication frontmost;
     SimModifierKeys modifierKeys;
     SimApplicationBundles applications;
     AppModel model;

@@ -2,12 +2,12 @@
 
 #include "app/ApplicationController.h"
 #include "editing/EditingPlatform.h"
-#include "platform/sim/FixedFrontmostApplication.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimModifierKeys.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystemEvents.h"
 #include "storage/AppPreferences.h"
 #include "storage/MemoryProfileStore.h"
 #include "storage/StoreTestSupport.h"
@@ -74,7 +74,7 @@ public:
 // The desktop as the model sees it, beside the panels a test gives.
 struct TestDesktop {
     SimPasteboard pasteboard;
-    FixedFrontmostApplication frontmost;
+    SimFrontmostApplication frontmost;
     SimModifierKeys modifierKeys;
     SimApplicationBundles applications;
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editing/EditingPlatform.h"
-#include "platform/sim/FixedFrontmostApplication.h"
 #include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimFilePanels.h"
 #include "platform/sim/SimModifierKeys.h"
 #include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystemEvents.h"
 
 namespace lorvo::probe {
 
@@ -15,7 +15,7 @@ namespace lorvo::probe {
 struct ProbeDesktop {
     SimFilePanels panels;
     SimPasteboard pasteboard;
-    FixedFrontmostApplication frontmost;
+    SimFrontmostApplication frontmost;
     SimModifierKeys modifierKeys;
     SimApplicationBundles applications;
 
