@@ -8,8 +8,7 @@ ActionFeedbackController::ActionFeedbackController(Scheduler& scheduler, PanelFa
 ActionFeedbackController::~ActionFeedbackController() { dismissal_.cancel(); }
 
 FeedbackRect ActionFeedbackController::placement(const FeedbackRect& visibleFrame, const FeedbackRect& size) {
-    return {visibleFrame.x + visibleFrame.width / 2 - size.width / 2, visibleFrame.y + topGap, size.width,
-            size.height};
+    return {visibleFrame.x + visibleFrame.width / 2 - size.width / 2, visibleFrame.y + topGap, size.width, size.height};
 }
 
 void ActionFeedbackController::show(const std::string& message) {

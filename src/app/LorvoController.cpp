@@ -7,25 +7,6 @@
 
 namespace lorvo {
 
-namespace RemappingStatus {
-
-bool isAccessibilityTrusted(const RemappingFacts& facts) { return facts.hasTap || facts.processTrusted; }
-
-bool isRemappingActive(const RemappingFacts& facts) {
-    return facts.hasTap && facts.enabled && (!facts.profileNeedsCapsLock || facts.capsLockReady);
-}
-
-std::optional<LorvoProblem> problem(const RemappingFacts& facts) {
-    if (!facts.enabled || !isAccessibilityTrusted(facts)) return std::nullopt;
-    if (!facts.hasTap) return LorvoProblem::notRunning;
-    if (facts.secureInput) return LorvoProblem::secureInput;
-    if (facts.capsLockFailingFor && *facts.capsLockFailingFor >= capsLockUnavailableAfter)
-        return LorvoProblem::capsLockUnavailable;
-    return std::nullopt;
-}
-
-} // namespace RemappingStatus
-
 namespace {
 
 Scheduler& required(Scheduler* scheduler) {
@@ -47,14 +28,10 @@ template <class Work> void LorvoController::later(Work work) {
 }
 
 LorvoController::LorvoController(Services services)
-    : scheduler_(required(services.scheduler)),
-      logSink_(services.log),
-      log_(services.log, std::string(logCategory)),
-      preferences_(std::move(services.preferences)),
-      profileStore_(std::move(services.profileStore)),
+    : scheduler_(required(services.scheduler)), logSink_(services.log), log_(services.log, std::string(logCategory)),
+      preferences_(std::move(services.preferences)), profileStore_(std::move(services.profileStore)),
       sync_(services.sync ? std::move(services.sync) : std::make_unique<UnavailableProfileSync>()),
-      accessibility_(scheduler_, services.accessibility),
-      trust_(services.accessibility),
+      accessibility_(scheduler_, services.accessibility), trust_(services.accessibility),
       launchAtLogin_(std::move(services.loginItem), services.log),
       remapper_(scheduler_, std::move(services.tools), std::move(services.hidSystem), services.log),
       capsLockMapping_(services.capsLockMapping ? std::move(services.capsLockMapping)
@@ -64,16 +41,13 @@ LorvoController::LorvoController(Services services)
                             ? std::move(services.profileSelection)
                             : std::make_unique<ManualProfileSelectionSource>(
                                   profileStore_ ? profileStore_ : throw std::invalid_argument("No profile store"))),
-      frontmost_(std::move(services.frontmost)),
-      actionRunner_(scheduler_, std::move(services.actions)),
+      frontmost_(std::move(services.frontmost)), actionRunner_(scheduler_, std::move(services.actions)),
       actionFeedback_(scheduler_, std::move(services.feedbackPanels)),
-      secureInputEnabled_(std::move(services.secureInputEnabled)),
-      self_(std::make_shared<LorvoController*>(this)) {
+      secureInputEnabled_(std::move(services.secureInputEnabled)), self_(std::make_shared<LorvoController*>(this)) {
     if (!preferences_) throw std::invalid_argument("The controller needs the preferences");
-    monitor_ = std::make_unique<KeyboardMonitor>(
-        required(services.events, "The controller needs the event system"),
-        required(services.trackpad, "The controller needs the trackpad"), remapper_, logSink_,
-        profileSelection_->current().profile, enabled());
+    monitor_ = std::make_unique<KeyboardMonitor>(required(services.events, "The controller needs the event system"),
+                                                 required(services.trackpad, "The controller needs the trackpad"),
+                                                 remapper_, logSink_, profileSelection_->current().profile, enabled());
 }
 
 LorvoController::~LorvoController() {
@@ -226,9 +200,8 @@ void LorvoController::announce() const {
 
 std::size_t LorvoController::pendingPermissionChecks() const {
     return static_cast<std::size_t>(
-        std::count_if(permissionChecks_.begin(), permissionChecks_.end(), [](const PermissionCheck& check) {
-            return check.timer.isActive() && !*check.fired;
-        }));
+        std::count_if(permissionChecks_.begin(), permissionChecks_.end(),
+                      [](const PermissionCheck& check) { return check.timer.isActive() && !*check.fired; }));
 }
 
 // Routing

@@ -8,6 +8,7 @@
 #include "app/LorvoProblem.h"
 #include "app/MacActionRunner.h"
 #include "app/ProfileSync.h"
+#include "app/RemappingStatus.h"
 #include "app/SystemEventObserver.h"
 #include "engine/CapsLockRemapper.h"
 #include "engine/KeyboardMonitor.h"
@@ -32,27 +33,6 @@
 #include <vector>
 
 namespace lorvo {
-
-// The facts the status queries decide on, so that every reader (the
-// controller, the probe) answers by the same rules.
-struct RemappingFacts {
-    bool enabled = true;
-    bool hasTap = false;
-    bool processTrusted = false;
-    bool secureInput = false;
-    bool profileNeedsCapsLock = false;
-    bool capsLockReady = true;
-    // How long installing the Caps Lock mapping has been failing.
-    std::optional<Duration> capsLockFailingFor;
-};
-
-namespace RemappingStatus {
-inline constexpr Duration capsLockUnavailableAfter = std::chrono::seconds(5);
-// A running tap proves the permission.
-bool isAccessibilityTrusted(const RemappingFacts& facts);
-bool isRemappingActive(const RemappingFacts& facts);
-std::optional<LorvoProblem> problem(const RemappingFacts& facts);
-} // namespace RemappingStatus
 
 // The one object that owns and connects the running services: the profile
 // store and its selection, the keyboard monitor with the Caps Lock mapping,

@@ -21,12 +21,14 @@ struct PanelLog {
 
 class RecordingPanel final : public FeedbackPanel {
 public:
-    RecordingPanel(std::shared_ptr<PanelLog> log, std::string message) : log_(std::move(log)), message_(std::move(message)) {}
+    RecordingPanel(std::shared_ptr<PanelLog> log, std::string message)
+        : log_(std::move(log)), message_(std::move(message)) {}
 
     FeedbackRect fittingSize() const override {
         // Forty characters a line at the fixed width.
         const double lines = static_cast<double>((message_.size() + 39) / 40);
-        return {0, 0, ActionFeedbackController::width, 2 * ActionFeedbackController::padding + lines * log_->heightPerLine};
+        return {0, 0, ActionFeedbackController::width,
+                2 * ActionFeedbackController::padding + lines * log_->heightPerLine};
     }
     std::optional<FeedbackRect> mainScreenVisibleFrame() const override { return log_->screen; }
     void setFrame(const FeedbackRect& frame) override {
@@ -44,15 +46,15 @@ private:
 struct FeedbackHarness {
     ManualScheduler scheduler;
     std::shared_ptr<PanelLog> log = std::make_shared<PanelLog>();
-    ActionFeedbackController feedback{scheduler, [log = log](const std::string& message) {
-                                          return std::make_unique<RecordingPanel>(log, message);
-                                      }};
+    ActionFeedbackController feedback{
+        scheduler, [log = log](const std::string& message) { return std::make_unique<RecordingPanel>(log, message); }};
 };
 
 TEST(ActionFeedbackController, ShowsAtTheTopCentreForSixSeconds) {
     FeedbackHarness h;
     h.feedback.show("Open Mail: App not found");
-    EXPECT_EQ(h.log->lines, (std::vector<std::string>{"Open Mail: App not found at 780,45 360x52", "front Open Mail: App not found"}));
+    EXPECT_EQ(h.log->lines, (std::vector<std::string>{"Open Mail: App not found at 780,45 360x52",
+                                                      "front Open Mail: App not found"}));
     h.scheduler.advance(5999ms);
     EXPECT_EQ(h.log->lines.size(), 2u);
     h.scheduler.advance(1ms);

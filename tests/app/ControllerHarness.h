@@ -44,7 +44,9 @@ public:
         enqueue(revertTime, [completion = std::move(completion), this] { completion(revertSucceeds); });
     }
 
-    std::size_t installs() const { return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), "install")); }
+    std::size_t installs() const {
+        return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), "install"));
+    }
     int outstanding() const { return outstanding_; }
     int mostOutstanding() const { return mostOutstanding_; }
 
@@ -107,8 +109,9 @@ inline const std::string plainC = "0000000C-0000-4000-8000-000000000000";
 // and, unless `realRemapper`, a Caps Lock mapping whose answers the test times.
 struct ControllerHarness : SimMachine {
     explicit ControllerHarness(bool realRemapper = false) {
-        store->replaceProfiles({capsLockUser(capsA, "Caps A"), capsLockUser(capsB, "Caps B"), plainProfile(plainC, "Plain")},
-                               *UUID::parse(capsA));
+        store->replaceProfiles(
+            {capsLockUser(capsA, "Caps A"), capsLockUser(capsB, "Caps B"), plainProfile(plainC, "Plain")},
+            *UUID::parse(capsA));
         setTrusted(true);
         LorvoController::Services services;
         services.scheduler = &scheduler;
@@ -128,10 +131,10 @@ struct ControllerHarness : SimMachine {
         }
         services.systemEvents = {session, desktop, frontmost, keyboards};
         services.frontmost = frontmost;
-        services.actions = MacActionRunner::Dependencies{
-            workspace, std::make_shared<EncodedBookmarks>(), "/opt/lorvo/lorvo-shortcuts",
-            [this] { return std::make_unique<ScriptedChildProcess>(script, launches); },
-            onQueue(scheduler.makeSerialQueue("background"))};
+        services.actions =
+            MacActionRunner::Dependencies{workspace, std::make_shared<EncodedBookmarks>(), "/opt/lorvo/lorvo-shortcuts",
+                                          [this] { return std::make_unique<ScriptedChildProcess>(script, launches); },
+                                          onQueue(scheduler.makeSerialQueue("background"))};
         services.secureInputEnabled = [this] { return secureInput; };
         built = std::move(services);
     }
@@ -153,8 +156,9 @@ struct ControllerHarness : SimMachine {
         server.setAccessibilityGranted(trusted);
     }
     void note(const std::string& what) {
-        timeline.push_back(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(scheduler.now()).count()) +
-                           " " + what);
+        timeline.push_back(
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(scheduler.now()).count()) + " " +
+            what);
     }
     // The timeline without the state announcements.
     std::vector<std::string> calls() const {
@@ -164,14 +168,15 @@ struct ControllerHarness : SimMachine {
         return result;
     }
     std::size_t announcements() const {
-        return static_cast<std::size_t>(
-            std::count_if(timeline.begin(), timeline.end(), [](const std::string& e) { return e.ends_with("stateChanged"); }));
+        return static_cast<std::size_t>(std::count_if(
+            timeline.begin(), timeline.end(), [](const std::string& e) { return e.ends_with("stateChanged"); }));
     }
     // The controller's own log lines, "level: text".
     std::vector<std::string> logged() const {
         std::vector<std::string> lines;
         for (const LogEntry& entry : log->all())
-            if (entry.category == "controller") lines.push_back(std::string(logLevelName(entry.level)) + ": " + entry.message);
+            if (entry.category == "controller")
+                lines.push_back(std::string(logLevelName(entry.level)) + ": " + entry.message);
         return lines;
     }
     void settle() { scheduler.runUntilIdle(); }

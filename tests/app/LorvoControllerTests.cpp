@@ -139,9 +139,15 @@ TEST(LorvoControllerStatus, ProblemDecidedInOrder) {
         {"switched off beats everything", {false, false, true, true, true, false, failing(9s)}, std::nullopt, false},
         {"untrusted without tap", {true, false, false}, std::nullopt, false},
         {"trusted without tap", {true, false, true}, LorvoProblem::notRunning, false},
-        {"secure input beats a failing mapping", {true, true, true, true, true, false, failing(9s)}, LorvoProblem::secureInput, false},
+        {"secure input beats a failing mapping",
+         {true, true, true, true, true, false, failing(9s)},
+         LorvoProblem::secureInput,
+         false},
         {"failing 4.9 s", {true, true, true, false, true, false, failing(4900ms)}, std::nullopt, false},
-        {"failing 5.0 s", {true, true, true, false, true, false, failing(5s)}, LorvoProblem::capsLockUnavailable, false},
+        {"failing 5.0 s",
+         {true, true, true, false, true, false, failing(5s)},
+         LorvoProblem::capsLockUnavailable,
+         false},
         {"mapping pending", {true, true, true, false, true, false}, std::nullopt, false},
         {"mapping not needed", {true, true, true, false, false, false}, std::nullopt, true},
         {"running with the mapping", {true, true, false, false, true, true}, std::nullopt, true},
@@ -283,8 +289,10 @@ TEST(LorvoControllerCapsLock, AnImmediateStopDoesNotLeaveTheRevertWaitingForARel
         machine.server.press(f18);
         ASSERT_TRUE(controller.monitor().isF18Held());
         machine.setTrusted(false);
-        if (byRevocation) controller.accessibilityChanged(false);
-        else controller.tapInvalidated();
+        if (byRevocation)
+            controller.accessibilityChanged(false);
+        else
+            controller.tapInvalidated();
         EXPECT_FALSE(controller.monitorHasTap());
         EXPECT_EQ(machine.mapping->requests, (Strings{"install", "revert"}));
         machine.settle();

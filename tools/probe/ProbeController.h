@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/ApplicationController.h"
+#include "app/RemappingStatus.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
 #include "storage/AppPreferences.h"
 #include "storage/ProfileStore.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -35,26 +37,31 @@ public:
     Scheduler& scheduler() override { return scheduler_; }
 
     bool monitorHasTap() const override { return facts.tap; }
-    // A running tap proves the permission.
-    bool isAccessibilityTrusted() const override { return facts.tap || facts.trusted; }
-    bool isRemappingActive() const override {
-        return facts.tap && preferences_.isEnabled() && (!facts.needsCapsLock || facts.capsLockReady);
-    }
-    std::optional<LorvoProblem> problem() const override {
-        if (!preferences_.isEnabled() || !isAccessibilityTrusted()) return std::nullopt;
-        if (!facts.tap) return LorvoProblem::notRunning;
-        if (facts.secureInput) return LorvoProblem::secureInput;
-        if (facts.failingFor && *facts.failingFor >= unavailableAfterSeconds) return LorvoProblem::capsLockUnavailable;
-        return std::nullopt;
-    }
+    bool isAccessibilityTrusted() const override { return RemappingStatus::isAccessibilityTrusted(remappingFacts()); }
+    bool isRemappingActive() const override { return RemappingStatus::isRemappingActive(remappingFacts()); }
+    std::optional<LorvoProblem> problem() const override { return RemappingStatus::problem(remappingFacts()); }
     LoginItemStatus launchAtLoginStatus() const override { return facts.loginItem; }
 
     ManualScheduler& mainLoop() { return scheduler_; }
 
-    static constexpr double unavailableAfterSeconds = 5.0;
     ControllerFacts facts;
 
 private:
+    // The given facts as the application controller's status rules read them.
+    RemappingFacts remappingFacts() const {
+        RemappingFacts remapping;
+        remapping.enabled = preferences_.isEnabled();
+        remapping.hasTap = facts.tap;
+        remapping.processTrusted = facts.trusted;
+        remapping.secureInput = facts.secureInput;
+        remapping.profileNeedsCapsLock = facts.needsCapsLock;
+        remapping.capsLockReady = facts.capsLockReady;
+        if (facts.failingFor)
+            remapping.capsLockFailingFor =
+                std::chrono::duration_cast<Duration>(std::chrono::duration<double>(*facts.failingFor));
+        return remapping;
+    }
+
     ProfileStore& store_;
     AppPreferences preferences_;
     ManualScheduler scheduler_;
