@@ -10,13 +10,16 @@ void runEncode(const Json& input, ProbeOutput& output);
 void runDocument(const Json& input, ProbeOutput& output);
 void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
+void runGeometry(const Json& input, ProbeOutput& output);
+void runTexts(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
     static constexpr std::array commands{
-        ProbeCommand{"engine", runEngine},   ProbeCommand{"validate", runValidate},
-        ProbeCommand{"encode", runEncode},   ProbeCommand{"document", runDocument},
-        ProbeCommand{"compare", runCompare}, ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"engine", runEngine},     ProbeCommand{"validate", runValidate},
+        ProbeCommand{"encode", runEncode},     ProbeCommand{"document", runDocument},
+        ProbeCommand{"compare", runCompare},   ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"geometry", runGeometry}, ProbeCommand{"texts", runTexts},
     };
     return commands;
 }

@@ -38,8 +38,7 @@ Element worded(std::string_view name, std::string_view word, double width, Legen
 }
 
 // A modifier key: its name is its trigger's code.
-Element modifier(TriggerKey::Case trigger, std::string_view label, std::string_view word, double width,
-                 Legend legend) {
+Element modifier(TriggerKey::Case trigger, std::string_view label, std::string_view word, double width, Legend legend) {
     Key key;
     key.name = std::string(TriggerKey::codeText(trigger));
     key.label = std::string(label);
@@ -58,10 +57,18 @@ Row functionRow() {
     escape.width = 1.5;
     escape.legend = Legend::leading;
     Row row{Element::key(std::move(escape))};
-    static constexpr std::array<std::string_view, 12> glyphs{
-        "sun.min",          "sun.max",           "rectangle.3.group",  "magnifyingglass",
-        "mic",              "moon",              "backward.end.fill",  "playpause.fill",
-        "forward.end.fill", "speaker.slash.fill", "speaker.wave.1.fill", "speaker.wave.3.fill"};
+    static constexpr std::array<std::string_view, 12> glyphs{"sun.min",
+                                                             "sun.max",
+                                                             "rectangle.3.group",
+                                                             "magnifyingglass",
+                                                             "mic",
+                                                             "moon",
+                                                             "backward.end.fill",
+                                                             "playpause.fill",
+                                                             "forward.end.fill",
+                                                             "speaker.slash.fill",
+                                                             "speaker.wave.1.fill",
+                                                             "speaker.wave.3.fill"};
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         Key key = plainKey("f" + std::to_string(i + 1));
         key.glyph = std::string(glyphs[i]);
@@ -75,8 +82,19 @@ Row functionRow() {
 
 Row numberKeys() {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> keys{{
-        {"grave", "~"}, {"1", "!"}, {"2", "@"}, {"3", "#"}, {"4", "$"}, {"5", "%"}, {"6", "^"},
-        {"7", "&"}, {"8", "*"}, {"9", "("}, {"0", ")"}, {"minus", "_"}, {"equal", "+"},
+        {"grave", "~"},
+        {"1", "!"},
+        {"2", "@"},
+        {"3", "#"},
+        {"4", "$"},
+        {"5", "%"},
+        {"6", "^"},
+        {"7", "&"},
+        {"8", "*"},
+        {"9", "("},
+        {"0", ")"},
+        {"minus", "_"},
+        {"equal", "+"},
     }};
     Row row;
     for (const auto& [name, shiftedLegend] : keys) row.push_back(shifted(name, shiftedLegend));
@@ -99,9 +117,7 @@ Row lowerLetters() { return KeyboardGeometry::keys({"z", "x", "c", "v", "b", "n"
 
 Row lowerPunctuation() { return {shifted("comma", "<"), shifted("period", ">"), shifted("slash", "?")}; }
 
-Element leftShift(double width) {
-    return modifier(TriggerKey::Case::leftShift, "⇧", "shift", width, Legend::leading);
-}
+Element leftShift(double width) { return modifier(TriggerKey::Case::leftShift, "⇧", "shift", width, Legend::leading); }
 Element rightShift(double width) {
     return modifier(TriggerKey::Case::rightShift, "⇧", "shift", width, Legend::trailing);
 }
@@ -123,7 +139,8 @@ std::vector<Row> makeBaseRows() {
 
     Row home{capsLockKey()};
     append(home, homeLetters());
-    append(home, {shifted("semicolon", ":"), shifted("quote", "\""), worded("return", "return", 1.75, Legend::trailing)});
+    append(home,
+           {shifted("semicolon", ":"), shifted("quote", "\""), worded("return", "return", 1.75, Legend::trailing)});
 
     Row lower{leftShift(2.25)};
     append(lower, lowerLetters());
@@ -147,8 +164,8 @@ std::vector<Row> makeBaseRows() {
         modifier(TriggerKey::Case::rightOption, "⌥", "option", 1, Legend::trailing),
         Element::arrows(),
     };
-    return {functionRow(), std::move(numbers), std::move(upper), std::move(home), std::move(lower),
-            std::move(modifiers)};
+    return {functionRow(),   std::move(numbers), std::move(upper),
+            std::move(home), std::move(lower),   std::move(modifiers)};
 }
 
 } // namespace

@@ -21,8 +21,8 @@ public:
     enum class LegendPosition { center, leading, trailing };
 
     struct Key {
-        std::optional<std::string> name; // what mappings and selections use; none only for Touch ID
-        std::string label;               // the main legend; may be empty
+        std::optional<std::string> name;    // what mappings and selections use; none only for Touch ID
+        std::string label;                  // the main legend; may be empty
         std::optional<std::string> symbol;  // a symbol drawn instead of the label
         std::optional<std::string> glyph;   // a function key's symbol, shown as the secondary legend
         std::optional<std::string> word;    // "shift", "caps lock" …

@@ -22,7 +22,8 @@ std::vector<const KeyCatalog::Key*> makeLegendKeys() {
     std::vector<const KeyCatalog::Key*> keys;
     for (const auto& key : KeyCatalog::keys()) {
         using Group = KeyCatalog::Group;
-        const bool byGroup = key.group == Group::letters || key.group == Group::numbers || key.group == Group::punctuation;
+        const bool byGroup =
+            key.group == Group::letters || key.group == Group::numbers || key.group == Group::punctuation;
         const bool international = key.name == "isoSection" || key.name == "jisYen" || key.name == "jisUnderscore";
         if (byGroup || international) keys.push_back(&key);
     }

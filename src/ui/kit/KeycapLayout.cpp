@@ -47,7 +47,8 @@ KeycapLayout KeycapLayout::make(const Keycap& keycap) {
                      0.5};
     if (keycap.hasIndicator) {
         const double diameter = keycap.legendSize ? std::max(0.26 * l, 2.5) : 2.86;
-        layout.indicator = Indicator{diameter, 0.42 * l, 0.34 * l, keycap.isLit ? Palette::keycapLegendLit : Palette::ink};
+        layout.indicator =
+            Indicator{diameter, 0.42 * l, 0.34 * l, keycap.isLit ? Palette::keycapLegendLit : Palette::ink};
     }
     if (keycap.isRinged) layout.ring = Stroke{keycap.isLit ? Palette::keycapLegendLit : Palette::ink, 1.5};
     if (keycap.isSelected) layout.selection = SelectionRing{layout.radius + 2.5, 2, 2.5, Palette::accent};
@@ -61,10 +62,16 @@ KeycapLayout KeycapLayout::make(const Keycap& keycap) {
         layout.arrangement = Arrangement::mapping;
         layout.horizontalPadding = 4;
         layout.verticalPadding = 3;
-        layout.main = {Legend::Kind::text, keycap.label, std::max(0.72 * l, 7.0), FontWeight::medium, mainColor, 0.8,
-                       false, 1};
-        Legend mapping{Legend::Kind::text, keycap.secondary.value_or(""), 1.05 * l, FontWeight::semibold,
-                       secondaryColor, 1, true, 0.7};
+        layout.main = {
+            Legend::Kind::text, keycap.label, std::max(0.72 * l, 7.0), FontWeight::medium, mainColor, 0.8, false, 1};
+        Legend mapping{Legend::Kind::text,
+                       keycap.secondary.value_or(""),
+                       1.05 * l,
+                       FontWeight::semibold,
+                       secondaryColor,
+                       1,
+                       true,
+                       0.7};
         if (keycap.secondaryImage) {
             mapping.kind = Legend::Kind::image;
             mapping.content.clear();
@@ -85,8 +92,8 @@ KeycapLayout KeycapLayout::make(const Keycap& keycap) {
         layout.main = {Legend::Kind::text, keycap.label, l, FontWeight::medium, mainColor, 1, false, 1};
     }
     if (keycap.secondarySymbol) {
-        layout.secondary = Legend{Legend::Kind::symbol, *keycap.secondarySymbol, 0.78 * l, FontWeight::regular,
-                                  secondaryColor, 1, true, 1};
+        layout.secondary = Legend{
+            Legend::Kind::symbol, *keycap.secondarySymbol, 0.78 * l, FontWeight::regular, secondaryColor, 1, true, 1};
     } else if (keycap.secondary) {
         const bool mapping = keycap.secondaryIsMapping;
         layout.secondary = Legend{Legend::Kind::text,

@@ -107,8 +107,8 @@ TEST(KeyboardGeometryTests, TheJisBoard) {
     EXPECT_EQ(numbers.front(), "1");
     EXPECT_EQ(numbers[numbers.size() - 2], "jisYen");
     EXPECT_EQ(numbers.back(), "delete");
-    EXPECT_EQ(ids(rows[4]), (std::vector<std::string>{"leftShift", "z", "x", "c", "v", "b", "n", "m", "comma",
-                                                      "period", "slash", "jisUnderscore", "rightShift"}));
+    EXPECT_EQ(ids(rows[4]), (std::vector<std::string>{"leftShift", "z", "x", "c", "v", "b", "n", "m", "comma", "period",
+                                                      "slash", "jisUnderscore", "rightShift"}));
     EXPECT_EQ(rows[4].front().asKey()->width, 1.75);
     EXPECT_EQ(ids(rows[5]), (std::vector<std::string>{"function", "leftControl", "leftOption", "leftCommand", "jisEisu",
                                                       "space", "jisKana", "rightCommand", "rightOption", "arrows"}));

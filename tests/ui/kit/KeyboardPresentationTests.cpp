@@ -131,7 +131,9 @@ TEST(KeyboardPresentationTests, TheLegendRules) {
         {"white space only gives no entry", {" \n", "A", "a"}, std::nullopt, std::nullopt},
         {"nothing typed gives no entry", {std::nullopt, "A", "a"}, std::nullopt, std::nullopt},
         {"an unusable shift counts as none", {"a", "\x7f", "a"}, Legend{"a", std::nullopt}, "A"},
-        {"no shift: the plain text as it came", {"a", std::nullopt, std::nullopt}, Legend{"a", std::nullopt},
+        {"no shift: the plain text as it came",
+         {"a", std::nullopt, std::nullopt},
+         Legend{"a", std::nullopt},
          std::nullopt},
         {"a longer command text stays as it came", {"q", "Q", "ab"}, Legend{"Q", std::nullopt}, "ab"},
         {"text kept untrimmed", {" a", " A", "a"}, Legend{" a", std::nullopt}, "A"},
@@ -182,10 +184,17 @@ TEST(KeyboardPresentationTests, DisplayNames) {
     layout->setKey(12, {"a", "A", "q"});
     auto& presentation = fixture.with(layout);
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"leftCommand", "Left Command"}, {"RIGHTOPTION", "Right Option"}, {"rightControl", "Right Control"},
-        {"leftShift", "Left Shift"},     {"function", "Fn"},              {"capsLock", "Caps Lock"},
-        {"q", "A"},                      {"leftArrow", "Left Arrow  ←"},  {"f5", "F5"},
-        {"isoSection", "Iso Section  §"}, {"unknown", "unknown"},
+        {"leftCommand", "Left Command"},
+        {"RIGHTOPTION", "Right Option"},
+        {"rightControl", "Right Control"},
+        {"leftShift", "Left Shift"},
+        {"function", "Fn"},
+        {"capsLock", "Caps Lock"},
+        {"q", "A"},
+        {"leftArrow", "Left Arrow  ←"},
+        {"f5", "F5"},
+        {"isoSection", "Iso Section  §"},
+        {"unknown", "unknown"},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(presentation.displayName(name), expected) << name;
 }

@@ -176,8 +176,8 @@ TEST(KeycapLayoutTests, TheStandardLayout) {
     auto layout = KeycapLayout::make(key);
     EXPECT_NEAR(layout.horizontalPadding, 6.05, 1e-9);
     EXPECT_NEAR(layout.spacing, 0.88, 1e-9);
-    EXPECT_EQ(layout.main, (KeycapLayout::Legend{Kind::text, "A", 11, FontWeight::medium, Palette::keycapLegend, 1,
-                                                 false, 1}));
+    EXPECT_EQ(layout.main,
+              (KeycapLayout::Legend{Kind::text, "A", 11, FontWeight::medium, Palette::keycapLegend, 1, false, 1}));
     EXPECT_NEAR(layout.secondary->size, 8.36, 1e-9);
     EXPECT_EQ(layout.secondary->weight, FontWeight::regular);
     EXPECT_EQ(layout.secondary->minimumScale, 0.5);
@@ -223,10 +223,10 @@ TEST(KeycapOutlineTests, ANotchedReturnKeyIsNarrowerInItsLowerHalf) {
     const auto path = outline.path(rect);
     int curves = 0;
     for (const auto& segment : path.segments()) curves += segment.kind == KitPath::Segment::Kind::cubic;
-    EXPECT_EQ(curves, 6); // one circular arc at each of the six corners
-    EXPECT_TRUE(outline.contains(rect, {2, 20}));   // upper half, left edge
-    EXPECT_FALSE(outline.contains(rect, {5, 60}));  // the notch
-    EXPECT_TRUE(outline.contains(rect, {15, 60}));  // lower half, right of the notch
+    EXPECT_EQ(curves, 6);                          // one circular arc at each of the six corners
+    EXPECT_TRUE(outline.contains(rect, {2, 20}));  // upper half, left edge
+    EXPECT_FALSE(outline.contains(rect, {5, 60})); // the notch
+    EXPECT_TRUE(outline.contains(rect, {15, 60})); // lower half, right of the notch
     EXPECT_TRUE(outline.contains(rect, {38, 80}));
     EXPECT_FALSE(outline.contains(rect, {0.3, 0.3}));
     const auto bounds = path.bounds();
