@@ -38,9 +38,11 @@ Json elementJson(const KeyboardGeometry::Element& element) {
                   {"width", number(key.width)},
                   {"legend", legendText(key.legend)},
                   {"hasIndicator", key.hasIndicator}};
-        const std::pair<const char*, const std::optional<std::string>*> optionals[] = {
-            {"name", &key.name}, {"symbol", &key.symbol}, {"glyph", &key.glyph}, {"word", &key.word},
-            {"shifted", &key.shifted}};
+        const std::pair<const char*, const std::optional<std::string>*> optionals[] = {{"name", &key.name},
+                                                                                       {"symbol", &key.symbol},
+                                                                                       {"glyph", &key.glyph},
+                                                                                       {"word", &key.word},
+                                                                                       {"shifted", &key.shifted}};
         for (const auto& [field, value] : optionals) {
             if (*value) json[field] = **value;
         }
@@ -85,8 +87,8 @@ std::optional<double> readOptionalLength(const Json& object, const char* key) {
 void runShape(Shape shape, ProbeOutput& output) {
     const auto rows = KeyboardGeometry::rows(shape);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        output.line({{"row", i + 1}, {"units", number(KeyboardGeometry::units(rows[i]))},
-                     {"elements", elementsJson(rows[i])}});
+        output.line(
+            {{"row", i + 1}, {"units", number(KeyboardGeometry::units(rows[i]))}, {"elements", elementsJson(rows[i])}});
     }
     Json names = Json::array();
     for (const auto& name : KeyboardGeometry::keyNames(shape)) names.push_back(name);

@@ -26,8 +26,8 @@ std::shared_ptr<SimKeyboardLayout> layoutFrom(const Json& input) {
         if (!entry.is_object()) throw UnusableInput("Expected an object for the layout of \"" + name + "\".");
         const auto key = std::ranges::find_if(legendKeys, [&](const auto* k) { return k->name == name; });
         if (key == legendKeys.end()) continue;
-        layout->setKey((*key)->code, {translation(entry, "plain"), translation(entry, "shift"),
-                                      translation(entry, "command")});
+        layout->setKey((*key)->code,
+                       {translation(entry, "plain"), translation(entry, "shift"), translation(entry, "command")});
     }
     return layout;
 }
@@ -37,8 +37,8 @@ Json nullable(const std::optional<std::string>& text) { return text ? Json(*text
 Json itemLine(const Json& item, const KeyboardPresentation& keyboard) {
     if (!item.is_object()) throw UnusableInput("Expected an object as each item.");
     if (item.contains("trigger")) {
-        return {{"glyphText", KeyTexts::glyphText(LayerTrigger::fromJson(JsonReader(item["trigger"], "trigger")),
-                                                  keyboard)}};
+        return {{"glyphText",
+                 KeyTexts::glyphText(LayerTrigger::fromJson(JsonReader(item["trigger"], "trigger")), keyboard)}};
     }
     if (item.contains("binding")) {
         return {{"legendText",
