@@ -33,7 +33,9 @@ TEST(KeyboardGeometryTests, EveryRowOfEveryShapeIsFourteenAndAHalfUnitsWide) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE(std::string(rawValue(shape)) + " row " + std::to_string(i + 1));
             EXPECT_DOUBLE_EQ(KeyboardGeometry::units(rows[i]), 14.5);
-            if (shape == Shape::ansi) EXPECT_EQ(rows[i].size(), ansiCounts[i]);
+            if (shape == Shape::ansi) {
+                EXPECT_EQ(rows[i].size(), ansiCounts[i]);
+            }
         }
     }
 }
