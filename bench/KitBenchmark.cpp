@@ -1,7 +1,6 @@
 // The keyboard presentation's refresh (on layout changes, activation and
 // wake), its legend lookups (every key cell, every paint) and the painting of
-// a whole keyboard of keycaps, 760 points wide, on an offscreen raster image
-// at twice the pixel density.
+// a whole keyboard of keycaps, 760 points wide, on an offscreen raster image.
 #include "KitBoardPicture.h"
 
 #include "platform/linux/XkbKeyboardLayouts.h"
@@ -10,7 +9,7 @@
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimKeyboardLayouts.h"
 #include "ui/kit/KeyboardPresentation.h"
-#include "ui/kit/KitStyle.h"
+#include "ui/kit/KeycapPainter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -72,19 +71,39 @@ QApplication& application() {
     return app;
 }
 
+// A repaint: the keys' pictures are kept from the paint before.
 void paintKeyboard(benchmark::State& state) {
     application();
     Presentation fixture(xkb("us"));
     const test::KitBoardPicture board{static_cast<KeyboardPresentation::Shape>(state.range(0)), 760};
-    QImage image((board.size() * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    const auto density = static_cast<double>(state.range(1));
+    QImage image((board.size() * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
     for (auto _ : state) {
         image.fill(Qt::black);
         QPainter painter(&image);
         board.paint(painter, *fixture.presentation);
     }
 }
-BENCHMARK(paintKeyboard)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Shapes ANSI, ISO and JIS at one and two pixels per point.
+BENCHMARK(paintKeyboard)->ArgsProduct({{0, 1, 2}, {1, 2}})->Unit(benchmark::kMillisecond);
+
+// The first paint: every key painted anew.
+void paintKeyboardFirstTime(benchmark::State& state) {
+    application();
+    Presentation fixture(xkb("us"));
+    const test::KitBoardPicture board{KeyboardPresentation::Shape::ansi, 760};
+    const auto density = static_cast<double>(state.range(0));
+    QImage image((board.size() * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
+    for (auto _ : state) {
+        forgetKeycapPictures();
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        board.paint(painter, *fixture.presentation);
+    }
+}
+BENCHMARK(paintKeyboardFirstTime)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace lorvo

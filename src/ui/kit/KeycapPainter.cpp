@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace lorvo {
 namespace {
@@ -186,6 +189,114 @@ void strokeInside(QPainter& painter, const KeycapOutline& outline, const QRectF&
     painter.drawPath(keycapPath(outline.inset(width / 2), rect));
 }
 
+// Finished pictures of keycaps and decks at rest, by everything that decides
+// how they look and the pixel density: a keyboard repaints most of its keys
+// unchanged (a hover, a press, a new mapping change one or two), and copying
+// a picture costs a small part of painting it again.
+class PictureCache {
+public:
+    static PictureCache& shared() {
+        static PictureCache cache;
+        return cache;
+    }
+    const QImage* find(const std::string& key) const {
+        const auto found = pictures_.find(key);
+        return found == pictures_.end() ? nullptr : &found->second;
+    }
+    void clear() { pictures_.clear(); }
+    const QImage& store(std::string key, QImage picture) {
+        // A bound on memory: a few keyboards' worth of keys at any density.
+        if (pictures_.size() >= 1024) pictures_.clear();
+        return pictures_.insert_or_assign(std::move(key), std::move(picture)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, QImage> pictures_;
+};
+
+// The painter's scale to device pixels when it only scales evenly and moves
+// (as on every screen and image); none under rotation, shear or uneven scales.
+std::optional<double> evenScale(const QPainter& painter) {
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() || transform.m11() <= 0) {
+        return std::nullopt;
+    }
+    return transform.m11();
+}
+
+// Draws what `paint` draws into `bounds` (logical coordinates) from the cache,
+// painting it there first when it is not yet kept. The picture lands on whole
+// device pixels, so it is copied without resampling.
+template <class Paint> bool paintCached(QPainter& painter, const QRectF& bounds, std::string key, const Paint& paint) {
+    const auto scale = evenScale(painter);
+    if (!scale || bounds.isEmpty() || !painter.device() || painter.device()->devType() == QInternal::Printer) {
+        return false;
+    }
+    key += '|';
+    key += std::to_string(*scale);
+    key += '|';
+    key += std::to_string(bounds.width()) + 'x' + std::to_string(bounds.height());
+    const QTransform device = painter.deviceTransform();
+    const QPointF corner = device.map(bounds.topLeft());
+    const QPointF snapped(std::floor(corner.x()), std::floor(corner.y()));
+    // The part of a pixel the picture starts into, so that it is drawn where it
+    // would have been; pictures at other fractions are kept apart.
+    const QPointF fraction = corner - snapped;
+    const auto quarter = [](double value) { return static_cast<int>(std::lround(value * 4)) % 4; };
+    key += '@' + std::to_string(quarter(fraction.x())) + std::to_string(quarter(fraction.y()));
+    const QImage* picture = PictureCache::shared().find(key);
+    if (!picture) {
+        const QPointF offset(quarter(fraction.x()) / 4.0, quarter(fraction.y()) / 4.0);
+        const QSize pixels(static_cast<int>(std::ceil(bounds.width() * *scale + offset.x())) + 1,
+                           static_cast<int>(std::ceil(bounds.height() * *scale + offset.y())) + 1);
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(*scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter imagePainter(&image);
+            imagePainter.translate(offset / *scale - bounds.topLeft());
+            paint(imagePainter);
+        }
+        picture = &PictureCache::shared().store(std::move(key), std::move(image));
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setViewTransformEnabled(false);
+    // Device pixels now match logical ones times the scale: place at the whole pixel.
+    painter.drawImage(snapped / *scale, *picture);
+    painter.restore();
+    return true;
+}
+
+// Everything of a keycap at rest that its picture depends on.
+std::string pictureKey(const Keycap& keycap) {
+    std::string key = "keycap|";
+    const auto text = [&](const std::optional<std::string>& value) {
+        key += value ? std::to_string(value->size()) + ':' + *value : std::string("-");
+        key += '|';
+    };
+    const auto number = [&](std::optional<double> value) {
+        key += value ? std::to_string(*value) : std::string("-");
+        key += '|';
+    };
+    text(keycap.label);
+    text(keycap.symbol);
+    text(keycap.secondary);
+    text(keycap.secondarySymbol);
+    number(keycap.width);
+    number(keycap.height);
+    number(keycap.legendSize);
+    number(keycap.cornerRadius);
+    number(keycap.returnNotch);
+    key += std::to_string(static_cast<int>(keycap.alignment));
+    for (const bool flag :
+         {keycap.secondaryAbove, keycap.secondaryIsMapping, keycap.isLit, keycap.isRinged, keycap.hasIndicator,
+          keycap.isInactive, keycap.isGhosted, keycap.isSelected, keycap.isPressed, keycap.castsShadow}) {
+        key += flag ? '1' : '0';
+    }
+    return key;
+}
+
 } // namespace
 
 QPainterPath toPainterPath(const KitPath& path) {
@@ -209,7 +320,8 @@ QPainterPath keycapPath(const KeycapOutline& outline, const QRectF& rect) {
     return toPainterPath(outline.path({rect.x(), rect.y(), rect.width(), rect.height()}));
 }
 
-void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const KeycapTransition& transition) {
+static void paintKeycapNow(QPainter& painter, QPointF origin, const Keycap& keycap,
+                           const KeycapTransition& transition) {
     Keycap unlit = keycap;
     unlit.isLit = false;
     Keycap lit = keycap;
@@ -230,18 +342,16 @@ void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const 
     // 1. The base, with its shadow under it.
     if (keycap.castsShadow && layout.shadow.opacity > 0) {
         const double offset = layout.shadow.offsetY * (1 - pressAmount);
-        const QPainterPath shadow = keycapPath(outline, frame.translated(0, offset));
+        const QRectF shadowFrame = frame.translated(0, offset);
         const double blur = std::max(layout.shadow.blur, 0.5);
-        // A soft edge: the shape, then rings of falling opacity as wide as the blur.
-        for (int step = 3; step >= 1; --step) {
-            painter.setPen(QPen(QColor(0, 0, 0, static_cast<int>(255 * layout.shadow.opacity / 4)), blur * step * 2 / 3,
-                                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(shadow);
-        }
+        // A soft edge: layers of falling opacity reaching out as far as the
+        // blur, under the shape itself. Filled outlines cost far less than a
+        // real blur or wide strokes, and a keyboard paints some eighty keys.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, static_cast<int>(255 * layout.shadow.opacity)));
-        painter.drawPath(shadow);
+        painter.setBrush(QColor(0, 0, 0, static_cast<int>(255 * layout.shadow.opacity / 3)));
+        for (int step = 3; step >= 1; --step) {
+            painter.drawPath(keycapPath(outline.inset(-blur * step / 3), shadowFrame));
+        }
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.pick(off.baseColor, on.baseColor, layout.baseOpacity));
@@ -283,7 +393,7 @@ void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const 
     painter.restore();
 }
 
-void paintDeck(QPainter& painter, const QRectF& rect, double cornerRadius) {
+static void paintDeckNow(QPainter& painter, const QRectF& rect, double cornerRadius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const KeycapOutline outline{cornerRadius, 0, 0};
@@ -304,6 +414,34 @@ void paintDeck(QPainter& painter, const QRectF& rect, double cornerRadius) {
     painter.setPen(QPen(QBrush(edge), 1));
     painter.drawPath(keycapPath(outline.inset(0.5), rect));
     painter.restore();
+}
+
+void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const KeycapTransition& transition) {
+    const bool pressedAtRest = !transition.pressed || *transition.pressed == (keycap.isPressed ? 1.0 : 0.0);
+    const bool litAtRest = !transition.lit || *transition.lit == (keycap.isLit ? 1.0 : 0.0);
+    // An application image is not part of the key's fields: such keys are painted each time.
+    const bool showsImage = keycap.secondaryImage && keycap.secondaryIsMapping;
+    if (pressedAtRest && litAtRest && !showsImage) {
+        // Room for the shadow below and the selection ring around the key.
+        const double depth = KeycapLayout::make(keycap).depth;
+        const double margin = std::ceil(std::max(3.5, depth + 1));
+        const QRectF bounds(origin.x() - margin, origin.y() - margin, keycap.width + 2 * margin,
+                            keycap.height + 2 * margin);
+        const bool cached = paintCached(painter, bounds, pictureKey(keycap),
+                                        [&](QPainter& picture) { paintKeycapNow(picture, origin, keycap, {}); });
+        if (cached) return;
+    }
+    paintKeycapNow(painter, origin, keycap, transition);
+}
+
+void forgetKeycapPictures() { PictureCache::shared().clear(); }
+
+void paintDeck(QPainter& painter, const QRectF& rect, double cornerRadius) {
+    const QRectF bounds = rect.adjusted(-1, -1, 1, 1);
+    const std::string key = "deck|" + std::to_string(cornerRadius);
+    if (!paintCached(painter, bounds, key, [&](QPainter& picture) { paintDeckNow(picture, rect, cornerRadius); })) {
+        paintDeckNow(painter, rect, cornerRadius);
+    }
 }
 
 } // namespace lorvo

@@ -36,7 +36,11 @@ struct KeycapTransition {
 // Draws one key with its top-left corner at `origin`, as every keyboard
 // picture and key list shows it. The selection ring reaches 2.5 points
 // outside the key on every side.
+// Keys at rest are painted once and then copied from pictures the painter
+// keeps; a key in the middle of an animation is painted each time.
 void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const KeycapTransition& transition = {});
+// Drops the kept pictures of keys and decks, for when the interface font changes.
+void forgetKeycapPictures();
 
 // The padded panel the drawn keyboard sits on: its rounded, lightly shaded
 // background and edge, drawn in `rect` (the shadow of an elevated deck is the

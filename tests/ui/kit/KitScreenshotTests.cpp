@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -97,6 +98,39 @@ TEST_F(KitScreenshotTests, EverySymbolTheKeyboardNamesDraws) {
     }
     EXPECT_FALSE(SymbolImages::exists("no.such.symbol"));
     EXPECT_TRUE(SymbolImages::image("no.such.symbol", 32, Qt::white).isNull());
+}
+
+QImage keycapPicture(const Keycap& keycap, QPointF origin, const KeycapTransition& transition = {}) {
+    QImage image = canvas(QSizeF(80, 80));
+    QPainter painter(&image);
+    paintKeycap(painter, origin, keycap, transition);
+    return image;
+}
+
+TEST_F(KitScreenshotTests, AKeptPictureLooksLikeTheKeyPaintedAnew) {
+    Keycap keycap;
+    keycap.label = "Q";
+    keycap.secondary = "⌘Z";
+    keycap.castsShadow = true;
+    keycap.isSelected = true;
+    const QPointF origin(10.25, 12.5); // kept pictures start on quarter pixels
+    forgetKeycapPictures();
+    const QImage first = keycapPicture(keycap, origin);
+    const QImage kept = keycapPicture(keycap, origin);
+    EXPECT_EQ(first, kept);
+    // A key that has only just begun to light is painted directly each time.
+    const QImage animating = keycapPicture(keycap, origin, KeycapTransition{0.0, 0.0001});
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = first.pixel(x, y), b = animating.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8) ++differing;
+        }
+    }
+    EXPECT_LT(differing, first.width() * first.height() / 50); // the same key, at most a sliver apart
+
+    keycap.label = "W";
+    EXPECT_NE(keycapPicture(keycap, origin), first);
 }
 
 TEST_F(KitScreenshotTests, KeycapsInEveryState) {
