@@ -1,9 +1,20 @@
 #include "platform/linux/DesktopReduceMotionSetting.h"
+#include "platform/linux/SpawnToolRunner.h"
 #include "platform/linux/XkbKeyboardLayouts.h"
+#include "platform/sim/InMemoryLog.h"
+#include "platform/sim/ManualScheduler.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+// The XKB protocol header names a field `explicit`, which C++ reserves.
+#define explicit explicitComponents
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +69,68 @@ TEST(XkbKeyboardLayoutsTests, TranslationsComeFromTheSelectedGroup) {
     layouts.selectGroup(7); // no such group
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(layouts.currentLayout()->translate(36, KeyTranslationState::plain, 40), std::nullopt);
+}
+
+// The descriptor the layouts watch on the scheduler.
+int watchedDescriptor(const ManualScheduler& scheduler) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        if (scheduler.readableWatchers(fd) > 0) return fd;
+    }
+    return -1;
+}
+
+// Waits up to two seconds for the X server's events and hands them over.
+void deliverEvents(ManualScheduler& scheduler, int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 2000) > 0) scheduler.signalReadable(fd);
+    scheduler.runUntilIdle();
+}
+
+// Runs under xvfb-run (its own CTest entry); skipped without a display.
+TEST(XkbKeyboardLayoutsX11Tests, TheServersKeymapAndItsLayoutSwitchesAreFollowed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server";
+    SpawnToolRunner tools;
+    const auto setLayouts = [&](const char* layouts) {
+        const auto result = tools.run("/usr/bin/setxkbmap", {"-layout", layouts}, ToolOutput::discard);
+        ASSERT_TRUE(result && result->exitStatus == 0) << layouts;
+    };
+    ManualScheduler scheduler;
+    auto log = std::make_shared<InMemoryLog>();
+    // Connected first: an X server resets its keymap when its last client leaves.
+    auto layouts = XkbKeyboardLayouts::connect(scheduler, log);
+    ASSERT_TRUE(layouts);
+    const int fd = watchedDescriptor(scheduler);
+    ASSERT_GE(fd, 0);
+    int changes = 0;
+    layouts->onLayoutChanged = [&] { ++changes; };
+
+    setLayouts("de");
+    for (int tries = 0; tries < 5 && layouts->names().layout != "de"; ++tries) deliverEvents(scheduler, fd);
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(layouts->names().layout, "de");
+    EXPECT_EQ(layouts->currentLayout()->translate(16, KeyTranslationState::plain, 40), "z"); // QWERTZ
+
+    setLayouts("us,ru");
+    for (int tries = 0; tries < 5 && layouts->groupCount() != 2; ++tries) deliverEvents(scheduler, fd);
+    EXPECT_GE(changes, 1);
+    ASSERT_EQ(layouts->groupCount(), 2u);
+    EXPECT_EQ(layouts->currentLayout()->translate(12, KeyTranslationState::plain, 40), "q");
+
+    // The user switches to the second layout: lock group 1 as a layout switcher does.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    xcb_xkb_use_extension_reply_t* use =
+        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr);
+    std::free(use);
+    xcb_xkb_latch_lock_state(connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, 1, 0, 0, 0);
+    xcb_flush(connection);
+    changes = 0;
+    for (int tries = 0; tries < 5 && changes == 0; ++tries) deliverEvents(scheduler, fd);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(layouts->currentLayout()->translate(12, KeyTranslationState::plain, 40), "й");
+    EXPECT_EQ(layouts->currentLayout()->translate(12, KeyTranslationState::command, 40), "q");
+    xcb_disconnect(connection);
+    EXPECT_TRUE(log->all().empty());
 }
 
 // An XSETTINGS property value, little-endian, as a settings manager writes it.
