@@ -10,6 +10,8 @@ void runEncode(const Json& input, ProbeOutput& output);
 void runDocument(const Json& input, ProbeOutput& output);
 void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
+void runStatus(const Json& input, ProbeOutput& output);
+void runApp(const Json& input, ProbeOutput& output);
 void runGeometry(const Json& input, ProbeOutput& output);
 void runTexts(const Json& input, ProbeOutput& output);
 
@@ -20,6 +22,7 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"encode", runEncode},     ProbeCommand{"document", runDocument},
         ProbeCommand{"compare", runCompare},   ProbeCommand{"hidutil", runHIDUtilCommand},
         ProbeCommand{"geometry", runGeometry}, ProbeCommand{"texts", runTexts},
+        ProbeCommand{"status", runStatus},     ProbeCommand{"app", runApp},
     };
     return commands;
 }
