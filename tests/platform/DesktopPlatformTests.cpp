@@ -41,7 +41,7 @@ TEST(XkbKeyboardLayoutsTests, JapaneseModelsAreKnown) {
 
 TEST(XkbKeyboardLayoutsTests, TheSectionAndGraveKeysSwapPlacesOnIsoKeyboards) {
     using Shape = PhysicalKeyboardLayout;
-    constexpr std::uint16_t grave = 50, section = 10, a = 0, yen = 93, underscore = 94, returnKey = 36;
+    constexpr std::uint16_t grave = 50, section = 10, a = 0, yen = 93, underscore = 94, unknown = 0x7F;
     EXPECT_EQ(evdevCode(grave, Shape::ansi), 41);
     EXPECT_EQ(evdevCode(section, Shape::ansi), 86);
     EXPECT_EQ(evdevCode(grave, Shape::iso), 86);
@@ -50,7 +50,7 @@ TEST(XkbKeyboardLayoutsTests, TheSectionAndGraveKeysSwapPlacesOnIsoKeyboards) {
     EXPECT_EQ(evdevCode(a, Shape::iso), 30);
     EXPECT_EQ(evdevCode(yen, Shape::jis), 124);
     EXPECT_EQ(evdevCode(underscore, Shape::jis), 89);
-    EXPECT_EQ(evdevCode(returnKey, Shape::ansi), std::nullopt); // no legend key
+    EXPECT_EQ(evdevCode(unknown, Shape::ansi), std::nullopt);
 }
 
 TEST(XkbKeyboardLayoutsTests, TranslationsComeFromTheSelectedGroup) {
@@ -68,7 +68,7 @@ TEST(XkbKeyboardLayoutsTests, TranslationsComeFromTheSelectedGroup) {
     layouts.selectGroup(1); // no change, no report
     layouts.selectGroup(7); // no such group
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(layouts.currentLayout()->translate(36, KeyTranslationState::plain, 40), std::nullopt);
+    EXPECT_EQ(layouts.currentLayout()->translate(0x7F, KeyTranslationState::plain, 40), std::nullopt);
 }
 
 // The descriptor the layouts watch on the scheduler.

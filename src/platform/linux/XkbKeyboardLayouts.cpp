@@ -1,5 +1,7 @@
 #include "platform/linux/XkbKeyboardLayouts.h"
 
+#include "platform/linux/EvdevKeyCodes.h"
+
 #include <xcb/xcb.h>
 // The XKB protocol header names a field `explicit`, which C++ reserves.
 #define explicit explicitComponents
@@ -151,27 +153,11 @@ XkbNames parseKeyboardConfiguration(std::string_view text) {
 bool isJapaneseModel(std::string_view model) { return model.starts_with("jp") || model == "pc98"; }
 
 std::optional<std::uint16_t> evdevCode(std::uint16_t keyCode, PhysicalKeyboardLayout shape) {
-    // The catalogue's key codes of the keys with legends, and their evdev codes.
-    struct Entry {
-        std::uint16_t keyCode;
-        std::uint16_t evdev;
-    };
-    static constexpr Entry table[] = {
-        {0, 30},  {1, 31},  {2, 32},  {3, 33},  {4, 35},  {5, 34},  {6, 44},   {7, 45},  {8, 46},  {9, 47},
-        {11, 48}, {12, 16}, {13, 17}, {14, 18}, {15, 19}, {16, 21}, {17, 20},  {18, 2},  {19, 3},  {20, 4},
-        {21, 5},  {22, 7},  {23, 6},  {24, 13}, {25, 10}, {26, 8},  {27, 12},  {28, 9},  {29, 11}, {30, 27},
-        {31, 24}, {32, 22}, {33, 26}, {34, 23}, {35, 25}, {37, 38}, {38, 36},  {39, 40}, {40, 37}, {41, 39},
-        {42, 43}, {43, 51}, {44, 53}, {45, 49}, {46, 50}, {47, 52}, {93, 124}, // jisYen: the Yen key (AE13)
-        {94, 89},                                                              // jisUnderscore: the Ro key (AB11)
-    };
     constexpr std::uint16_t grave = 50, section = 10;
-    constexpr std::uint16_t graveKey = 41, lessGreaterKey = 86; // TLDE and LSGT
-    if (keyCode == grave) return shape == PhysicalKeyboardLayout::iso ? lessGreaterKey : graveKey;
-    if (keyCode == section) return shape == PhysicalKeyboardLayout::iso ? graveKey : lessGreaterKey;
-    for (const Entry& entry : table) {
-        if (entry.keyCode == keyCode) return entry.evdev;
+    if (shape == PhysicalKeyboardLayout::iso && (keyCode == grave || keyCode == section)) {
+        return EvdevKeyCodes::evdevCode(keyCode == grave ? section : grave);
     }
-    return std::nullopt;
+    return EvdevKeyCodes::evdevCode(keyCode);
 }
 
 XkbKeyboardLayout::XkbKeyboardLayout(std::shared_ptr<const Keymap> keymap, std::uint32_t group,

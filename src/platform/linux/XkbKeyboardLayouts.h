@@ -31,8 +31,8 @@ XkbNames parseKeyboardConfiguration(std::string_view text);
 // Whether an XKB model is one of the Japanese keyboards (jp106, pc98, …).
 bool isJapaneseModel(std::string_view model);
 
-// The evdev code of the key that the catalogue's key code `keyCode` stands
-// for on a keyboard of `shape`; none for a key no keyboard of that shape has.
+// The evdev code of the key that the virtual key code `keyCode` stands for on
+// a keyboard of `shape`; none for a code no keyboard has.
 // On an ISO keyboard the key left of 1 is the section key and the key beside
 // the left Shift is the grave key, so the two swap places there.
 std::optional<std::uint16_t> evdevCode(std::uint16_t keyCode, PhysicalKeyboardLayout shape);
