@@ -259,12 +259,9 @@ template <class Paint> bool paintCached(QPainter& painter, const QRectF& bounds,
         }
         picture = &PictureCache::shared().store(std::move(key), std::move(image));
     }
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.setViewTransformEnabled(false);
-    // Device pixels now match logical ones times the scale: place at the whole pixel.
-    painter.drawImage(snapped / *scale, *picture);
-    painter.restore();
+    // The logical point that lands on the whole device pixel; the painter's
+    // own transform (a widget's offset, a graphics effect's) stays as it is.
+    painter.drawImage(device.inverted().map(snapped), *picture);
     return true;
 }
 

@@ -4,9 +4,12 @@
 #include "KitBoardPicture.h"
 #include "KitTestSupport.h"
 
+#include "platform/sim/FixedReduceMotionSetting.h"
 #include "ui/kit/Deck.h"
 #include "ui/kit/KeycapPainter.h"
+#include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TypeScale.h"
 #include "ui/kit/WindowPanel.h"
@@ -131,6 +134,30 @@ TEST_F(KitScreenshotTests, AKeptPictureLooksLikeTheKeyPaintedAnew) {
 
     keycap.label = "W";
     EXPECT_NE(keycapPicture(keycap, origin), first);
+}
+
+TEST_F(KitScreenshotTests, WithReduceMotionOnAKeyPressesAndLightsAtOnce) {
+    auto setting = std::make_shared<FixedReduceMotionSetting>(true);
+    ReduceMotion::install(setting);
+    Keycap keycap;
+    keycap.label = "K";
+    KeycapView view(keycap);
+    view.resize(view.sizeHint());
+    const QImage resting = view.grab().toImage();
+    Keycap pressed = keycap;
+    pressed.isPressed = true;
+    pressed.isLit = true;
+    view.setKeycap(pressed);
+    const QImage atOnce = view.grab().toImage();
+    EXPECT_NE(atOnce, resting);
+
+    setting->set(false);
+    KeycapView animated(keycap);
+    animated.resize(animated.sizeHint());
+    animated.setKeycap(pressed);
+    EXPECT_EQ(animated.grab().toImage(), resting); // the animations have only begun
+    EXPECT_NE(animated.grab().toImage(), atOnce);
+    ReduceMotion::install(nullptr);
 }
 
 TEST_F(KitScreenshotTests, KeycapsInEveryState) {
@@ -274,6 +301,12 @@ TEST_F(KitScreenshotTests, PanelsAndDeck) {
     window.show();
     QImage image = window.grab().toImage();
     EXPECT_FALSE(image.isNull());
+    // The deck fills its whole frame, up to its far corner.
+    const QColor background = KitStyle::color(Palette::background);
+    for (const QPoint inside :
+         {deck->geometry().topLeft() + QPoint(14, 14), deck->geometry().bottomRight() - QPoint(14, 14)}) {
+        EXPECT_GT(image.pixelColor(inside).lightness(), background.lightness() + 20) << inside.x() << "," << inside.y();
+    }
     save(image, "kit-panels.png");
 }
 
