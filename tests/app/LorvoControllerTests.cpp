@@ -135,22 +135,32 @@ TEST(LorvoControllerStatus, ProblemDecidedInOrder) {
         bool active;
     };
     const auto failing = [](Duration d) { return std::optional<Duration>(d); };
+    // Enabled, tap, trusted, secure input, the profile needs the mapping, mapping ready, failing for.
+    const auto facts = [](bool enabled, bool tap, bool trusted, bool secure = false, bool needs = false,
+                          bool ready = true, std::optional<Duration> failingFor = std::nullopt) {
+        RemappingFacts result;
+        result.enabled = enabled;
+        result.hasTap = tap;
+        result.processTrusted = trusted;
+        result.secureInput = secure;
+        result.profileNeedsCapsLock = needs;
+        result.capsLockReady = ready;
+        result.capsLockFailingFor = failingFor;
+        return result;
+    };
     const Case cases[] = {
-        {"switched off beats everything", {false, false, true, true, true, false, failing(9s)}, std::nullopt, false},
-        {"untrusted without tap", {true, false, false}, std::nullopt, false},
-        {"trusted without tap", {true, false, true}, LorvoProblem::notRunning, false},
-        {"secure input beats a failing mapping",
-         {true, true, true, true, true, false, failing(9s)},
-         LorvoProblem::secureInput,
+        {"switched off beats everything", facts(false, false, true, true, true, false, failing(9s)), std::nullopt,
          false},
-        {"failing 4.9 s", {true, true, true, false, true, false, failing(4900ms)}, std::nullopt, false},
-        {"failing 5.0 s",
-         {true, true, true, false, true, false, failing(5s)},
-         LorvoProblem::capsLockUnavailable,
+        {"untrusted without tap", facts(true, false, false), std::nullopt, false},
+        {"trusted without tap", facts(true, false, true), LorvoProblem::notRunning, false},
+        {"secure input beats a failing mapping", facts(true, true, true, true, true, false, failing(9s)),
+         LorvoProblem::secureInput, false},
+        {"failing 4.9 s", facts(true, true, true, false, true, false, failing(4900ms)), std::nullopt, false},
+        {"failing 5.0 s", facts(true, true, true, false, true, false, failing(5s)), LorvoProblem::capsLockUnavailable,
          false},
-        {"mapping pending", {true, true, true, false, true, false}, std::nullopt, false},
-        {"mapping not needed", {true, true, true, false, false, false}, std::nullopt, true},
-        {"running with the mapping", {true, true, false, false, true, true}, std::nullopt, true},
+        {"mapping pending", facts(true, true, true, false, true, false), std::nullopt, false},
+        {"mapping not needed", facts(true, true, true, false, false, false), std::nullopt, true},
+        {"running with the mapping", facts(true, true, false, false, true, true), std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
