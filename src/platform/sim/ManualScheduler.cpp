@@ -60,6 +60,11 @@ TimerHandle ManualScheduler::scheduleRepeating(Duration interval, std::function<
 }
 
 void ManualScheduler::post(std::function<void()> task) {
+    if (std::this_thread::get_id() != owner_) {
+        std::lock_guard lock(foreignMutex_);
+        foreignPosts_.push_back(std::move(task));
+        return;
+    }
     // A posted task is a timer that is due at once and belongs to nobody.
     entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
                              std::make_shared<std::function<void()>>(std::move(task))});
@@ -96,7 +101,20 @@ std::size_t ManualScheduler::readableWatchers(int fd) const {
                                                   [fd](const Watch& w) { return w.fd == fd && !w.state->cancelled; }));
 }
 
+void ManualScheduler::takeForeignPosts() {
+    std::vector<std::function<void()>> posts;
+    {
+        std::lock_guard lock(foreignMutex_);
+        posts.swap(foreignPosts_);
+    }
+    for (auto& task : posts) {
+        entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
+                                 std::make_shared<std::function<void()>>(std::move(task))});
+    }
+}
+
 bool ManualScheduler::runNextDue(MonotonicTime limit) {
+    takeForeignPosts();
     std::erase_if(entries_, [](const Entry& e) { return e.state->cancelled; });
     auto next = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;

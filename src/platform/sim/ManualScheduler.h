@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace lorvo {
 
 // A deterministic main loop for tests: time moves only when the test says so,
 // and due timers and posted tasks run in time order, ties in scheduling order.
-// Background queues run their work only when the test drains them.
+// Background queues run their work only when the test drains them. Tasks
+// posted from other threads (a test's own worker) wait until the loop next
+// looks for work, in the order they were posted.
 class ManualScheduler final : public Scheduler {
 public:
     explicit ManualScheduler(Date wallStart = Date{700000000.0});
@@ -59,6 +63,8 @@ private:
     class Queue;
 
     bool runNextDue(MonotonicTime limit);
+    // Makes the tasks other threads posted due now.
+    void takeForeignPosts();
 
     Date wallStart_;
     double wallOffset_ = 0;
@@ -73,6 +79,9 @@ private:
     std::vector<Watch> watches_;
     // Held strongly: like a real queue, work queued before the last owner let go still runs.
     std::vector<std::shared_ptr<Queue>> queues_;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex foreignMutex_;
+    std::vector<std::function<void()>> foreignPosts_;
 };
 
 } // namespace lorvo
