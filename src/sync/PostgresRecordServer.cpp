@@ -32,8 +32,8 @@ connectionParameters(std::string_view setting, int connectTimeoutSeconds) {
     const std::string text = trimmed(setting);
     if (text.empty()) return std::unexpected(std::string(malformedRefusal));
     // A bare word names a service of the service file.
-    const bool isConnectionString = text.find('=') != std::string::npos || text.starts_with("postgresql://") ||
-                                    text.starts_with("postgres://");
+    const bool isConnectionString =
+        text.find('=') != std::string::npos || text.starts_with("postgresql://") || text.starts_with("postgres://");
     if (!isConnectionString && text.find_first_of(" \t'\\") != std::string::npos) {
         return std::unexpected(std::string(malformedRefusal));
     }
@@ -165,11 +165,9 @@ CREATE TRIGGER records_leave_deletion_marks AFTER DELETE ON records
 // The statements a connection prepares, by name.
 const std::map<std::string, std::pair<std::string, int>>& preparedStatements() {
     static const std::map<std::string, std::pair<std::string, int>> statements = {
-        {"zones",
-         {"SELECT name, incarnation::text, last_sequence FROM zones WHERE owner = $1::uuid ORDER BY name", 1}},
+        {"zones", {"SELECT name, incarnation::text, last_sequence FROM zones WHERE owner = $1::uuid ORDER BY name", 1}},
         {"makeZone", {"INSERT INTO zones (owner, name) VALUES ($1::uuid, $2) ON CONFLICT DO NOTHING", 2}},
-        {"zone",
-         {"SELECT name, incarnation::text, last_sequence FROM zones WHERE owner = $1::uuid AND name = $2", 2}},
+        {"zone", {"SELECT name, incarnation::text, last_sequence FROM zones WHERE owner = $1::uuid AND name = $2", 2}},
         {"lockZone",
          {"SELECT name, incarnation::text, last_sequence FROM zones WHERE owner = $1::uuid AND name = $2 "
           "FOR UPDATE",
@@ -186,8 +184,7 @@ const std::map<std::string, std::pair<std::string, int>>& preparedStatements() {
           "payload = EXCLUDED.payload, change_sequence = EXCLUDED.change_sequence, deleted = false "
           "RETURNING change_tag",
           6}},
-        {"setLastSequence",
-         {"UPDATE zones SET last_sequence = $3::bigint WHERE owner = $1::uuid AND name = $2", 3}},
+        {"setLastSequence", {"UPDATE zones SET last_sequence = $3::bigint WHERE owner = $1::uuid AND name = $2", 3}},
         {"notify", {"SELECT pg_notify($1, '')", 1}},
         {"changeLengths",
          {"SELECT change_sequence, coalesce(length(payload), 0)::bigint FROM records "
@@ -297,10 +294,10 @@ public:
     // A usable connection, made (schema, owner, statements, LISTEN) when there
     // is none or it broke.
     void ensureConnected() {
-        if (stopped_) throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
+        if (stopped_)
+            throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
         if (!setting_) throw RecordServerError(RecordErrorCode::notAuthenticated, "No sync server is chosen.");
-        if (connection_ && PQstatus(connection_) == CONNECTION_OK &&
-            PQtransactionStatus(connection_) == PQTRANS_IDLE) {
+        if (connection_ && PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
             if (listening && !listened_) listen();
             return;
         }
@@ -412,7 +409,8 @@ private:
         connection_ = PQconnectdbParams(keywords.data(), values.data(), 0);
         if (!connection_) throw RecordServerError(RecordErrorCode::internalError, "Out of memory.");
         // The server's notices would go to the standard error; its errors reach us as results.
-        PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            connection_, [](void*, const char*) {}, nullptr);
         if (PQstatus(connection_) != CONNECTION_OK) {
             // libpq's message names the server and the reason, never the setting.
             const std::string message = withoutTrailingSpace(PQerrorMessage(connection_));
@@ -478,7 +476,8 @@ private:
             plain("INSERT INTO owners DEFAULT VALUES ON CONFLICT (role) DO NOTHING", {});
             const Result owner = plain("SELECT id::text FROM owners WHERE role = current_user", {});
             if (PQntuples(owner.get()) != 1) {
-                throw RecordServerError(RecordErrorCode::internalError, "The sync server has no library for this role.");
+                throw RecordServerError(RecordErrorCode::internalError,
+                                        "The sync server has no library for this role.");
             }
             owner_ = readText(owner.get(), 0, 0);
             command("COMMIT");
@@ -489,7 +488,8 @@ private:
         channel_ = "lorvo_" + owner_;
         std::erase(channel_, '-');
         for (const auto& [name, statement] : preparedStatements()) {
-            const Result result(PQprepare(connection_, name.c_str(), statement.first.c_str(), statement.second, nullptr));
+            const Result result(
+                PQprepare(connection_, name.c_str(), statement.first.c_str(), statement.second, nullptr));
             check(result.get());
         }
         listened_ = false;
@@ -518,9 +518,9 @@ private:
         const std::string after = std::to_string(afterSequence);
         const std::size_t maximumChanges = std::max<std::size_t>(1, limits.maximumChanges);
         // The lengths first: the page ends before the payload that would not fit.
-        const Result lengths = execute("changeLengths", {Parameter::text(owner_), Parameter::text(zoneName),
-                                                         Parameter::text(after),
-                                                         Parameter::text(std::to_string(maximumChanges + 1))});
+        const Result lengths =
+            execute("changeLengths", {Parameter::text(owner_), Parameter::text(zoneName), Parameter::text(after),
+                                      Parameter::text(std::to_string(maximumChanges + 1))});
         const int rows = PQntuples(lengths.get());
         ChangePage page;
         page.lastSequence = afterSequence;
@@ -545,8 +545,8 @@ private:
         for (int row = 0; row < PQntuples(changes.get()); ++row) {
             RecordChange change{readInteger(changes.get(), row, 0), readText(changes.get(), row, 1), std::nullopt};
             if (!readBool(changes.get(), row, 4)) {
-                StoredRecord record{change.recordName, readText(changes.get(), row, 2),
-                                    readText(changes.get(), row, 3), std::nullopt, 0};
+                StoredRecord record{change.recordName, readText(changes.get(), row, 2), readText(changes.get(), row, 3),
+                                    std::nullopt, 0};
                 if (readBool(changes.get(), row, 7)) {
                     record.payload = readBytes(changes.get(), row, 6);
                     record.payloadLength = static_cast<std::size_t>(readInteger(changes.get(), row, 5));
@@ -577,9 +577,8 @@ private:
                                                            Parameter::text(save.recordName), Parameter::text(limit)});
             const bool live = PQntuples(existing.get()) == 1 && !readBool(existing.get(), 0, 2);
             if (save.expectedChangeTag && !live) {
-                outcome.failure =
-                    RecordSaveFailure{RecordErrorCode::unknownItem, "The record does not exist on the sync server.",
-                                      std::nullopt};
+                outcome.failure = RecordSaveFailure{RecordErrorCode::unknownItem,
+                                                    "The record does not exist on the sync server.", std::nullopt};
             } else if (live && save.expectedChangeTag != readText(existing.get(), 0, 1)) {
                 // A stale tag, or none for a record that exists: the server's version wins.
                 StoredRecord record{save.recordName, readText(existing.get(), 0, 0), readText(existing.get(), 0, 1),
@@ -593,10 +592,9 @@ private:
             } else {
                 ++sequence;
                 const Result written =
-                    execute("writeRecord",
-                            {Parameter::text(owner_), Parameter::text(zoneName), Parameter::text(save.recordName),
-                             Parameter::text(save.recordType), Parameter::bytes(save.payload),
-                             Parameter::text(std::to_string(sequence))});
+                    execute("writeRecord", {Parameter::text(owner_), Parameter::text(zoneName),
+                                            Parameter::text(save.recordName), Parameter::text(save.recordType),
+                                            Parameter::bytes(save.payload), Parameter::text(std::to_string(sequence))});
                 outcome.changeTag = readText(written.get(), 0, 0);
                 wrote = true;
             }
@@ -640,10 +638,10 @@ private:
             }
             ++index;
         }
-        Result result(prepared ? PQexecPrepared(connection_, statement, count, values.data(), lengths.data(),
-                                                formats.data(), 1)
-                               : PQexecParams(connection_, statement, count, nullptr, values.data(), lengths.data(),
-                                              formats.data(), 1));
+        Result result(
+            prepared ? PQexecPrepared(connection_, statement, count, values.data(), lengths.data(), formats.data(), 1)
+                     : PQexecParams(connection_, statement, count, nullptr, values.data(), lengths.data(),
+                                    formats.data(), 1));
         check(result.get());
         return result;
     }
@@ -796,8 +794,8 @@ Task<ServerAccount> PostgresRecordServer::accountTask(std::shared_ptr<PostgresRe
 
 // The calls' work is made here, outside any coroutine: the coroutine only
 // hands it on and awaits its result.
-template <class T> Task<T> PostgresRecordServer::perform(std::shared_ptr<PostgresRecordServer> self,
-                                                         std::function<T(Worker&)> work) {
+template <class T>
+Task<T> PostgresRecordServer::perform(std::shared_ptr<PostgresRecordServer> self, std::function<T(Worker&)> work) {
     if (self->stopped_) throw stoppedError();
     co_return co_await onQueue(*self->scheduler_, *self->queue_, self->worker_, std::move(work));
 }
@@ -813,19 +811,18 @@ Task<RecordZoneState> PostgresRecordServer::saveZone(std::string zoneName) {
 
 Task<ChangePage> PostgresRecordServer::fetchChanges(std::string zoneName, std::string incarnation,
                                                     std::int64_t afterSequence, FetchLimits limits) {
-    return perform<ChangePage>(shared_from_this(), [zoneName = std::move(zoneName),
-                                                    incarnation = std::move(incarnation), afterSequence,
-                                                    limits](Worker& w) {
-        return w.fetchChanges(zoneName, incarnation, afterSequence, limits);
-    });
+    return perform<ChangePage>(
+        shared_from_this(),
+        [zoneName = std::move(zoneName), incarnation = std::move(incarnation), afterSequence, limits](Worker& w) {
+            return w.fetchChanges(zoneName, incarnation, afterSequence, limits);
+        });
 }
 
 Task<SaveAnswer> PostgresRecordServer::saveRecords(std::string zoneName, std::vector<RecordSave> saves,
                                                    std::size_t payloadReadLimit) {
-    return perform<SaveAnswer>(shared_from_this(), [zoneName = std::move(zoneName), saves = std::move(saves),
-                                                    payloadReadLimit](Worker& w) mutable {
-        return w.saveRecords(zoneName, saves, payloadReadLimit);
-    });
+    return perform<SaveAnswer>(shared_from_this(),
+                               [zoneName = std::move(zoneName), saves = std::move(saves), payloadReadLimit](
+                                   Worker& w) mutable { return w.saveRecords(zoneName, saves, payloadReadLimit); });
 }
 
 TimerHandle PostgresRecordServer::watchChanges(std::function<void()> onNotice) {

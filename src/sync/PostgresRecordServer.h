@@ -109,7 +109,8 @@ private:
     };
 
     static Task<ServerAccount> accountTask(std::shared_ptr<PostgresRecordServer> self);
-    template <class T> static Task<T> perform(std::shared_ptr<PostgresRecordServer> self, std::function<T(Worker&)> work);
+    template <class T>
+    static Task<T> perform(std::shared_ptr<PostgresRecordServer> self, std::function<T(Worker&)> work);
 
     void queueWork(std::function<void(Worker&)> work);
     // On the main thread: what the queue saw after a piece of work.

@@ -42,7 +42,10 @@ TEST(SyncServerSettingTest, SettingsBecomeLibpqParametersWithVerifiedTlsAndNoPas
          {{"host", "db.example.org"}, {"dbname", "lorvo"}, {"sslmode", "verify-full"}, {"connect_timeout", "10"}}},
         {"postgresql://db.example.org:6543/lorvo?connect_timeout=3",
          std::nullopt,
-         {{"host", "db.example.org"}, {"port", "6543"}, {"dbname", "lorvo"}, {"connect_timeout", "3"},
+         {{"host", "db.example.org"},
+          {"port", "6543"},
+          {"dbname", "lorvo"},
+          {"connect_timeout", "3"},
           {"sslmode", "verify-full"}}},
         {"  lorvo-sync\n", std::nullopt, {{"service", "lorvo-sync"}, {"sslmode", "verify-full"}}},
         {"host=db.example.org password=hunter2", SyncServerSetting::passwordRefusal, {}},
@@ -336,9 +339,8 @@ TEST_F(PostgresRecordServerTest, ConcurrentSaversCommitInSequenceOrderAndAReader
             loop.turn(1ms);
         }
     }
-    ASSERT_TRUE(loop.runUntil([&] {
-        return std::all_of(saves.begin(), saves.end(), [](const auto& outcome) { return outcome->done; });
-    }));
+    ASSERT_TRUE(loop.runUntil(
+        [&] { return std::all_of(saves.begin(), saves.end(), [](const auto& outcome) { return outcome->done; }); }));
     for (const auto& outcome : saves) ASSERT_FALSE(outcome->error) << outcome->errorText();
     // The reader goes on from where it was: every change is there, once.
     for (;;) {
@@ -600,8 +602,7 @@ TEST_F(PostgresRecordServerTest, AClientKilledInTheMiddleOfABatchCommitsNoneOfIt
     // Its backend ends its transaction once it finds the client gone.
     ASSERT_TRUE(loop.runUntil(
         [&] {
-            return watcher->run("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + name + "'") ==
-                   "0";
+            return watcher->run("SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + name + "'") == "0";
         },
         20s));
     const ChangePage page = fetch(server, made.incarnation, 0);
