@@ -1,5 +1,6 @@
 #include "sync/PostgresRecordServer.h"
 
+#include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
 
 #include <libpq-fe.h>
@@ -88,7 +89,23 @@ std::optional<std::string> readFile(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<std::string> defaultPath() {
+    const auto folder = xdgApplicationDirectory("XDG_CONFIG_HOME", ".config");
+    if (!folder) return std::nullopt;
+    return (*folder / "sync-server.conf").string();
+}
+
 } // namespace SyncServerSetting
+
+std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
+postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log) {
+    return [&scheduler, log](const std::string& containerIdentifier) -> std::shared_ptr<RecordServer> {
+        PostgresRecordServerOptions options;
+        if (const auto path = SyncServerSetting::defaultPath()) options.setting = SyncServerSetting::readFile(*path);
+        options.space = containerIdentifier;
+        return PostgresRecordServer::make(scheduler, log, std::move(options));
+    };
+}
 
 // ---- The worker: everything that touches libpq, on the queue
 
@@ -101,7 +118,8 @@ const char* const serverName = "postgresql";
 // the role that made them is held to it too) gives each role its own rows.
 // A deleted record row comes back as a deletion mark with a new sequence, so
 // that clients learn of deletions made outside Lorvo; the rows of a deleted
-// zone go with it, and the zone made again is a new incarnation.
+// zone go with it, and the zone made again is a new incarnation. Both
+// deletions are announced to the library's listeners.
 const char* const schemaDefinition = R"sql(
 CREATE TABLE IF NOT EXISTS lorvo_schema (version integer NOT NULL);
 CREATE TABLE IF NOT EXISTS owners (
@@ -160,6 +178,14 @@ END
 $body$;
 CREATE TRIGGER records_leave_deletion_marks AFTER DELETE ON records
     FOR EACH ROW EXECUTE FUNCTION leave_deletion_mark();
+CREATE OR REPLACE FUNCTION announce_zone_removal() RETURNS trigger LANGUAGE plpgsql AS $body$
+BEGIN
+    PERFORM pg_notify('lorvo_' || replace(OLD.owner::text, '-', ''), '');
+    RETURN NULL;
+END
+$body$;
+CREATE TRIGGER zones_announce_removal AFTER DELETE ON zones
+    FOR EACH ROW EXECUTE FUNCTION announce_zone_removal();
 )sql";
 
 // The statements a connection prepares, by name.

@@ -41,7 +41,25 @@ connectionParameters(std::string_view setting, int connectTimeoutSeconds);
 // comment ("#"), trimmed; none when the file is missing or holds none.
 std::optional<std::string> readFile(const std::string& path);
 
+// Where the user keeps it: sync-server.conf in the application's folder under
+// $XDG_CONFIG_HOME (~/.config); none when neither variable gives a folder.
+std::optional<std::string> defaultPath();
+
+// What the sync page says while no server is chosen; "Help" leads to the help
+// page's section on choosing a sync server.
+inline constexpr std::string_view noServerText = "Choose a sync server to sync your profiles. See Help.";
+
 } // namespace SyncServerSetting
+
+class PostgresRecordServer;
+
+// Opens the library on the server the user's setting names, read anew each
+// time, so that an edited setting is a new server (and, through its owner, a
+// new account). No setting: a server that answers no account.
+std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
+postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log);
+
+namespace SyncServerSetting {} // namespace SyncServerSetting
 
 struct PostgresRecordServerOptions {
     // None: no server is configured, and there is no account.

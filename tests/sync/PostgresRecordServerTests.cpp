@@ -85,6 +85,17 @@ TEST(SyncServerSettingTest, TheFileGivesItsFirstLineThatIsNotACommentAndNoneWhen
     EXPECT_EQ(SyncServerSetting::readFile(path), "host=db.example.org dbname=lorvo");
     std::ofstream(path) << "# nothing but a comment\n";
     EXPECT_EQ(SyncServerSetting::readFile(path), std::nullopt);
+
+    // The user's file sits with the application's other settings.
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    EXPECT_EQ(SyncServerSetting::defaultPath(), (folder / "app.lorvo" / "sync-server.conf").string());
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
     std::filesystem::remove_all(folder);
 }
 
@@ -548,6 +559,32 @@ TEST_F(PostgresRecordServerTest, SettingsThatCannotBeUsedAreRefusedWithTheirText
     EXPECT_GE(logged("nobody_here"), 1u);
 }
 
+TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpensTheLibrary) {
+    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-config-" + UUID::random().uuidString());
+    std::filesystem::create_directories(folder / "app.lorvo");
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    const auto container = postgresRecordContainer(loop, log);
+
+    EXPECT_EQ(value(container(space)->account()).status, AccountStatus::noAccount);
+    std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleA) << "\n";
+    const ServerAccount first = value(container(space)->account());
+    EXPECT_EQ(first.status, AccountStatus::available);
+    // Another role in the setting is another account.
+    std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleB) << "\n";
+    const ServerAccount second = value(container(space)->account());
+    EXPECT_EQ(second.status, AccountStatus::available);
+    EXPECT_NE(second.identifier, first.identifier);
+
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PostgresRecordServerTest, TablesOfANewerVersionAreRefusedAsAnUnreadableDocument) {
     value(connect(roleA)->account());
     admin()->run("UPDATE lorvo_schema SET version = 99");
@@ -613,6 +650,113 @@ TEST_F(PostgresRecordServerTest, AClientKilledInTheMiddleOfABatchCommitsNoneOfIt
     const SaveAnswer again = saveAll(server, {save("a", "1"), save("b", "2")});
     EXPECT_FALSE(again.outcomes[0].failure);
     EXPECT_EQ(fetch(server, made.incarnation, 1).lastSequence, 3);
+}
+
+// ---- The profile transport on the server
+
+// One installation: its server connection, its transport and what its
+// controller saw, on the real-time loop.
+struct Installation {
+    Installation(LoopScheduler& loop, std::shared_ptr<PostgresRecordServer> server, const std::string& space)
+        : loop(&loop), server(server) {
+        transport = CloudProfileTransport::make(
+            loop, [server](const std::string&) -> std::shared_ptr<RecordServer> { return server; }, space,
+            [log = log](CloudProfileEvent event) { return testing::handleEvent(log, std::move(event)); },
+            [log = log]() { return testing::answerMaySend(log); });
+    }
+
+    template <class T> T run(Task<T> task) {
+        auto outcome = testing::launch(*loop, std::move(task));
+        EXPECT_TRUE(loop->runUntil([&] { return outcome->done; }));
+        EXPECT_FALSE(outcome->error) << outcome->errorText();
+        if constexpr (!std::is_void_v<T>) return outcome->value ? std::move(*outcome->value) : T{};
+    }
+    void connect() {
+        run(transport->account());
+        run(transport->start(std::nullopt));
+    }
+    void send(std::vector<SyncedProfile> versions) { run(transport->send(std::move(versions), fields)); }
+    // Keeps the system fields of what was saved and received, as the controller does.
+    void keepFields() {
+        for (const CloudProfileEvent& event : log->events) {
+            if (const auto* saved = event.asSaved())
+                for (const auto& record : *saved) fields[record.id] = record.systemFields;
+            if (const auto* received = event.asReceived())
+                for (const auto& record : *received) fields[record.id] = record.systemFields;
+        }
+    }
+    // Waits until a received record of `id` carries `revision`, and answers it.
+    std::optional<SyncedProfile> awaitReceived(const UUID& id, const UUID& revision) {
+        std::optional<SyncedProfile> found;
+        loop->runUntil([&] {
+            for (const auto& record : testing::receivedRecords(log->events)) {
+                if (record.id != id) continue;
+                SyncedProfile version = SyncedProfile::decode(record.payload);
+                if (version.revision == revision) found = version;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+    std::vector<std::string> awaitFailures() {
+        loop->runUntil([&] { return !testing::failureTexts(log->events).empty(); });
+        return testing::failureTexts(log->events);
+    }
+
+    LoopScheduler* loop;
+    std::shared_ptr<PostgresRecordServer> server;
+    std::shared_ptr<testing::ControllerLog> log = std::make_shared<testing::ControllerLog>();
+    std::shared_ptr<CloudProfileTransport> transport;
+    std::map<UUID, Bytes> fields;
+};
+
+TEST_F(PostgresRecordServerTest, TwoInstallationsSyncAnEditADeletionAndAConflictAndHearOfDeletionsBySql) {
+    Installation first(loop, connect(roleA), space);
+    Installation second(loop, connect(roleA), space);
+    first.connect();
+    second.connect();
+    const Profile profile = testing::profileNamed("Shared");
+
+    // An edit on the first reaches the second by push.
+    const SyncedProfile made = testing::versionOf(profile);
+    first.send({made});
+    first.keepFields();
+    ASSERT_TRUE(second.awaitReceived(profile.id, made.revision));
+    second.keepFields();
+    SyncedProfile edited = testing::versionOf(profile);
+    edited.profile->name = "Edited";
+    second.send({edited});
+    second.keepFields();
+    const auto arrived = first.awaitReceived(profile.id, edited.revision);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->profile->name, "Edited");
+
+    // The first, still on the fields of its own save, conflicts: it gets the server's version back.
+    first.log->take();
+    first.send({testing::versionOf(profile)});
+    EXPECT_TRUE(first.awaitReceived(profile.id, edited.revision));
+    EXPECT_TRUE(testing::failureTexts(first.log->events).empty());
+
+    // A deletion travels as a version without a profile.
+    first.keepFields();
+    SyncedProfile deletion = testing::versionOf(profile);
+    deletion.profile.reset();
+    first.send({deletion});
+    const auto deleted = second.awaitReceived(profile.id, deletion.revision);
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(deleted->profile);
+
+    // A record row deleted with SQL, then the zone: both texts, by push.
+    first.log->take();
+    second.log->take();
+    admin()->run("DELETE FROM records WHERE name = '" + profile.id.uuidString() + "'");
+    EXPECT_EQ(second.awaitFailures(), std::vector<std::string>{CloudProfileTransport::recordsRemovedText});
+    EXPECT_EQ(first.awaitFailures(), std::vector<std::string>{CloudProfileTransport::recordsRemovedText});
+    first.log->take();
+    admin()->run("DELETE FROM zones");
+    const auto texts = first.awaitFailures();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), CloudProfileTransport::zoneRemovedText), texts.end())
+        << ::testing::PrintToString(texts);
 }
 
 } // namespace
