@@ -353,14 +353,17 @@ TEST_F(PostgresRecordServerTest, ConcurrentSaversCommitInSequenceOrderAndAReader
     ASSERT_TRUE(loop.runUntil(
         [&] { return std::all_of(saves.begin(), saves.end(), [](const auto& outcome) { return outcome->done; }); }));
     for (const auto& outcome : saves) ASSERT_FALSE(outcome->error) << outcome->errorText();
-    // The reader goes on from where it was: every change is there, once.
-    for (;;) {
-        ASSERT_TRUE(loop.runUntil([&] { return reading->done; }));
-        ASSERT_FALSE(reading->error) << reading->errorText();
-        for (const RecordChange& change : reading->value->changes) seen.insert(change.recordName);
-        token = reading->value->lastSequence;
-        if (!reading->value->moreComing && reading->value->changes.empty()) break;
-        reading = testing::launch(loop, reader->fetchChanges(zone, made.incarnation, token, {}));
+    // The reader goes on from where it was, with a fetch that starts after
+    // the last save: every change is there.
+    ASSERT_TRUE(loop.runUntil([&] { return reading->done; }));
+    ASSERT_FALSE(reading->error) << reading->errorText();
+    for (const RecordChange& change : reading->value->changes) seen.insert(change.recordName);
+    token = reading->value->lastSequence;
+    for (bool more = true; more;) {
+        const ChangePage page = fetch(reader, made.incarnation, token);
+        for (const RecordChange& change : page.changes) seen.insert(change.recordName);
+        token = page.lastSequence;
+        more = page.moreComing;
     }
     EXPECT_EQ(seen, written);
     EXPECT_EQ(token, static_cast<std::int64_t>(written.size()));
