@@ -30,7 +30,7 @@ private:
 };
 
 ManualScheduler::ManualScheduler(Date wallStart) : wallStart_(wallStart) {}
-ManualScheduler::~ManualScheduler() = default;
+ManualScheduler::~ManualScheduler() { stopBackgroundPosts(); }
 
 TimerHandle ManualScheduler::schedule(Duration delay, std::function<void()> action) {
     auto state = std::make_shared<TimerHandle::State>();
@@ -48,9 +48,22 @@ TimerHandle ManualScheduler::scheduleRepeating(Duration interval, std::function<
 }
 
 void ManualScheduler::post(std::function<void()> task) {
+    auto action = std::make_shared<std::function<void()>>(std::move(task));
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(Posted{sequence_++, std::move(action)});
+}
+
+void ManualScheduler::takePosted() {
+    std::vector<Posted> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
     // A posted task is a timer that is due at once and belongs to nobody.
-    entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
-                             std::make_shared<std::function<void()>>(std::move(task))});
+    for (Posted& task : posted) {
+        entries_.push_back(Entry{now_, task.sequence, Duration::zero(), std::make_shared<TimerHandle::State>(),
+                                 std::move(task.action)});
+    }
 }
 
 std::shared_ptr<SerialQueue> ManualScheduler::makeSerialQueue(const std::string&) {
@@ -85,6 +98,7 @@ std::size_t ManualScheduler::readableWatchers(int fd) const {
 }
 
 bool ManualScheduler::runNextDue(MonotonicTime limit) {
+    takePosted();
     std::erase_if(entries_, [](const Entry& e) { return e.state->cancelled; });
     auto next = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
@@ -138,8 +152,13 @@ std::size_t ManualScheduler::pendingBackgroundWork() const {
 }
 
 std::size_t ManualScheduler::activeTimers() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.state->cancelled; }));
+    std::size_t posted = 0;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted = posted_.size();
+    }
+    return posted + static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                           [](const Entry& e) { return !e.state->cancelled; }));
 }
 
 } // namespace lorvo
