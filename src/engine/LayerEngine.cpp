@@ -52,8 +52,8 @@ bool operator==(const LayerEngine::ModifierKeyCodes& a, const LayerEngine::Modif
 LayerEngine::LayerEngine(bool isEnabled)
     : isEnabled(isEnabled), sourceLayers_(std::make_shared<const std::vector<Layer>>()) {
     held_.reserve(16);
-    activeLayerStates_.reserve(32);
-    nextLayerStates_.reserve(32);
+    activeLayerStates_.reserve(maskedLayerLimit);
+    nextLayerStates_.reserve(maskedLayerLimit);
 }
 
 std::uint64_t LayerEngine::tapWindowNanoseconds(std::int64_t milliseconds) {
