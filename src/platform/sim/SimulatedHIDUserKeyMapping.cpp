@@ -22,6 +22,7 @@ std::optional<Json> SimulatedHIDUserKeyMapping::value() const {
 void SimulatedHIDUserKeyMapping::setValue(std::optional<Json> value) {
     std::lock_guard lock(mutex_);
     value_ = std::move(value);
+    ++version_;
 }
 
 std::uint64_t SimulatedHIDUserKeyMapping::destination(std::uint64_t usage) const {

@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,8 @@ public:
     // The property as last set (a list of entry objects); none while it was never set.
     std::optional<Json> value() const;
     void setValue(std::optional<Json> value);
+    // Counts the changes, so that a view kept of the mapping knows when it is stale.
+    std::uint64_t version() const { return version_.load(); }
 
     // The usage that a key with `usage` produces: the destination of the first
     // entry whose source is `usage`, or `usage` itself. Entries whose source or
@@ -29,6 +32,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::optional<Json> value_;
+    std::atomic<std::uint64_t> version_{0};
 };
 
 } // namespace lorvo

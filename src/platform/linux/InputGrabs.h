@@ -1,0 +1,55 @@
+#pragma once
+
+#include <linux/input-event-codes.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace lorvo {
+
+// What the input layer holds, kept where the watchdog thread and the
+// fatal-signal handlers can let go of it: the grabbed devices, the virtual
+// keyboard and the keys it holds down, and how often the main loop has read
+// input. The main thread records; the watchdog reads and releases.
+class InputGrabs {
+public:
+    InputGrabs() = default;
+    // Takes everything out of the fatal-signal table.
+    ~InputGrabs();
+    InputGrabs(const InputGrabs&) = delete;
+    InputGrabs& operator=(const InputGrabs&) = delete;
+
+    // Main thread.
+    void grabbed(int fd);
+    void ungrabbed(int fd);
+    void setVirtualKeyboard(int fd); // -1: none
+    void keyChanged(std::uint16_t code, bool down);
+    void serviced() { serviceCount_.fetch_add(1, std::memory_order_relaxed); }
+    // Whether the watchdog let go of everything since this was last asked.
+    bool takeWatchdogRelease() { return released_.exchange(false); }
+
+    // Any thread.
+    std::size_t grabCount() const;
+    // A grabbed device has input waiting to be read.
+    bool hasWaitingInput() const;
+    std::uint64_t serviceCount() const { return serviceCount_.load(std::memory_order_relaxed); }
+    // Ungrabs every device and releases every key the virtual keyboard holds,
+    // in one write. For the watchdog: the main thread learns of it through
+    // `takeWatchdogRelease`.
+    void releaseEverything();
+
+private:
+    static constexpr std::size_t wordCount = (KEY_CNT + 63) / 64;
+
+    mutable std::mutex mutex_;
+    std::vector<int> grabbed_;
+    int virtualKeyboard_ = -1;
+    std::array<std::atomic<std::uint64_t>, wordCount> down_{};
+    std::atomic<std::uint64_t> serviceCount_{0};
+    std::atomic<bool> released_{false};
+};
+
+} // namespace lorvo

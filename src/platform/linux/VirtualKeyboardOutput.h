@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/EventFlags.h"
+#include "platform/EventSystem.h"
+#include "platform/linux/InputGrabs.h"
+#include "platform/linux/InputKernel.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+
+namespace lorvo {
+
+// Turns what the event system lets through into the virtual keyboard's key
+// events and writes them in batches: one write call per batch, a SYN_REPORT
+// after every key event. Applications on Linux take the modifiers from the
+// keys held, not from an event's flags, so before a key goes out the
+// keyboard's Shift, Control, Option and Command keys are brought in line with
+// the key's flags. It keeps the keys the keyboard holds down, so that a release
+// is written only for a key that is down and everything can be released at once.
+class VirtualKeyboardOutput {
+public:
+    static constexpr std::size_t batchCapacity = 256;
+
+    explicit VirtualKeyboardOutput(InputGrabs& grabs) : grabs_(grabs) {}
+
+    // None: nothing is written and nothing is down.
+    void setDevice(VirtualKeyboard* device);
+    bool hasDevice() const { return device_ != nullptr; }
+    // While set, only releases go out: nothing is typed into a session that is not ours.
+    void setReleasesOnly(bool releasesOnly) { releasesOnly_ = releasesOnly; }
+
+    // An event of the stream: key down, key up or flags changed.
+    void write(const Event& event);
+    // A key by its kernel code: 1 press, 0 release, 2 repeat.
+    void writeKey(std::uint16_t evdevCode, std::int32_t value);
+    void releaseAll();
+    // The watchdog released every key behind our back; they are written again
+    // (the kernel ignores a release of a key that is up), so that a key pressed
+    // since cannot stay down.
+    void releaseAllAgain();
+
+    // Writes what is waiting; false when the device failed (what was waiting is lost).
+    bool flush();
+    std::size_t pending() const { return count_; }
+
+    bool isDown(std::uint16_t evdevCode) const { return evdevCode < KEY_CNT && down_[evdevCode]; }
+    bool anyDown() const { return down_.any(); }
+
+private:
+    void append(std::uint16_t type, std::uint16_t code, std::int32_t value);
+    void setDown(std::uint16_t evdevCode, bool down);
+    void alignModifiers(EventFlags flags);
+
+    InputGrabs& grabs_;
+    VirtualKeyboard* device_ = nullptr;
+    bool releasesOnly_ = false;
+    bool failed_ = false;
+    std::bitset<KEY_CNT> down_;
+    std::array<input_event, batchCapacity> batch_{};
+    std::size_t count_ = 0;
+};
+
+} // namespace lorvo

@@ -1,0 +1,305 @@
+// End to end on a fake kernel: a real keyboard's events go through the evdev
+// layer, the HID key mapping the remapper writes, the keyboard monitor and
+// the layers, and come out of the virtual keyboard.
+#include "AllocationCounter.h"
+#include "EvdevMachine.h"
+
+#include "engine/CapsLockRemapper.h"
+#include "engine/KeyboardMonitor.h"
+#include "engine/TrackpadContacts.h"
+#include "model/Profile.h"
+#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/sim/SimTouchDevices.h"
+#include "platform/sim/SimulatedHIDUtil.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lorvo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::IsEmpty;
+
+// The monitor and the remapper over the evdev machine, started as the controller starts them.
+struct MonitorOnEvdev : EvdevMachine {
+    explicit MonitorOnEvdev(const Profile& profile) {
+        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+        monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log, profile, true);
+        monitor->onTapInvalidated = [this] { ++invalidations; };
+    }
+    ~MonitorOnEvdev() { monitor.reset(); }
+
+    void start() {
+        if (!monitor->start()) throw std::runtime_error("The tap could not be created");
+        bool installed = false;
+        remapper.install([&](bool succeeded) { installed = succeeded; });
+        scheduler.drainBackground();
+        if (!installed) throw std::runtime_error("The remap was not installed");
+        monitor->capsLockRemapInstalled();
+    }
+    void wait(std::chrono::nanoseconds time) { clock.advance(time); }
+
+    std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
+    SimTouchDevices touchDevices;
+    TrackpadContacts trackpadContacts{touchDevices, clock};
+    CapsLockRemapper remapper{scheduler, tools, events.hidSystem(), log};
+    std::unique_ptr<KeyboardMonitor> monitor;
+    int invalidations = 0;
+};
+
+struct Scenario {
+    const char* name;
+    Profile (*profile)();
+    std::function<void(MonitorOnEvdev&)> steps;
+    std::vector<KeyWrite> expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return out << scenario.name; }
+
+Profile navigation() { return Profile::navigationPreset(); }
+Profile vim() { return Profile::vimPreset(); }
+
+constexpr const char* other = EvdevMachine::second;
+
+// Command-left arrow, with the press of Command around it.
+const std::vector<KeyWrite> commandLeft{{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}};
+
+const Scenario scenarios[] = {
+    {"CapsLockHeldWithHJKLGivesArrows",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         for (auto key : {KEY_H, KEY_J, KEY_K, KEY_L}) m.tap(key);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFT, 1},
+      {KEY_LEFT, 0},
+      {KEY_DOWN, 1},
+      {KEY_DOWN, 0},
+      {KEY_UP, 1},
+      {KEY_UP, 0},
+      {KEY_RIGHT, 1},
+      {KEY_RIGHT, 0}}},
+    {"ATapOfCapsLockGivesEscape",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.wait(50ms);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_ESC, 1}, {KEY_ESC, 0}}},
+    {"CapsLockHeldPastTheTapWindowGivesNothing",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.wait(250ms);
+         m.release(KEY_CAPSLOCK);
+     },
+     {}},
+    {"KernelRepeatsOfTheLayerKeyAndOfAMappedKey",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.wait(300ms);
+         m.repeat(KEY_CAPSLOCK);
+         m.repeat(KEY_CAPSLOCK);
+         m.press(KEY_H);
+         m.repeat(KEY_H);
+         m.repeat(KEY_H);
+         m.release(KEY_H);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFT, 1}, {KEY_LEFT, 2}, {KEY_LEFT, 2}, {KEY_LEFT, 0}}},
+    {"UnmappedTypingPassesWithItsModifiers",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTSHIFT);
+         m.tap(KEY_A);
+         m.release(KEY_LEFTSHIFT);
+         m.tap(KEY_H);
+     },
+     {{KEY_LEFTSHIFT, 1}, {KEY_A, 1}, {KEY_A, 0}, {KEY_LEFTSHIFT, 0}, {KEY_H, 1}, {KEY_H, 0}}},
+    {"AMappingThatNeedsCommandIsWrappedInCommand", vim,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.tap(KEY_A);
+         m.release(KEY_CAPSLOCK);
+     },
+     commandLeft},
+    {"AMappingThatNeedsCommandUsesTheCommandKeyHeld", vim,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTMETA);
+         m.press(KEY_CAPSLOCK);
+         m.tap(KEY_A);
+         m.release(KEY_CAPSLOCK);
+         m.release(KEY_LEFTMETA);
+     },
+     commandLeft},
+    {"TheLayerKeyOnOneKeyboardAndTheKeyOnAnother",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.tap(KEY_H, other);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFT, 1}, {KEY_LEFT, 0}}},
+    {"AKeyboardUnpluggedWhileItsMappedKeyIsDown",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_H, other);
+         m.kernel.device(other)->gone = true;
+         m.readable(other);
+         m.keyboards.remove(other);
+         m.release(KEY_CAPSLOCK);
+         m.tap(KEY_H);
+     },
+     {{KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_H, 1}, {KEY_H, 0}}},
+    {"TheLayerKeyboardUnpluggedWhileAMappedKeyIsDown",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_H, other);
+         m.kernel.device(EvdevMachine::first)->gone = true;
+         m.readable(EvdevMachine::first);
+         m.release(KEY_H, other);
+         m.tap(KEY_H, other);
+     },
+     {{KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_H, 1}, {KEY_H, 0}}},
+    {"AStopAtOnceReleasesEveryHeldOutputAndTheKeyboards",
+     vim,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_A);
+         m.monitor->stop(false, true);
+         EXPECT_EQ(m.events.grabs().grabCount(), 0u);
+         m.release(KEY_A);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}}},
+    {"AKeyboardPluggedInWhileTheLayerIsHeld",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.kernel.device(other)->gone = true;
+         m.keyboards.remove(other);
+         m.press(KEY_CAPSLOCK);
+         m.hotplug("/dev/input/event9");
+         m.tap(KEY_J, "/dev/input/event9");
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_DOWN, 1}, {KEY_DOWN, 0}}},
+};
+
+class MonitorOnEvdevScenario : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(MonitorOnEvdevScenario, TheVirtualKeyboardTypesWhatTheLayersSay) {
+    const Scenario& scenario = GetParam();
+    MonitorOnEvdev machine(scenario.profile());
+    machine.plug(EvdevMachine::first);
+    machine.plug(other, "Other Keyboard");
+    machine.start();
+    ASSERT_EQ(machine.events.heldKeyboardCount(), 2u);
+    scenario.steps(machine);
+    machine.scheduler.runUntilIdle();
+    EXPECT_EQ(machine.written(), scenario.expected);
+    // Every physical key is up by now: nothing may be left down at the desktop.
+    EXPECT_THAT(machine.kernel.virtualKeyboard().keysDown(), IsEmpty());
+    for (std::uint16_t code = 0; code < 128; ++code) ASSERT_FALSE(machine.events.hidKeyState(code)) << code;
+    EXPECT_EQ(machine.invalidations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MonitorOnEvdevScenario, ::testing::ValuesIn(scenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key held while the monitor starts finishes at the desktop; the keyboard
+// is taken once it is up, and remaps from then on.
+TEST(MonitorOnEvdev, AKeyHeldWhenTheMonitorStartsIsLeftToTheDesktop) {
+    MonitorOnEvdev machine(navigation());
+    auto keyboard = machine.plug();
+    keyboard->keys[KEY_H] = true;
+    machine.start();
+    EXPECT_FALSE(keyboard->grabbed);
+    machine.repeat(KEY_H);
+    machine.release(KEY_H);
+    EXPECT_TRUE(keyboard->grabbed);
+    machine.press(KEY_CAPSLOCK);
+    machine.tap(KEY_H);
+    machine.release(KEY_CAPSLOCK);
+    EXPECT_EQ(machine.written(), (std::vector<KeyWrite>{{KEY_LEFT, 1}, {KEY_LEFT, 0}}));
+}
+
+// The watchdog let go of everything while Caps Lock and h were down: the
+// monitor hears of a disabled tap, recovers and takes the keyboards back.
+TEST(MonitorOnEvdev, AfterTheWatchdogsReleaseTheMonitorTakesTheKeyboardsBack) {
+    MonitorOnEvdev machine(navigation());
+    auto keyboard = machine.plug();
+    machine.start();
+    machine.press(KEY_CAPSLOCK);
+    machine.press(KEY_H);
+    machine.events.grabs().releaseEverything();
+    machine.events.recoverFromWatchdogRelease();
+    machine.scheduler.runUntilIdle();
+    EXPECT_EQ(machine.invalidations, 1);
+    // The keys went on to the desktop directly; once they are up the keyboard is held again.
+    machine.release(KEY_H);
+    machine.release(KEY_CAPSLOCK);
+    EXPECT_TRUE(keyboard->grabbed);
+    EXPECT_TRUE(machine.monitor->isIdle());
+    machine.press(KEY_CAPSLOCK);
+    machine.tap(KEY_J);
+    machine.release(KEY_CAPSLOCK);
+    const auto written = machine.written();
+    ASSERT_GE(written.size(), 2u);
+    EXPECT_EQ(std::vector<KeyWrite>(written.end() - 2, written.end()),
+              (std::vector<KeyWrite>{{KEY_DOWN, 1}, {KEY_DOWN, 0}}));
+    EXPECT_THAT(machine.kernel.virtualKeyboard().keysDown(), IsEmpty());
+}
+
+TEST(MonitorOnEvdev, WithoutInputAccessTheMonitorDoesNotStart) {
+    MonitorOnEvdev machine(navigation());
+    auto keyboard = machine.plug();
+    machine.kernel.uinputWritable = false;
+    EXPECT_FALSE(machine.monitor->start());
+    EXPECT_FALSE(keyboard->open);
+}
+
+// From a key event read to its output written, nothing is allocated once the
+// buffers have their working size: layer keys, mapped keys, repeats, plain typing.
+TEST(MonitorOnEvdev, TheKeyPathAllocatesNothingInSteadyState) {
+    MonitorOnEvdev machine(navigation());
+    machine.plug();
+    machine.start();
+    auto& virtualKeyboard = machine.kernel.virtualKeyboard();
+    virtualKeyboard.recordWrites = false;
+    const auto type = [&] {
+        for (const auto& [code, value] : std::vector<std::pair<std::uint16_t, int>>{{KEY_CAPSLOCK, 1},
+                                                                                    {KEY_H, 1},
+                                                                                    {KEY_H, 2},
+                                                                                    {KEY_H, 0},
+                                                                                    {KEY_L, 1},
+                                                                                    {KEY_L, 0},
+                                                                                    {KEY_CAPSLOCK, 0},
+                                                                                    {KEY_LEFTSHIFT, 1},
+                                                                                    {KEY_A, 1},
+                                                                                    {KEY_A, 0},
+                                                                                    {KEY_LEFTSHIFT, 0}})
+            machine.kernel.key(EvdevMachine::first, code, value);
+    };
+    const int fd = machine.kernel.device(EvdevMachine::first)->pipe.readEnd();
+    type();
+    machine.scheduler.signalReadable(fd);
+    type();
+    const std::size_t writes = virtualKeyboard.writeCount;
+    {
+        AllocationCounter counter;
+        machine.scheduler.signalReadable(fd);
+        EXPECT_EQ(counter.count(), 0u);
+    }
+    EXPECT_EQ(virtualKeyboard.writeCount, writes + 1);
+}
+
+} // namespace
+} // namespace lorvo::testing
