@@ -10,6 +10,8 @@ void runEncode(const Json& input, ProbeOutput& output);
 void runDocument(const Json& input, ProbeOutput& output);
 void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
+void runStatus(const Json& input, ProbeOutput& output);
+void runApp(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
@@ -17,6 +19,7 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"engine", runEngine},   ProbeCommand{"validate", runValidate},
         ProbeCommand{"encode", runEncode},   ProbeCommand{"document", runDocument},
         ProbeCommand{"compare", runCompare}, ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"status", runStatus},   ProbeCommand{"app", runApp},
     };
     return commands;
 }

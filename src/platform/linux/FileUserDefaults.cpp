@@ -1,5 +1,6 @@
 #include "platform/linux/FileUserDefaults.h"
 
+#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/XDGDirectory.h"
 
 #include <cerrno>
@@ -55,39 +56,6 @@ bool readAll(int fd, std::string& out) {
         out.append(buffer, static_cast<std::size_t>(count));
     }
 }
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now; false when closing reported an error (a late write error).
-    bool close() {
-        if (fd_ < 0) return true;
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -206,7 +174,7 @@ bool FileUserDefaults::writeAtomically(const std::string& text) const {
         logger_.error("Could not write the settings file %{public}s: %{public}s", file_.string(), errorText(errno));
         return false;
     }
-    const bool replaced = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.close() &&
+    const bool replaced = writeAll(fd.get(), text.data(), text.size()) && ::fsync(fd.get()) == 0 && fd.close() &&
                           ::rename(temporary.c_str(), file_.c_str()) == 0;
     if (!replaced) {
         const int number = errno;

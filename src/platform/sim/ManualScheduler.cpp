@@ -30,7 +30,29 @@ private:
 };
 
 ManualScheduler::ManualScheduler(Date wallStart) : wallStart_(wallStart) {}
-ManualScheduler::~ManualScheduler() { stopBackgroundPosts(); }
+ManualScheduler::~ManualScheduler() {
+    stopBackgroundPosts();
+    // Dropping a waiting action can end work whose destructors post or schedule
+    // again (a task dropped where it waits): clear until nothing is left, so
+    // nothing is added to a list while it is being destroyed.
+    const auto hasPosted = [this] {
+        std::lock_guard lock(postedMutex_);
+        return !posted_.empty();
+    };
+    while (!entries_.empty() || !watches_.empty() || !queues_.empty() || hasPosted()) {
+        auto entries = std::move(entries_);
+        entries_.clear();
+        auto watches = std::move(watches_);
+        watches_.clear();
+        auto queues = std::move(queues_);
+        queues_.clear();
+        std::vector<Posted> posted;
+        {
+            std::lock_guard lock(postedMutex_);
+            posted.swap(posted_);
+        }
+    }
+}
 
 TimerHandle ManualScheduler::schedule(Duration delay, std::function<void()> action) {
     auto state = std::make_shared<TimerHandle::State>();
