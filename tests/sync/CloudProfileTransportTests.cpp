@@ -386,7 +386,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, FailedSaveTest,
                                            FailedSaveRow{RecordErrorCode::unknownItem, false, false},
                                            FailedSaveRow{RecordErrorCode::internalError, false, false},
                                            FailedSaveRow{static_cast<RecordErrorCode>(99), false, false},
-                                           FailedSaveRow{RecordErrorCode::serverRecordChanged, false, false}));
+                                           FailedSaveRow{RecordErrorCode::serverRecordChanged, false, false}),
+                         [](const ::testing::TestParamInfo<FailedSaveRow>& info) {
+                             return "code" + std::to_string(static_cast<int>(info.param.code));
+                         });
 
 TEST_F(CloudProfileTransportTest, ThreeSavesFailingForTheNetworkMakeThreeWaitsAndSendingGoesOn) {
     first.connect();
@@ -601,6 +604,24 @@ TEST_F(CloudProfileTransportTest, AnotherAccountOnTheServerIsReportedOnceAndTheS
     EXPECT_EQ(state.account, accountB);
     EXPECT_TRUE(state.zones.empty());
     EXPECT_FALSE(first.transport->isSendingEnabled());
+}
+
+TEST_F(CloudProfileTransportTest, ASignOutOnTheServerIsReportedOnceThenFetchesFail) {
+    for (const AccountStatus status : {AccountStatus::noAccount, AccountStatus::restricted}) {
+        first.remake();
+        first.connection->setAccountStatus(AccountStatus::available);
+        first.connect();
+        ASSERT_FALSE(first.fetch().error);
+        first.log->take();
+        first.connection->setAccountStatus(status);
+        ASSERT_FALSE(first.fetch().error);
+        const auto events = first.log->take();
+        ASSERT_EQ(kinds(events), (std::vector<Case>{Case::accountChanged, Case::state}));
+        EXPECT_FALSE(CloudProfileTransport::decodeEngineState(*events[1].asState()).account);
+        EXPECT_TRUE(first.fetch().failedWith<RecordServerError>()) << "no account to fetch for";
+        EXPECT_TRUE(first.log->take().empty());
+        first.transport->stop();
+    }
 }
 
 TEST_F(CloudProfileTransportTest, TheSameAccountNameOnAnotherServerIsAnotherAccount) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -78,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                             "com.apple.developer.icloud-container-identifiers": ["iCloud.app.lorvo"],
                             "com.apple.developer.icloud-container-environment": ["Production"]})",
                                       std::nullopt},
-                      EntitlementsRow{"not a dictionary", R"(["CloudKit"])", std::nullopt}));
+                      EntitlementsRow{"not a dictionary", R"(["CloudKit"])", std::nullopt}),
+    [](const ::testing::TestParamInfo<EntitlementsRow>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.description))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 class EntitlementsFile : public ::testing::Test {
 protected:

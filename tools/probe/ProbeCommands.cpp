@@ -11,6 +11,7 @@ void runDocument(const Json& input, ProbeOutput& output);
 void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
 void runStatus(const Json& input, ProbeOutput& output);
+void runReport(const Json& input, ProbeOutput& output);
 void runApp(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
@@ -19,7 +20,8 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"engine", runEngine},   ProbeCommand{"validate", runValidate},
         ProbeCommand{"encode", runEncode},   ProbeCommand{"document", runDocument},
         ProbeCommand{"compare", runCompare}, ProbeCommand{"hidutil", runHIDUtilCommand},
-        ProbeCommand{"status", runStatus},   ProbeCommand{"app", runApp},
+        ProbeCommand{"status", runStatus},   ProbeCommand{"report", runReport},
+        ProbeCommand{"app", runApp},
     };
     return commands;
 }

@@ -8,6 +8,7 @@ namespace lorvo {
 // An open file descriptor, closed when it goes out of scope.
 class FileDescriptor {
 public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -26,7 +27,7 @@ public:
     bool close();
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Writes all `size` bytes, retrying after interruptions; false on an error (errno set).

@@ -1,5 +1,7 @@
 #include "platform/qt/QtFilePanels.h"
 
+#include "QtTestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,16 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& application() {
-    // Qt's own dialogs on the offscreen platform: no display, no desktop's native panels.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_PLATFORMTHEME", "");
-    static int argc = 1;
-    static char name[] = "lorvo_platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& application() { return testApplication(); }
 
 // Runs `act` on the panel once it is on screen.
 void whenThePanelShows(std::function<void(QFileDialog&)> act) {
