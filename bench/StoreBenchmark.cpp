@@ -2,82 +2,14 @@
 // each with a full history of 20 versions, on a real database file. The
 // argument is the number of key mappings in each triggered layer (the payload
 // grows with it), the second the versions in each profile's history.
-#include "platform/sim/InMemoryUserDefaults.h"
-#include "storage/ProfileDefaults.h"
-#include "storage/SQLiteProfileStore.h"
+#include "LibraryWorkloads.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
 
 namespace {
 
 using namespace lorvo;
-
-constexpr int profileCount = 50;
-constexpr int fullHistory = 20;
-
-Profile sevenLayerProfile(int number, int mappingsPerLayer) {
-    Profile profile = Profile::stackedPreset().duplicated("Profile " + std::to_string(number));
-    profile.layers.resize(1);
-    const TriggerKey triggers[] = {TriggerKey::capsLock(),    TriggerKey::function(),     TriggerKey::rightCommand(),
-                                   TriggerKey::rightOption(), TriggerKey::rightControl(), TriggerKey::rightShift()};
-    for (int index = 0; index < 6; ++index) {
-        Layer layer = Layer::make(index + 1);
-        layer.trigger = LayerTrigger{triggers[index], {}};
-        for (char key = 'a'; key < 'a' + mappingsPerLayer; ++key) {
-            layer.mappings[std::string(1, key)] =
-                LayerMapping::action(Action::sendKey(KeyBinding{"leftArrow", {Modifier::shift, Modifier::option}}));
-        }
-        profile.layers.push_back(std::move(layer));
-    }
-    return profile;
-}
-
-// A database holding the library and its histories, reached through the
-// one-time migration so that the setup itself costs one save.
-class FullLibrary {
-public:
-    FullLibrary(HistoryClock clock, int mappingsPerLayer, int versionsPerProfile)
-        : folder_(std::filesystem::temp_directory_path() / ("lorvo-bench-" + UUID::random().uuidString())) {
-        std::vector<Profile> profiles;
-        std::vector<ProfileHistoryEntry> history;
-        for (int number = 0; number < profileCount; ++number) {
-            profiles.push_back(sevenLayerProfile(number, mappingsPerLayer));
-            for (int version = 0; version < versionsPerProfile; ++version) {
-                Profile old = profiles.back();
-                old.tapThresholdMilliseconds = 100 + version;
-                history.push_back({UUID::random(), old, Date{750000000.0 - version}});
-            }
-        }
-        InMemoryUserDefaults legacy;
-        legacy.set(ProfileDefaults::profilesKey, UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles(profiles)));
-        legacy.set(ProfileDefaults::historyKey, UserDefaultsValue::bytes(ProfileDefaults::encodeHistory(history)));
-        store = std::make_unique<SQLiteProfileStore>(folder_ / "profiles.sqlite", legacy, std::move(clock));
-        // Observers as the application has them: they read the snapshot.
-        for (int i = 0; i < 3; ++i) {
-            store->addObserver([this](const ProfileStoreChange&) { benchmark::DoNotOptimize(store->manualProfile()); });
-        }
-    }
-    ~FullLibrary() {
-        store.reset();
-        std::filesystem::remove_all(folder_);
-    }
-
-    std::size_t payloadBytes() const { return store->state().encode().size(); }
-
-    std::unique_ptr<SQLiteProfileStore> store;
-
-private:
-    std::filesystem::path folder_;
-};
-
-// The same profile with one key of one layer mapped to `key`.
-Profile withEditedKey(Profile profile, const char* key) {
-    profile.layers[3].mappings["q"] = LayerMapping::action(Action::sendKey(KeyBinding{key, {}}));
-    return profile;
-}
+using namespace lorvo::bench;
 
 void run(benchmark::State& state, HistoryClock clock) {
     FullLibrary library(std::move(clock), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

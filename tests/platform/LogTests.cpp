@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace lorvo {
 namespace {
@@ -112,6 +114,63 @@ TEST_F(FileLogTest, WithoutAUsableFolderItStillKeepsRecentEntries) {
         Logger(log, "tap").error("Tap disabled by timeout; re-enabling");
         EXPECT_EQ(log->entries(Date{0})->size(), 1u);
     }
+}
+
+TEST(FileLogLines, ReadBackAsWrittenAndRefuseDamage) {
+    const LogEntry entry{Date::fromUnixSeconds(1709629503.25), "app.lorvo", "remap", LogLevel::error,
+                         "two\nlines \\ and\r a return"};
+    const std::string line = FileLog::formatLine(entry, 4711);
+    EXPECT_EQ(line, "2024-03-05T09:05:03.250000Z 4711 error [app.lorvo:remap] two\\nlines \\\\ and\\r a return");
+    const auto parsed = FileLog::parseLine(line);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->processID, 4711);
+    EXPECT_EQ(parsed->entry.message, entry.message);
+    EXPECT_EQ(parsed->entry.category, "remap");
+    EXPECT_NEAR(parsed->entry.date.unixSeconds(), 1709629503.25, 1e-6);
+
+    const char* damaged[] = {
+        "",
+        "garbage",
+        "2024-03-05T09:05:03.250000Z",
+        "2024-13-05T09:05:03.250000Z 1 error [app.lorvo:remap] month 13",
+        "2024-03-05T09:05:03.250000Z x error [app.lorvo:remap] no process",
+        "2024-03-05T09:05:03.250000Z 1 loud [app.lorvo:remap] unknown level",
+        "2024-03-05T09:05:03.250000Z 1 error [app.lorvo remap] no colon",
+        "2024-03-05T09:05:03.250000Z 1 error [app.lorvo:remap] bad escape \\q",
+        "2024-03-05T09:05:03.250000Z 1 error [app.lorvo:remap] cut escape \\",
+        "2024-03-05 09:05:03.250 error [app.lorvo:remap] an older form",
+    };
+    for (const char* text : damaged) EXPECT_FALSE(FileLog::parseLine(text)) << text;
+}
+
+TEST_F(FileLogTest, ReadsOnlyThisProcessesEntriesFromItsPrivateFileSkippingGarbage) {
+    const auto folder = directory_ / "app.lorvo";
+    std::filesystem::create_directories(folder);
+    const double now = Date::fromSystemClock(std::chrono::system_clock::now()).unixSeconds();
+    const auto lineAt = [](double at, long process, const char* message) {
+        return FileLog::formatLine(LogEntry{Date::fromUnixSeconds(at), "app.lorvo", "tap", LogLevel::error, message},
+                                   process) +
+               "\n";
+    };
+    {
+        std::ofstream file(folder / FileLog::fileName);
+        file << lineAt(now, static_cast<long>(::getpid()) + 1, "another process") << "\x01\x02 garbage\n"
+             << lineAt(now - 3600, static_cast<long>(::getpid()), "an earlier process with this id")
+             << lineAt(now + 0.5, static_cast<long>(::getpid()), "written by this process");
+    }
+    std::filesystem::permissions(folder / FileLog::fileName, std::filesystem::perms::all);
+    auto log = std::make_shared<FileLog>(folder);
+    ASSERT_TRUE(log->writesToFile());
+    Logger(log, "login").error("Launch at login register failed: %{public}s", "Read-only file system");
+    const auto entries = log->entries(Date{0});
+    ASSERT_TRUE(entries);
+    std::vector<std::string> messages;
+    for (const auto& e : *entries) messages.push_back(e.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"written by this process",
+                                                  "Launch at login register failed: Read-only file system"}));
+    const auto status = std::filesystem::status(folder / FileLog::fileName);
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace

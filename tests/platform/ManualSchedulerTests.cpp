@@ -148,17 +148,25 @@ TEST(ManualScheduler, TakesPostsFromOtherThreadsWhileItRuns) {
     constexpr int postsEach = 500;
     std::vector<std::vector<int>> ran(threads);
     std::atomic<int> finished = 0;
+    // The posters start once the loop has turned, so that their posts come in
+    // while it runs, with timers of its own.
+    std::atomic<bool> turning = false;
+    int ticks = 0;
+    auto timer = scheduler.scheduleRepeating(1ms, [&] {
+        ++ticks;
+        turning = true;
+    });
     std::vector<std::thread> posters;
     for (int t = 0; t < threads; ++t) {
         posters.emplace_back([&, t] {
+            while (!turning) std::this_thread::yield();
             for (int i = 0; i < postsEach; ++i) scheduler.post([&ran, t, i] { ran[t].push_back(i); });
             ++finished;
         });
     }
-    // The loop keeps turning, with timers of its own, while the posts come in.
-    int ticks = 0;
-    auto timer = scheduler.scheduleRepeating(1ms, [&] { ++ticks; });
-    while (finished < threads) scheduler.advance(1ms);
+    do {
+        scheduler.advance(1ms);
+    } while (finished < threads);
     for (auto& poster : posters) poster.join();
     scheduler.runUntilIdle();
 

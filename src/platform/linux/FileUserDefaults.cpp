@@ -1,5 +1,6 @@
 #include "platform/linux/FileUserDefaults.h"
 
+#include "platform/linux/FileIO.h"
 #include "platform/linux/XDGDirectory.h"
 
 #include <cerrno>
@@ -10,8 +11,6 @@
 
 namespace lorvo {
 namespace {
-
-std::string errorText(int number) { return std::strerror(number); }
 
 // The value of one file entry; none for a form this suite does not write.
 std::optional<UserDefaultsValue> decodeEntry(const Json& entry) {
@@ -42,53 +41,6 @@ Json encodeEntry(const UserDefaultsValue& value) {
     return nullptr;
 }
 
-// Reads the whole file behind `fd`; false on a read error (errno set).
-bool readAll(int fd, std::string& out) {
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return true;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        out.append(buffer, static_cast<std::size_t>(count));
-    }
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { close(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now; false when closing reported an error (a late write error).
-    bool close() {
-        if (fd_ < 0) return true;
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 std::optional<std::filesystem::path> FileUserDefaults::defaultDirectory() {
@@ -106,12 +58,14 @@ FileUserDefaults::Contents FileUserDefaults::read() const {
         FileDescriptor fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
         if (!fd) {
             if (errno == ENOENT) return {};
-            logger_.error("Could not read the settings file %{public}s: %{public}s", file_.string(), errorText(errno));
+            logger_.error("Could not read the settings file %{public}s: %{public}s", file_.string(),
+                          systemErrorText(errno));
             return {Json::object(), false};
         }
         std::string text;
         if (!readAll(fd.get(), text)) {
-            logger_.error("Could not read the settings file %{public}s: %{public}s", file_.string(), errorText(errno));
+            logger_.error("Could not read the settings file %{public}s: %{public}s", file_.string(),
+                          systemErrorText(errno));
             return {Json::object(), false};
         }
         try {
@@ -137,7 +91,7 @@ bool FileUserDefaults::setAside() const {
     }
     if (::rename(file_.c_str(), aside.c_str()) != 0) {
         logger_.error("The settings file %{public}s is not valid JSON and could not be set aside: %{public}s",
-                      file_.string(), errorText(errno));
+                      file_.string(), systemErrorText(errno));
         return false;
     }
     logger_.error("The settings file %{public}s was not valid JSON; it was kept as %{public}s and the settings start "
@@ -200,24 +154,10 @@ bool FileUserDefaults::writeAtomically(const std::string& text) const {
                       error.message());
         return false;
     }
-    std::string temporary = (directory / ("." + file_.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd) {
-        logger_.error("Could not write the settings file %{public}s: %{public}s", file_.string(), errorText(errno));
+    if (const auto written = writeFileAtomically(file_, text); !written) {
+        logger_.error("Could not write the settings file %{public}s: %{public}s", file_.string(),
+                      systemErrorText(written.error()));
         return false;
-    }
-    const bool replaced = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.close() &&
-                          ::rename(temporary.c_str(), file_.c_str()) == 0;
-    if (!replaced) {
-        const int number = errno;
-        fd.close();
-        ::unlink(temporary.c_str());
-        logger_.error("Could not write the settings file %{public}s: %{public}s", file_.string(), errorText(number));
-        return false;
-    }
-    // Make the rename itself durable.
-    if (FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder) {
-        ::fsync(folder.get());
     }
     return true;
 }

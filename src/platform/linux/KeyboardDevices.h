@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // comes or goes from now on, until the handle is dropped. Several observers
     // may watch at once; each is told in the order they began to watch.
     virtual TimerHandle observe(Notice attached, Notice removed) = 0;
+    // Why keyboards coming and going cannot be told (the system's error
+    // text); none while they can.
+    virtual std::optional<std::string> watchFailure() const { return std::nullopt; }
 };
 
 } // namespace lorvo

@@ -4,7 +4,7 @@
 
 namespace lorvo {
 
-// Runs tools as child processes with posix_spawn: the executable is started
+// Runs tools as child processes (SpawnedChildProcess): the executable is started
 // from its absolute path (never looked up, never through a shell), with the
 // process's environment, standard input and standard error on /dev/null and
 // standard output captured through a pipe or sent to /dev/null.

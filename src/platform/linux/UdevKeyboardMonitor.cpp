@@ -4,6 +4,7 @@
 
 #include <libudev.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -31,17 +32,25 @@ UdevKeyboardMonitor::UdevKeyboardMonitor(Scheduler& scheduler, std::shared_ptr<L
     : udev_(udev_new()), log_(std::move(log), std::string(logCategory)),
       self_(std::make_shared<UdevKeyboardMonitor*>(this)) {
     if (!udev_) {
-        log_.error("Could not open udev");
+        failure_ = std::strerror(errno);
+        log_.error("Could not open udev: %{public}s", *failure_);
         return;
     }
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (monitor_ && (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "input", nullptr) < 0 ||
-                     udev_monitor_enable_receiving(monitor_) < 0)) {
-        udev_monitor_unref(monitor_);
-        monitor_ = nullptr;
+    if (!monitor_) {
+        failure_ = std::strerror(errno);
+    } else {
+        // Both answer a negative error number when they fail.
+        int rc = udev_monitor_filter_add_match_subsystem_devtype(monitor_, "input", nullptr);
+        if (rc >= 0) rc = udev_monitor_enable_receiving(monitor_);
+        if (rc < 0) {
+            failure_ = std::strerror(-rc);
+            udev_monitor_unref(monitor_);
+            monitor_ = nullptr;
+        }
     }
     if (!monitor_) {
-        log_.error("Could not watch keyboards coming and going");
+        log_.error("Could not watch keyboards coming and going: %{public}s", *failure_);
     } else {
         std::weak_ptr<UdevKeyboardMonitor*> weak = self_;
         watch_ = scheduler.watchReadable(udev_monitor_get_fd(monitor_), [weak] {

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 struct udev;
@@ -34,6 +36,7 @@ public:
 
     std::vector<KeyboardNode> keyboards() const override;
     TimerHandle observe(Notice attached, Notice removed) override;
+    std::optional<std::string> watchFailure() const override { return failure_; }
 
     // Reads every notice waiting on the monitor; runs when its descriptor is readable.
     void drain();
@@ -41,6 +44,7 @@ public:
 private:
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
+    std::optional<std::string> failure_;
     TimerHandle watch_;
     KeyboardObservers observers_;
     // Keyboards listed or reported, by node, with their names: a removal is told only for these.

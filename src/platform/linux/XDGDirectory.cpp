@@ -16,8 +16,13 @@ std::optional<std::filesystem::path> absoluteVariable(const char* name) {
 } // namespace
 
 std::optional<std::filesystem::path> xdgApplicationDirectory(const char* variable, std::string_view homeRelative) {
-    if (auto base = absoluteVariable(variable)) return *base / lorvoLogSubsystem;
-    if (auto home = absoluteVariable("HOME")) return *home / homeRelative / lorvoLogSubsystem;
+    if (auto base = xdgBaseDirectory(variable, homeRelative)) return *base / lorvoLogSubsystem;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> xdgBaseDirectory(const char* variable, std::string_view homeRelative) {
+    if (auto base = absoluteVariable(variable)) return base;
+    if (auto home = absoluteVariable("HOME")) return *home / homeRelative;
     return std::nullopt;
 }
 

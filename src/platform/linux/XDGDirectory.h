@@ -12,4 +12,8 @@ namespace lorvo {
 // variable gives an absolute path.
 std::optional<std::filesystem::path> xdgApplicationDirectory(const char* variable, std::string_view homeRelative);
 
+// The XDG base directory itself: $<variable> when it holds an absolute path,
+// else $HOME/<homeRelative>; none when neither gives an absolute path.
+std::optional<std::filesystem::path> xdgBaseDirectory(const char* variable, std::string_view homeRelative);
+
 } // namespace lorvo

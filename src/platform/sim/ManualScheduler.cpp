@@ -30,7 +30,20 @@ private:
 };
 
 ManualScheduler::ManualScheduler(Date wallStart) : wallStart_(wallStart) {}
-ManualScheduler::~ManualScheduler() { stopBackgroundPosts(); }
+ManualScheduler::~ManualScheduler() {
+    stopBackgroundPosts();
+    // Dropping a waiting action can end work whose destructors post or schedule
+    // again (a task dropped where it waits): clear until nothing is left, so
+    // nothing is added to a list while it is being destroyed.
+    while (!entries_.empty() || !watches_.empty() || !queues_.empty()) {
+        auto entries = std::move(entries_);
+        entries_.clear();
+        auto watches = std::move(watches_);
+        watches_.clear();
+        auto queues = std::move(queues_);
+        queues_.clear();
+    }
+}
 
 TimerHandle ManualScheduler::schedule(Duration delay, std::function<void()> action) {
     auto state = std::make_shared<TimerHandle::State>();
@@ -48,22 +61,14 @@ TimerHandle ManualScheduler::scheduleRepeating(Duration interval, std::function<
 }
 
 void ManualScheduler::post(std::function<void()> task) {
-    auto action = std::make_shared<std::function<void()>>(std::move(task));
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(Posted{sequence_++, std::move(action)});
-}
-
-void ManualScheduler::takePosted() {
-    std::vector<Posted> posted;
-    {
-        std::lock_guard lock(postedMutex_);
-        posted.swap(posted_);
+    if (std::this_thread::get_id() != owner_) {
+        std::lock_guard lock(foreignMutex_);
+        foreignPosts_.push_back(std::move(task));
+        return;
     }
     // A posted task is a timer that is due at once and belongs to nobody.
-    for (Posted& task : posted) {
-        entries_.push_back(Entry{now_, task.sequence, Duration::zero(), std::make_shared<TimerHandle::State>(),
-                                 std::move(task.action)});
-    }
+    entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
+                             std::make_shared<std::function<void()>>(std::move(task))});
 }
 
 std::shared_ptr<SerialQueue> ManualScheduler::makeSerialQueue(const std::string&) {
@@ -97,8 +102,20 @@ std::size_t ManualScheduler::readableWatchers(int fd) const {
                                                   [fd](const Watch& w) { return w.fd == fd && !w.state->cancelled; }));
 }
 
+void ManualScheduler::takeForeignPosts() {
+    std::vector<std::function<void()>> posts;
+    {
+        std::lock_guard lock(foreignMutex_);
+        posts.swap(foreignPosts_);
+    }
+    for (auto& task : posts) {
+        entries_.push_back(Entry{now_, sequence_++, Duration::zero(), std::make_shared<TimerHandle::State>(),
+                                 std::make_shared<std::function<void()>>(std::move(task))});
+    }
+}
+
 bool ManualScheduler::runNextDue(MonotonicTime limit) {
-    takePosted();
+    takeForeignPosts();
     std::erase_if(entries_, [](const Entry& e) { return e.state->cancelled; });
     auto next = std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
@@ -152,13 +169,8 @@ std::size_t ManualScheduler::pendingBackgroundWork() const {
 }
 
 std::size_t ManualScheduler::activeTimers() const {
-    std::size_t posted = 0;
-    {
-        std::lock_guard lock(postedMutex_);
-        posted = posted_.size();
-    }
-    return posted + static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                           [](const Entry& e) { return !e.state->cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.state->cancelled; }));
 }
 
 } // namespace lorvo

@@ -2,20 +2,20 @@
 
 #include "platform/Scheduler.h"
 
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace lorvo {
 
 // A deterministic main loop for tests: time moves only when the test says so,
 // and due timers and posted tasks run in time order, ties in scheduling order.
-// Background queues run their work only when the test drains them. Like a real
-// main loop, it takes posts from other threads; everything else is called on
-// the thread that runs it.
+// Background queues run their work only when the test drains them. Tasks
+// posted from other threads (a test's own worker) wait until the loop next
+// looks for work, in the order they were posted.
 class ManualScheduler final : public Scheduler {
 public:
     explicit ManualScheduler(Date wallStart = Date{700000000.0});
@@ -63,22 +63,14 @@ private:
     class Queue;
 
     bool runNextDue(MonotonicTime limit);
-    // Moves the tasks posted since the last turn among the entries, due now.
-    void takePosted();
+    // Makes the tasks other threads posted due now.
+    void takeForeignPosts();
 
     Date wallStart_;
     double wallOffset_ = 0;
     MonotonicTime now_{0};
-    // Shared with posts from other threads, which take their place in the order at once.
-    std::atomic<std::uint64_t> sequence_ = 0;
+    std::uint64_t sequence_ = 0;
     std::vector<Entry> entries_;
-    struct Posted {
-        std::uint64_t sequence;
-        std::shared_ptr<std::function<void()>> action;
-    };
-    // Tasks posted, from any thread, and not yet among the entries.
-    mutable std::mutex postedMutex_;
-    std::vector<Posted> posted_;
     struct Watch {
         int fd;
         std::shared_ptr<TimerHandle::State> state;
@@ -87,6 +79,9 @@ private:
     std::vector<Watch> watches_;
     // Held strongly: like a real queue, work queued before the last owner let go still runs.
     std::vector<std::shared_ptr<Queue>> queues_;
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex foreignMutex_;
+    std::vector<std::function<void()>> foreignPosts_;
 };
 
 } // namespace lorvo

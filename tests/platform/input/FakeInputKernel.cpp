@@ -1,5 +1,7 @@
 #include "FakeInputKernel.h"
 
+#include "platform/linux/EvdevKeyCodes.h"
+
 #include <fcntl.h>
 #include <ostream>
 #include <stdexcept>
@@ -150,9 +152,17 @@ std::shared_ptr<FakeDeviceState> FakeInputKernel::addDevice(const std::string& d
 
 void FakeInputKernel::key(const std::string& devnode, std::uint16_t code, std::int32_t value) {
     const std::uint64_t now = clock_.nanoseconds();
-    // The USB HID usage of the key as the scan code, as a USB keyboard sends it;
-    // ignored by the reader, present so the stream looks as the kernel's does.
-    queue(devnode, {makeEvent(now, EV_MSC, MSC_SCAN, 0x70000 + code), makeEvent(now, EV_KEY, code, value),
+    // The kernel's own repeats come without a scan code.
+    if (value == 2) {
+        queue(devnode, {makeEvent(now, EV_KEY, code, value), makeEvent(now, EV_SYN, SYN_REPORT, 0)});
+        return;
+    }
+    // A USB keyboard sends the key's HID usage (page 7) as the scan code before
+    // the key; the reader ignores it, the stream has it as the kernel's does.
+    const auto virtualCode = EvdevKeyCodes::virtualCode(code);
+    const auto usage = virtualCode ? EvdevKeyCodes::usage(*virtualCode) : std::nullopt;
+    const std::int32_t scan = usage ? static_cast<std::int32_t>(0x70000 | (*usage & 0xFFFF)) : 0x70000 + code;
+    queue(devnode, {makeEvent(now, EV_MSC, MSC_SCAN, scan), makeEvent(now, EV_KEY, code, value),
                     makeEvent(now, EV_SYN, SYN_REPORT, 0)});
 }
 

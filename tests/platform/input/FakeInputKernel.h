@@ -110,8 +110,12 @@ public:
     TimerHandle observe(Notice attached, Notice removed) override {
         return observers_.add(std::move(attached), std::move(removed));
     }
+    std::optional<std::string> watchFailure() const override { return failure; }
     void attach(const KeyboardNode& node, bool notify = true);
     void remove(const std::string& devnode);
+
+    // Set: no notices can come (as without a udev monitor).
+    std::optional<std::string> failure;
 
 private:
     std::vector<KeyboardNode> attached_;

@@ -30,6 +30,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Wherever it runs: either it watches udev and draining never blocks, or it
+// says why it cannot.
+TEST(UdevKeyboardMonitor, WatchesOrSaysWhyNot) {
+    WatchScheduler scheduler;
+    auto log = std::make_shared<InMemoryLog>();
+    UdevKeyboardMonitor monitor(scheduler, log);
+    if (monitor.isMonitoring()) {
+        EXPECT_GE(monitor.fd(), 0);
+        EXPECT_FALSE(monitor.watchFailure());
+        EXPECT_EQ(scheduler.watchedDescriptors(), std::vector<int>{monitor.fd()});
+        monitor.drain();
+    } else {
+        EXPECT_EQ(monitor.fd(), -1);
+        ASSERT_TRUE(monitor.watchFailure());
+        EXPECT_FALSE(monitor.watchFailure()->empty());
+        EXPECT_TRUE(scheduler.watchedDescriptors().empty());
+    }
+}
+
 TEST(UdevKeyboardMonitor, ListsOnlyKeyboardEventDevices) {
     if (access("/dev/input", F_OK) != 0) GTEST_SKIP() << "This machine has no input devices (/dev/input is absent)";
     WatchScheduler scheduler;

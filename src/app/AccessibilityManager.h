@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/Scheduler.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lorvo {
+
+// Watches whether the process may read the keyboards and post input, which no
+// notification announces: once a second while polling, and reports every
+// change of the answer. Main thread.
+class AccessibilityManager {
+public:
+    static constexpr Duration pollInterval = std::chrono::seconds(1);
+    // The help page that says how to grant input access.
+    static constexpr std::string_view helpPage = "help/input-access.html";
+
+    AccessibilityManager(Scheduler& scheduler, std::shared_ptr<Accessibility> accessibility);
+    ~AccessibilityManager();
+    AccessibilityManager(const AccessibilityManager&) = delete;
+    AccessibilityManager& operator=(const AccessibilityManager&) = delete;
+
+    // Starts the 1.0 s poll unless it runs; the first poll is one interval later.
+    void startPolling();
+    // Asks once and reports a changed answer.
+    void poll();
+    void stopPolling();
+
+    bool isPolling() const { return pollTimer_.isActive(); }
+    bool lastKnownState() const { return lastKnownState_; }
+
+    // The address that every "open settings" control opens: the help page
+    // installed with the application (or in the source tree of a build), a
+    // file URL; computed once.
+    static const std::string& settingsURL();
+
+    // Told the new state on every change.
+    std::function<void(bool trusted)> onChange;
+
+private:
+    Scheduler& scheduler_;
+    std::shared_ptr<Accessibility> accessibility_;
+    TimerHandle pollTimer_;
+    bool lastKnownState_;
+    std::shared_ptr<AccessibilityManager*> self_;
+};
+
+} // namespace lorvo

@@ -1,0 +1,178 @@
+#include "app/ProblemReport.h"
+
+#include "base/UTF8.h"
+#include "base/UnicodeText.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <ctime>
+#include <locale.h>
+
+namespace lorvo {
+namespace {
+
+bool isAlphanumeric(char32_t scalar) {
+    switch (QChar::category(scalar)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other: return true;
+    default: return false;
+    }
+}
+
+// The user's time formats, read once from the environment.
+locale_t userTimeLocale() {
+    static const locale_t locale = [] {
+        locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+        return user ? user : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+    }();
+    return locale;
+}
+
+struct LoggedError {
+    std::string key;
+    Date latest;
+    int count = 1;
+};
+
+} // namespace
+
+std::string localeTimeText(Date date) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(date.toSystemClock());
+    std::tm parts{};
+    ::localtime_r(&seconds, &parts);
+    std::array<char, 128> buffer{};
+    const locale_t locale = userTimeLocale();
+    const std::size_t length = locale ? ::strftime_l(buffer.data(), buffer.size(), "%X", &parts, locale)
+                                      : std::strftime(buffer.data(), buffer.size(), "%X", &parts);
+    return std::string(buffer.data(), length);
+}
+
+std::vector<std::string> recentLoggedErrors(const Log& log, Date now, std::size_t limit,
+                                            const std::function<std::string(Date)>& timeText) {
+    const auto entries = log.entries(now.adding(-86400.0));
+    if (!entries) return {};
+    std::vector<LoggedError> errors;
+    for (const LogEntry& entry : *entries) {
+        if (entry.subsystem != lorvoLogSubsystem) continue;
+        if (entry.level != LogLevel::error && entry.level != LogLevel::fault) continue;
+        std::string key = "[" + entry.category + "] " + entry.message;
+        const auto earlier =
+            std::find_if(errors.begin(), errors.end(), [&](const LoggedError& error) { return error.key == key; });
+        if (earlier != errors.end()) {
+            earlier->latest = entry.date;
+            ++earlier->count;
+        } else {
+            errors.push_back(LoggedError{std::move(key), entry.date});
+        }
+    }
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const LoggedError& a, const LoggedError& b) { return a.latest < b.latest; });
+    const std::size_t first = errors.size() > limit ? errors.size() - limit : 0;
+    std::vector<std::string> lines;
+    for (std::size_t i = first; i < errors.size(); ++i) {
+        std::string line = timeText(errors[i].latest) + " " + errors[i].key;
+        if (errors[i].count >= 2) line += " (\u00D7" + std::to_string(errors[i].count) + ")";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string problemDiagnostics(const std::string& status, const ProblemEnvironment& environment, const Log& log,
+                               Date now) {
+    const BundleInfo& bundle = environment.bundle;
+    const auto errors = recentLoggedErrors(log, now, ProblemReporter::errorLimit, environment.timeText);
+    std::vector<std::string> lines = {
+        appDisplayName(bundle) + " " + bundle.shortVersion.value_or("?") + " (" + bundle.version.value_or("?") + ")",
+        "macOS " + environment.operatingSystemVersion(),
+        "Mac: " + environment.machineModel(),
+        "Status: " + status,
+        errors.empty() ? "Recent errors: none" : "Recent errors:",
+    };
+    lines.insert(lines.end(), errors.begin(), errors.end());
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+    return text;
+}
+
+std::string percentEncodedForMail(std::string_view text) {
+    static constexpr std::string_view hex = "0123456789ABCDEF";
+    const std::string valid = UTF8::replacingInvalid(text);
+    std::string out;
+    out.reserve(valid.size() * 3);
+    for (std::size_t i = 0; i < valid.size();) {
+        const auto scalar = UnicodeText::scalarAt(valid, i);
+        const std::string_view bytes = std::string_view(valid).substr(i, scalar.length);
+        i += scalar.length;
+        const char32_t c = scalar.value;
+        if (c == '-' || c == '.' || c == '_' || c == '~' || isAlphanumeric(c)) {
+            out += bytes;
+            continue;
+        }
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            out += '%';
+            out += hex[value >> 4];
+            out += hex[value & 0x0f];
+        }
+    }
+    return out;
+}
+
+ProblemReportMail problemReportMail(const std::string& body, const std::string& displayName,
+                                    const std::string& supportAddress) {
+    ProblemReportMail mail;
+    mail.subject = displayName + " problem report";
+    mail.link = "mailto:" + supportAddress + "?subject=" + percentEncodedForMail(mail.subject) +
+                "&body=" + percentEncodedForMail(body);
+    return mail;
+}
+
+ProblemReporter::ProblemReporter(Scheduler& scheduler, std::shared_ptr<const Log> log, ProblemEnvironment environment,
+                                 OpenURL openURL, std::shared_ptr<Pasteboard> pasteboard)
+    : scheduler_(scheduler), log_(std::move(log)), environment_(std::move(environment)), openURL_(std::move(openURL)),
+      pasteboard_(std::move(pasteboard)), queue_(scheduler.makeSerialQueue("app.lorvo.report")),
+      self_(std::make_shared<ProblemReporter*>(this)) {}
+
+ProblemReporter::~ProblemReporter() = default;
+
+void ProblemReporter::reportProblem(std::string status) {
+    const Date now = scheduler_.wallNow();
+    scheduler_.runInBackground(
+        *queue_,
+        [log = log_, environment = environment_, status = std::move(status), now] {
+            return problemDiagnostics(status, environment, *log, now);
+        },
+        [weak = std::weak_ptr<ProblemReporter*>(self_)](std::string diagnostics) {
+            if (const auto alive = weak.lock()) (*alive)->sendProblemReport(std::string(bodyStart) + diagnostics);
+        });
+}
+
+void ProblemReporter::sendProblemReport(const std::string& body) {
+    const std::string& address = environment_.bundle.supportAddress;
+    const auto mail = problemReportMail(body, appDisplayName(environment_.bundle), address);
+    if (openURL_ && openURL_(mail.link)) return;
+    pasteboard_->clearContents();
+    pasteboard_->setString(body, Pasteboard::plainTextType);
+    if (onAlert) {
+        onAlert(ProblemReportAlert{"Report copied",
+                                   "No mail app is set up. The report is on the clipboard. Paste it into an email to " +
+                                       address + "."});
+    }
+}
+
+} // namespace lorvo

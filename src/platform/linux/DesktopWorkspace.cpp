@@ -1,0 +1,116 @@
+#include "platform/linux/DesktopWorkspace.h"
+
+#include "platform/linux/Spawn.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace lorvo {
+
+std::string DesktopWorkspace::defaultSearchPath() {
+    const char* path = std::getenv("PATH");
+    return path && path[0] ? path : "/usr/local/bin:/usr/bin:/bin";
+}
+
+DesktopWorkspace::DesktopWorkspace(Scheduler& scheduler, Options options)
+    : options_(std::move(options)), link_(std::make_shared<MainThreadLink>(scheduler)) {}
+
+DesktopWorkspace::~DesktopWorkspace() { link_->sever(); }
+
+std::shared_ptr<const DesktopApplicationIndex> DesktopWorkspace::index() {
+    {
+        std::lock_guard lock(mutex_);
+        if (index_) return index_;
+    }
+    auto scanned = DesktopApplicationIndex::scan(options_.folders);
+    std::lock_guard lock(mutex_);
+    if (!index_) index_ = std::move(scanned);
+    return index_;
+}
+
+void DesktopWorkspace::refreshIfOutdated() {
+    const auto current = index();
+    if (!current->isOutdated()) return;
+    auto scanned = DesktopApplicationIndex::scan(options_.folders);
+    std::lock_guard lock(mutex_);
+    index_ = std::move(scanned);
+}
+
+bool DesktopWorkspace::isLaunchable(const DesktopEntry& entry) const {
+    if (!entry.command()) return false;
+    if (const auto tryExec = entry.string("TryExec")) return findProgram(*tryExec, options_.searchPath).has_value();
+    return true;
+}
+
+std::optional<std::filesystem::path> DesktopWorkspace::urlForApplication(std::string_view bundleIdentifier) {
+    auto current = index();
+    const DesktopApplicationIndex::Application* application = current->find(bundleIdentifier);
+    if (!application && current->isOutdated()) {
+        refreshIfOutdated();
+        current = index();
+        application = current->find(bundleIdentifier);
+    }
+    if (!application || !isLaunchable(application->entry)) return std::nullopt;
+    return application->path;
+}
+
+void DesktopWorkspace::openApplication(const std::filesystem::path& application, LaunchCompletion completion) {
+    const auto entry = readDesktopFile(application);
+    if (!entry) {
+        completion(std::unexpected(entry.error()));
+        return;
+    }
+    const auto command = entry->command();
+    if (!command) {
+        completion(std::unexpected("The desktop entry " + application.string() + " has no command that can be run."));
+        return;
+    }
+    const auto program = findProgram(command->front(), options_.searchPath);
+    if (!program) {
+        completion(std::unexpected(command->front() + ": " + describeSystemError(ENOENT)));
+        return;
+    }
+    const std::vector<std::string> arguments(command->begin() + 1, command->end());
+    auto started = options_.launcher->start(*program, arguments, nullptr);
+    if (!started) {
+        completion(std::unexpected(started.error()));
+        return;
+    }
+    completion({});
+}
+
+void DesktopWorkspace::openFile(const std::filesystem::path& file, OpenCompletion completion) {
+    // Only an absolute path: nothing handed to the opener may read as one of its options.
+    if (!file.is_absolute()) {
+        completion(false);
+        return;
+    }
+    open(file.string(), std::move(completion));
+}
+
+void DesktopWorkspace::openURL(const std::string& url, OpenCompletion completion) {
+    if (url.empty() || url.front() == '-') {
+        completion(false);
+        return;
+    }
+    open(url, std::move(completion));
+}
+
+void DesktopWorkspace::open(const std::string& argument, OpenCompletion completion) {
+    auto shared = std::make_shared<OpenCompletion>(std::move(completion));
+    auto started = options_.launcher->start(options_.opener, {argument}, [link = link_, shared](int status) {
+        link->post([shared, status] { (*shared)(status == 0); });
+    });
+    if (!started) (*shared)(false);
+}
+
+std::shared_ptr<Image> DesktopWorkspace::icon(const std::filesystem::path& application) {
+    if (!options_.iconLoader) return nullptr;
+    const auto entry = readDesktopFile(application);
+    if (!entry) return nullptr;
+    const auto icon = entry->string("Icon");
+    if (!icon || icon->empty()) return nullptr;
+    return options_.iconLoader(*icon);
+}
+
+} // namespace lorvo

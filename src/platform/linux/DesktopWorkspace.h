@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/DesktopApplications.h"
+#include "platform/MainThreadLink.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Workspace.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lorvo {
+
+// The workspace of a Linux desktop: applications are the desktop entries of
+// the XDG data folders, known by their desktop-file ids; opening one starts the
+// program its "Exec=" names, as an argument vector; files and links open
+// through the desktop's opener (xdg-open) with the path or link as its one
+// argument. An identifier is only ever looked up among the entries a scan
+// found, so no identifier can make a path or choose a program.
+class DesktopWorkspace final : public Workspace {
+public:
+    // Makes the image of an entry's "Icon=" value: a theme icon name or an
+    // absolute file; none when there is no such icon.
+    using IconLoader = std::function<std::shared_ptr<Image>(const std::string& icon)>;
+
+    struct Options {
+        std::vector<std::filesystem::path> folders = applicationFolders();
+        // Where bare program names are looked for ($PATH).
+        std::string searchPath = defaultSearchPath();
+        std::filesystem::path opener = "/usr/bin/xdg-open";
+        std::shared_ptr<ProgramLauncher> launcher;
+        IconLoader iconLoader;
+    };
+
+    static std::string defaultSearchPath();
+
+    DesktopWorkspace(Scheduler& scheduler, Options options);
+    ~DesktopWorkspace() override;
+    DesktopWorkspace(const DesktopWorkspace&) = delete;
+    DesktopWorkspace& operator=(const DesktopWorkspace&) = delete;
+
+    // The entries as last scanned; scans on first use. Any thread.
+    std::shared_ptr<const DesktopApplicationIndex> index();
+    // Scans again when a folder changed; any thread, meant for a background one.
+    void refreshIfOutdated();
+
+    // An application that its entry hides, whose "TryExec" program is
+    // missing, or whose command cannot be read counts as not installed. A miss
+    // scans again when the folders changed since the last scan.
+    std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) override;
+    void openApplication(const std::filesystem::path& application, LaunchCompletion completion) override;
+    void openFile(const std::filesystem::path& file, OpenCompletion completion) override;
+    void openURL(const std::string& url, OpenCompletion completion) override;
+    std::shared_ptr<Image> icon(const std::filesystem::path& application) override;
+
+private:
+    bool isLaunchable(const DesktopEntry& entry) const;
+    void open(const std::string& argument, OpenCompletion completion);
+
+    Options options_;
+    std::shared_ptr<MainThreadLink> link_;
+    std::mutex mutex_;
+    std::shared_ptr<const DesktopApplicationIndex> index_;
+};
+
+} // namespace lorvo

@@ -1,0 +1,169 @@
+#include "app/ProfileStoreOpening.h"
+#include "app/SingleInstance.h"
+#include "platform/sim/InMemoryUserDefaults.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <unistd.h>
+
+namespace lorvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Instances whose process ends a given time after the quit request (never: it does not answer).
+struct FakeWorld {
+    MonotonicTime now{0};
+    std::vector<std::string> events;
+    std::optional<LaunchTime> current = 100;
+
+    struct Spec {
+        std::string name;
+        std::optional<LaunchTime> launched;
+        std::optional<Duration> quitsAfter; // none: never
+        bool alreadyGone = false;
+    };
+    std::vector<Spec> specs;
+
+    class Instance final : public RunningInstance {
+    public:
+        Instance(FakeWorld& world, Spec spec) : world_(world), spec_(std::move(spec)) {}
+        std::optional<LaunchTime> launchTime() const override { return spec_.launched; }
+        void requestQuit() override {
+            world_.events.push_back(at() + " quit " + spec_.name);
+            if (spec_.quitsAfter) endsAt_ = world_.now + *spec_.quitsAfter;
+        }
+        bool isRunning() const override { return !spec_.alreadyGone && (!endsAt_ || world_.now < *endsAt_); }
+        void forceTerminate() override { world_.events.push_back(at() + " force " + spec_.name); }
+
+    private:
+        std::string at() const {
+            return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(world_.now).count());
+        }
+        FakeWorld& world_;
+        Spec spec_;
+        std::optional<MonotonicTime> endsAt_;
+    };
+
+    class Instances final : public RunningInstances {
+    public:
+        explicit Instances(FakeWorld& world) : world_(world) {}
+        std::optional<LaunchTime> currentLaunchTime() const override { return world_.current; }
+        std::vector<std::unique_ptr<RunningInstance>> instances() override {
+            std::vector<std::unique_ptr<RunningInstance>> out;
+            for (const auto& spec : world_.specs) out.push_back(std::make_unique<Instance>(world_, spec));
+            return out;
+        }
+
+    private:
+        FakeWorld& world_;
+    };
+
+    std::vector<std::string> run() {
+        Instances instances(*this);
+        int sleeps = 0;
+        terminateOtherInstances(instances, InstanceWait{50ms, 5000ms, [this] { return now; },
+                                                        [this, &sleeps](Duration d) {
+                                                            EXPECT_EQ(d, 50ms);
+                                                            ++sleeps;
+                                                            now += d;
+                                                        }});
+        return events;
+    }
+};
+
+TEST(TerminateOtherInstances, AsksEachOlderInstanceInTurnThenForcesIt) {
+    FakeWorld world;
+    world.specs = {
+        {"older-quick", 50, 120ms},
+        {"self", 100, std::nullopt},
+        {"newer", 150, std::nullopt},
+        {"older-stuck", 99, std::nullopt},
+        {"no-launch-time", std::nullopt, std::nullopt},
+        {"older-gone", 10, std::nullopt, true},
+    };
+    EXPECT_EQ(world.run(), (std::vector<std::string>{
+                               "0 quit older-quick",
+                               // Polled every 50 ms: gone at 120 ms, seen at 150 ms.
+                               "150 force older-quick",
+                               "150 quit older-stuck",
+                               "5150 force older-stuck",
+                               // Already gone at the first test: no wait, still forced.
+                               "5150 quit older-gone",
+                               "5150 force older-gone",
+                           }));
+}
+
+TEST(TerminateOtherInstances, WithoutItsOwnLaunchTimeTouchesNothing) {
+    FakeWorld world;
+    world.current.reset();
+    world.specs = {{"older", 1, 0ms}};
+    EXPECT_TRUE(world.run().empty());
+}
+
+TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAppFolder) {
+    TemporaryFolder data;
+    InMemoryUserDefaults defaults;
+    std::vector<std::string> order;
+    DefaultProfileStoreSetup setup;
+    setup.terminateOtherInstances = [&] {
+        order.push_back("terminate");
+        EXPECT_FALSE(std::filesystem::exists(data.path / "share"));
+    };
+    setup.applicationSupport = data.path / "share";
+    auto store = makeDefaultProfileStore(setup, defaults);
+    ASSERT_TRUE(store.has_value()) << store.error().informativeText;
+    EXPECT_EQ(order, std::vector<std::string>{"terminate"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.path / "share" / "app.lorvo" / "profiles.sqlite"));
+    EXPECT_FALSE((*store)->snapshot().profiles.empty());
+}
+
+TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertAndIsLeftUntouched) {
+    TemporaryFolder data;
+    const auto folder = data.path / "app.lorvo";
+    std::filesystem::create_directories(folder);
+    const std::string garbage = "This is not a database, but it is the user's file.\n" + std::string(4096, 'x');
+    std::ofstream(folder / "profiles.sqlite", std::ios::binary) << garbage;
+
+    InMemoryUserDefaults defaults;
+    DefaultProfileStoreSetup setup;
+    setup.applicationSupport = data.path;
+    const auto store = makeDefaultProfileStore(setup, defaults);
+    ASSERT_FALSE(store.has_value());
+    const ProfileStoreOpeningFailure& failure = store.error();
+    EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
+    EXPECT_EQ(failure.buttonTitle, "Quit");
+    EXPECT_EQ(failure.exitStatus, 1);
+    const std::string sentence = "Lorvo has kept your existing data and will not start keyboard remapping. ";
+    ASSERT_TRUE(failure.informativeText.starts_with(sentence)) << failure.informativeText;
+    EXPECT_GT(failure.informativeText.size(), sentence.size()) << "the store's own error text follows";
+
+    std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, garbage);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"profiles.sqlite"}) << "no journal or sidecar left behind";
+}
+
+TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {
+    InMemoryUserDefaults defaults;
+    DefaultProfileStoreSetup unknown;
+    const auto none = makeDefaultProfileStore(unknown, defaults);
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error().exitStatus, 1);
+
+    TemporaryFolder data;
+    std::ofstream(data.path / "file") << "x";
+    DefaultProfileStoreSetup blocked;
+    blocked.applicationSupport = data.path / "file" / "share";
+    const auto refused = makeDefaultProfileStore(blocked, defaults);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().messageText, "Your profiles could not be opened");
+}
+
+} // namespace
+} // namespace lorvo

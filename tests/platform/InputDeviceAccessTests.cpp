@@ -1,0 +1,89 @@
+#include "platform/linux/InputDeviceAccess.h"
+#include "platform/linux/SystemDescription.h"
+
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+namespace lorvo {
+namespace {
+
+TEST(InputDeviceAccess, TellsKeyboardsFromOtherKeyDevices) {
+    const std::pair<std::string, bool> cases[] = {
+        {"120013 0 0 0 0 0 0 0 0 0 0 0 e080ffdf01cfffff fffffffffffffffe\n", true}, // a full keyboard
+        {"3 0 0 0 fffffffffffffffe", true},
+        {"fffffffe", true},
+        {"100000 0 0 0 0 0 0 0 0\n", false},   // a power button
+        {"1f0000 0 0 0 0 0 0 0 0 0\n", false}, // a mouse's buttons
+        {"0\n", false},
+        {"", false},
+        {"zz", false},
+    };
+    for (const auto& [bits, keyboard] : cases)
+        EXPECT_EQ(InputDeviceAccess::isKeyboardCapability(bits), keyboard) << bits;
+}
+
+TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
+    TemporaryFolder sys;
+    const auto addDevice = [&](const std::string& name, const std::string& keyBits) {
+        const auto folder = sys.path / "class" / name / "device" / "capabilities";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "key") << keyBits;
+    };
+    addDevice("event3", "fffffffffffffffe\n");
+    addDevice("event7", "120013 0 fffffffffffffffe\n");
+    addDevice("event9", "100000 0\n");         // not a keyboard
+    addDevice("mouse0", "fffffffffffffffe\n"); // not an event device
+    const InputDeviceAccess::Paths paths{sys.path / "class", "/dev/input", "/dev/uinput"};
+
+    struct Case {
+        std::set<std::string> allowed;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {{"/dev/uinput", "/dev/input/event3", "/dev/input/event7"}, true},
+        {{"/dev/input/event3", "/dev/input/event7"}, false},
+        {{"/dev/uinput", "/dev/input/event3"}, false},
+        {{"/dev/uinput", "/dev/input/event3", "/dev/input/event7", "/dev/input/event9"}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, int>> asked;
+        const InputDeviceAccess access(paths, [&](const std::filesystem::path& file, int mode) {
+            asked.emplace_back(file.string(), mode);
+            return c.allowed.contains(file.string());
+        });
+        EXPECT_EQ(access.isProcessTrusted(), c.trusted);
+        for (const auto& [file, mode] : asked) EXPECT_EQ(mode, file == "/dev/uinput" ? W_OK : R_OK) << file;
+    }
+    const InputDeviceAccess access(paths, [](const std::filesystem::path&, int) { return true; });
+    EXPECT_EQ(access.keyboardDevices(), (std::vector<std::filesystem::path>{"/dev/input/event3", "/dev/input/event7"}));
+}
+
+TEST(SystemDescription, ReadsThePrettyNameAndTheModel) {
+    TemporaryFolder folder;
+    const std::pair<std::string, std::string> releases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"PRETTY_NAME='Fedora Linux 39'\n", "Fedora Linux 39"},
+        {"PRETTY_NAME=Arch\n", "Arch"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
+        {"NAME=x\n", "Linux"},
+        {"PRETTY_NAME=\"\"\n", "Linux"},
+    };
+    for (const auto& [text, version] : releases) {
+        std::ofstream(folder.path / "os-release") << text;
+        EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "os-release"), version) << text;
+    }
+    EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "missing"), "Linux");
+
+    std::ofstream(folder.path / "product_name") << "ThinkPad X1 Carbon Gen 9\n";
+    EXPECT_EQ(SystemDescription::machineModel(folder.path / "product_name"), "ThinkPad X1 Carbon Gen 9");
+    EXPECT_EQ(SystemDescription::machineModel(folder.path / "missing"), "");
+}
+
+} // namespace
+} // namespace lorvo

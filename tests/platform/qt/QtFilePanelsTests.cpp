@@ -1,0 +1,92 @@
+#include "platform/qt/QtFilePanels.h"
+
+#include "QtTestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+namespace lorvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() { return testApplication(); }
+
+// Runs `act` on the panel once it is on screen.
+void whenThePanelShows(std::function<void(QFileDialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+    });
+}
+
+class QtFilePanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        application();
+        folder = fs::temp_directory_path() / ("lorvo-panels-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    QString folderText() const { return QString::fromStdString(folder.string()); }
+
+    fs::path folder;
+    QtFilePanels panels;
+};
+
+TEST_F(QtFilePanelsTest, TheSavePanelOffersTheSuggestedNameForAJSONFile) {
+    QString offered;
+    QStringList filters;
+    whenThePanelShows([&](QFileDialog& dialog) {
+        offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        filters = dialog.nameFilters();
+        // The panel as the user sees it, kept in the build folder to look at.
+        dialog.grab().save(QString::fromStdString((fs::current_path() / "lorvo-save-panel.png").string()));
+        dialog.setDirectory(folderText());
+        dialog.selectFile("Work.json");
+        static_cast<QDialog&>(dialog).accept(); // as the Save or Open button does
+    });
+    EXPECT_EQ(panels.chooseJSONFileToSave("Work.json"), folder / "Work.json");
+    EXPECT_EQ(offered, "Work.json");
+    EXPECT_EQ(filters, QStringList{"JSON (*.json)"});
+}
+
+TEST_F(QtFilePanelsTest, TheOpenPanelAnswersTheChosenFileAndNothingWhenCancelled) {
+    std::ofstream(folder / "Home.json") << "{}";
+    whenThePanelShows([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+        dialog.setDirectory(folderText());
+        dialog.selectFile(QString::fromStdString((folder / "Home.json").string()));
+        static_cast<QDialog&>(dialog).accept(); // as the Save or Open button does
+    });
+    EXPECT_EQ(panels.chooseJSONFileToOpen(), folder / "Home.json");
+
+    whenThePanelShows([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(panels.chooseJSONFileToOpen(), std::nullopt);
+    whenThePanelShows([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(panels.chooseJSONFileToSave("Work.json"), std::nullopt);
+}
+
+TEST_F(QtFilePanelsTest, ReadsAndReplacesTheChosenFilesWhole) {
+    const fs::path file = folder / "Work.json";
+    ASSERT_TRUE(panels.writeAtomically(file, Bytes{'{', '}'}));
+    EXPECT_EQ(panels.read(file, 2), (Bytes{'{', '}'}));
+    EXPECT_EQ(panels.read(file, 1), std::unexpected(FileAccessError{FileAccessError::Case::tooLarge, {}}));
+}
+
+} // namespace
+} // namespace lorvo
