@@ -21,6 +21,8 @@ const char* messageOf(ProfileSyncError::Case kind) {
 
 ProfileSyncError::ProfileSyncError(Case kind) : Error(messageOf(kind)), case_(kind) {}
 
+ProfileSyncError::ProfileSyncError(Case kind, const std::string& message) : Error(message), case_(kind) {}
+
 ProfileSyncError ProfileSyncError::storageUnavailable(int sqliteResultCode, std::string sqliteMessage) {
     ProfileSyncError error(Case::storageUnavailable);
     error.sqliteResultCode_ = sqliteResultCode;
