@@ -52,6 +52,13 @@ std::size_t MacActionRunner::Hash::operator()(KeyOf key) const {
     return actionHash(*key.action);
 }
 
+bool MacActionRunner::Equal::operator()(KeyOf a, KeyOf b) const {
+    const NamedActionTarget* first = a.action->asShortcut();
+    const NamedActionTarget* second = b.action->asShortcut();
+    if (first || second) return first && second && first->id == second->id;
+    return *a.action == *b.action;
+}
+
 bool MacActionRunner::Equal::operator()(KeyOf a, const ExecutionID& b) const {
     if (const NamedActionTarget* target = a.action->asShortcut()) {
         const auto* identifier = std::get_if<std::string>(&b.value_);
@@ -59,6 +66,11 @@ bool MacActionRunner::Equal::operator()(KeyOf a, const ExecutionID& b) const {
     }
     const auto* action = std::get_if<MacAction>(&b.value_);
     return action && *action == *a.action;
+}
+
+std::string MacActionRunner::defaultShortcutsToolPath(const std::optional<std::filesystem::path>& executable) {
+    if (executable && executable->is_absolute()) return (executable->parent_path() / "lorvo-shortcuts").string();
+    return "/usr/bin/lorvo-shortcuts";
 }
 
 MacActionRunner::MacActionRunner(Scheduler& scheduler, Dependencies dependencies)
@@ -72,7 +84,7 @@ void MacActionRunner::run(const MacAction& action) {
     if (running_.find(KeyOf{&action}) != running_.end()) return;
 
     auto task = std::make_shared<Task>(Task{action, CancellationSource()});
-    running_.emplace(ExecutionID::of(action), task);
+    running_.emplace(KeyOf{&task->action}, task);
     scheduler_.post([alive = std::weak_ptr(liveness_), this, task] {
         if (alive.expired()) return;
         start(task);

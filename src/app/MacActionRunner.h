@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ public:
     using ShortcutListResult = std::expected<ShortcutList, ActionFailure>;
 
     static constexpr Duration shortcutListTimeout = std::chrono::seconds(15);
+
+    // Where the Shortcuts tool is installed: beside the running `lorvo`
+    // executable (given by its absolute path), else in /usr/bin.
+    static std::string defaultShortcutsToolPath(const std::optional<std::filesystem::path>& executable);
     static constexpr Duration shortcutListFreshness = std::chrono::seconds(60);
 
     MacActionRunner(Scheduler& scheduler, Dependencies dependencies);
@@ -114,7 +119,9 @@ public:
     static ShortcutListResult parseShortcutList(std::string_view output);
 
 private:
-    // The key an action runs under, looked up without copying the action.
+    // The key an action runs under, without a copy of the action: the table's
+    // keys point at the action their own task holds, and a look-up at the
+    // caller's. The key path allocates no key.
     struct KeyOf {
         const MacAction* action;
     };
@@ -126,6 +133,7 @@ private:
     struct Equal {
         using is_transparent = void;
         bool operator()(const ExecutionID& a, const ExecutionID& b) const { return a == b; }
+        bool operator()(KeyOf a, KeyOf b) const;
         bool operator()(KeyOf a, const ExecutionID& b) const;
         bool operator()(const ExecutionID& a, KeyOf b) const { return (*this)(b, a); }
     };
@@ -143,7 +151,7 @@ private:
     Scheduler& scheduler_;
     Dependencies dependencies_;
     std::shared_ptr<MainThreadLink> link_;
-    std::unordered_map<ExecutionID, std::shared_ptr<Task>, Hash, Equal> running_;
+    std::unordered_map<KeyOf, std::shared_ptr<Task>, Hash, Equal> running_;
     std::optional<ShortcutList> cachedShortcuts_;
     // Absent: the distant past.
     std::optional<MonotonicTime> shortcutsListedAt_;

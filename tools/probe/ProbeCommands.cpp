@@ -10,6 +10,7 @@ void runEncode(const Json& input, ProbeOutput& output);
 void runDocument(const Json& input, ProbeOutput& output);
 void runCompare(const Json& input, ProbeOutput& output);
 void runHIDUtilCommand(const Json& input, ProbeOutput& output);
+void runShortcutsCommand(const Json& input, ProbeOutput& output);
 void runStatus(const Json& input, ProbeOutput& output);
 void runReport(const Json& input, ProbeOutput& output);
 void runApp(const Json& input, ProbeOutput& output);
@@ -17,10 +18,15 @@ void runApp(const Json& input, ProbeOutput& output);
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
     static constexpr std::array commands{
-        ProbeCommand{"engine", runEngine},   ProbeCommand{"validate", runValidate},
-        ProbeCommand{"encode", runEncode},   ProbeCommand{"document", runDocument},
-        ProbeCommand{"compare", runCompare}, ProbeCommand{"hidutil", runHIDUtilCommand},
-        ProbeCommand{"status", runStatus},   ProbeCommand{"report", runReport},
+        ProbeCommand{"engine", runEngine},
+        ProbeCommand{"validate", runValidate},
+        ProbeCommand{"encode", runEncode},
+        ProbeCommand{"document", runDocument},
+        ProbeCommand{"compare", runCompare},
+        ProbeCommand{"hidutil", runHIDUtilCommand},
+        ProbeCommand{"shortcuts", runShortcutsCommand},
+        ProbeCommand{"status", runStatus},
+        ProbeCommand{"report", runReport},
         ProbeCommand{"app", runApp},
     };
     return commands;

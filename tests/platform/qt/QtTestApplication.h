@@ -3,24 +3,38 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 
 namespace lorvo {
 
-// The one application object of the test process, without a display: Qt's
-// own dialogs on the offscreen platform, no desktop's native panels.
+class ApplicationTeardown final : public ::testing::Environment {
+public:
+    explicit ApplicationTeardown(QApplication* application) : application_(application) {}
+    void TearDown() override { delete application_; }
+
+private:
+    QApplication* application_;
+};
+
+// The one application object of the test process, on the offscreen platform
+// with Qt's own dialogs (no display, no desktop's native panels).
 inline QApplication& testApplication() {
     static int argc = 1;
-    static char name[] = "lorvo_platform_qt_tests";
+    static char name[] = "lorvo-tests";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_PLATFORMTHEME", "");
-    // Destroyed at exit, so that what Qt's font and platform code holds is let go.
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORMTHEME", "");
+        auto* made = new QApplication(argc, argv);
+        // Gone before the process exits, while the toolkit's own globals still
+        // live: at exit they may already be destroyed.
+        ::testing::AddGlobalTestEnvironment(new ApplicationTeardown(made));
+        return made;
+    }();
+    return *application;
 }
 
 // Runs the event loop until `done` or the time-out; whether `done` came true.

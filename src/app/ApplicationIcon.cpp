@@ -1,0 +1,38 @@
+#include "app/ApplicationIcon.h"
+
+namespace lorvo {
+namespace {
+
+std::unique_ptr<ApplicationIconCache>& sharedCache() {
+    static std::unique_ptr<ApplicationIconCache> cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<Image> ApplicationIconCache::cachedIcon(std::string_view bundleID,
+                                                        const std::optional<std::filesystem::path>& url) {
+    if (const auto found = icons_.find(bundleID); found != icons_.end()) return found->second;
+    if (!workspace_) return nullptr;
+    std::optional<std::filesystem::path> location = url;
+    if (!location) location = workspace_->urlForApplication(bundleID);
+    if (!location) return nullptr;
+    std::shared_ptr<Image> icon = workspace_->icon(*location);
+    if (!icon) return nullptr;
+    icon->setSize(iconSize);
+    icons_.emplace(std::string(bundleID), icon);
+    return icon;
+}
+
+void ApplicationIcon::install(std::shared_ptr<Workspace> workspace) {
+    sharedCache() = std::make_unique<ApplicationIconCache>(std::move(workspace));
+}
+
+std::shared_ptr<Image> ApplicationIcon::cachedIcon(std::string_view bundleID,
+                                                   const std::optional<std::filesystem::path>& url) {
+    auto& cache = sharedCache();
+    if (!cache) return nullptr;
+    return cache->cachedIcon(bundleID, url);
+}
+
+} // namespace lorvo

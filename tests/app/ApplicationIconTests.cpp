@@ -1,0 +1,62 @@
+#include "app/ApplicationIcon.h"
+#include "platform/sim/RecordingWorkspace.h"
+#include "platform/sim/SimImage.h"
+
+#include <gtest/gtest.h>
+
+namespace lorvo {
+namespace {
+
+using Kind = RecordingWorkspace::Request::Kind;
+
+const char* name(const std::shared_ptr<Image>& image) {
+    return image ? static_cast<const SimImage&>(*image).name().c_str() : "none";
+}
+
+TEST(ApplicationIconCache, KeepsTheFirstIconOfAnIdentifierAtThirtyTwoPoints) {
+    auto workspace = std::make_shared<RecordingWorkspace>();
+    workspace->applications["org.example.Mail"] = "/usr/share/applications/org.example.Mail.desktop";
+    workspace->icons["/usr/share/applications/org.example.Mail.desktop"] = "mail";
+    workspace->icons["/opt/mail/org.example.Mail.desktop"] = "other mail";
+    ApplicationIconCache cache(workspace);
+
+    const auto first = cache.cachedIcon("org.example.Mail", "/opt/mail/org.example.Mail.desktop");
+    EXPECT_STREQ(name(first), "other mail");
+    EXPECT_EQ(first->size(), (Image::Size{32, 32}));
+    // A later location plays no part: the first image stays.
+    EXPECT_EQ(cache.cachedIcon("org.example.Mail", std::nullopt), first);
+    EXPECT_EQ(cache.cachedIcon("org.example.Mail", "/usr/share/applications/org.example.Mail.desktop"), first);
+    EXPECT_EQ(workspace->requests,
+              (std::vector<RecordingWorkspace::Request>{{Kind::icon, "/opt/mail/org.example.Mail.desktop"}}));
+    EXPECT_TRUE(workspace->lookups.empty());
+}
+
+TEST(ApplicationIconCache, KeepsNoFailureSoALaterLookupTriesAgain) {
+    auto workspace = std::make_shared<RecordingWorkspace>();
+    ApplicationIconCache cache(workspace);
+    EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+
+    // Installed, but its entry names no icon: still none, still not kept.
+    workspace->applications["org.example.Zed"] = "/usr/share/applications/org.example.Zed.desktop";
+    EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+    EXPECT_EQ(cache.count(), 0u);
+
+    workspace->icons["/usr/share/applications/org.example.Zed.desktop"] = "zed";
+    EXPECT_STREQ(name(cache.cachedIcon("org.example.Zed", std::nullopt)), "zed");
+    EXPECT_EQ(workspace->lookups, (std::vector<std::string>{"org.example.Zed", "org.example.Zed", "org.example.Zed"}));
+}
+
+TEST(ApplicationIcon, TheProcessWideCacheHasNoIconsUntilItIsInstalled) {
+    EXPECT_EQ(ApplicationIcon::cachedIcon("org.example.Mail"), nullptr);
+    auto workspace = std::make_shared<RecordingWorkspace>();
+    workspace->applications["org.example.Mail"] = "/apps/mail.desktop";
+    workspace->icons["/apps/mail.desktop"] = "mail";
+    ApplicationIcon::install(workspace);
+    const auto icon = ApplicationIcon::cachedIcon("org.example.Mail");
+    EXPECT_STREQ(name(icon), "mail");
+    EXPECT_EQ(ApplicationIcon::cachedIcon("org.example.Mail", "/elsewhere.desktop"), icon);
+    ApplicationIcon::install(nullptr);
+}
+
+} // namespace
+} // namespace lorvo
