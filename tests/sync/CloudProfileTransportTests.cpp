@@ -259,10 +259,17 @@ TEST_F(CloudProfileTransportTest, ABatchWithFieldsThatAreNotThisRecordsFailsWith
         ASSERT_FALSE(first.send({versionOf(a, 5)}, {{a.id, row.fields}}).error);
         EXPECT_EQ(failureTexts(first.log->take()), std::vector<std::string>{row.text});
     }
-    SyncedProfile invalid = versionOf(a);
-    invalid.schema = 7;
-    ASSERT_FALSE(first.send({invalid}, {{a.id, serverFieldsOf(a.id)}}).error);
-    EXPECT_EQ(failureTexts(first.log->take()), std::vector<std::string>{invalidDocumentText()});
+    // Versions that do not validate: another schema, and a file action that
+    // still holds this machine's bookmark.
+    SyncedProfile otherSchema = versionOf(a);
+    otherSchema.schema = 7;
+    SyncedProfile machineLocal = versionOf(a);
+    machineLocal.profile->layers.at(1).mappings["k"] = LayerMapping::action(
+        Action::macAction(MacAction::file(FileActionTarget{std::nullopt, bytesOf("/home/me/notes"), "notes"})));
+    for (const SyncedProfile& invalid : {otherSchema, machineLocal}) {
+        ASSERT_FALSE(first.send({invalid}, {{a.id, serverFieldsOf(a.id)}}).error);
+        EXPECT_EQ(failureTexts(first.log->take()), std::vector<std::string>{invalidDocumentText()});
+    }
     for (const StoredRecord& record : server->records(accountA, CloudProfileTransport::zoneName)) {
         EXPECT_EQ(SyncedProfile::decode(*record.payload).position, 0) << "nothing of those batches was saved";
     }
