@@ -8,7 +8,11 @@
 #include "editing/AppModel.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
+#include "platform/sim/SimApplicationBundles.h"
 #include "platform/sim/SimFilePanels.h"
+#include "platform/sim/SimModifierKeys.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystemEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +43,7 @@ private:
 struct EditingLibrary {
     EditingLibrary(const benchmark::State& state, HistoryClock clock)
         : library(std::move(clock), 8, fullHistory, static_cast<int>(state.range(0))), controller(*library.store),
-          model(controller, panels) {
+          model(controller, {panels, pasteboard, frontmost, modifierKeys, applications}) {
         const Profile current = library.store->manualProfile();
         edits[0] = withEditedKey(current, "upArrow");
         edits[1] = withEditedKey(current, "downArrow");
@@ -48,6 +52,10 @@ struct EditingLibrary {
     FullLibrary library;
     BenchController controller;
     SimFilePanels panels;
+    SimPasteboard pasteboard;
+    SimFrontmostApplication frontmost;
+    SimModifierKeys modifierKeys;
+    SimApplicationBundles applications;
     AppModel model;
     Profile edits[2];
 };

@@ -4,8 +4,8 @@
 
 namespace lorvo {
 
-AppModel::AppModel(ApplicationController& controller, FilePanels& panels)
-    : controller_(controller), panels_(panels), self_(std::make_shared<AppModel*>(this)) {
+AppModel::AppModel(ApplicationController& controller, EditingPlatform platform)
+    : controller_(controller), platform_(platform), panels_(platform.panels), self_(std::make_shared<AppModel*>(this)) {
     edits_ = std::make_unique<ProfileEditSession>(controller_.profileStore());
     // From absent to a layer, which also starts new history checkpoints.
     setSelectedLayerID(defaultLayerID());

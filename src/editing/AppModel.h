@@ -1,10 +1,11 @@
 #pragma once
 
 #include "app/ApplicationController.h"
+#include "editing/EditingPlatform.h"
+#include "editing/MappingTransfer.h"
 #include "editing/ProfileEditSession.h"
 #include "model/Profile.h"
 #include "model/TrackpadGesture.h"
-#include "platform/FilePanels.h"
 #include "platform/ObserverList.h"
 #include "platform/Subscription.h"
 #include "storage/ProfileHistoryEntry.h"
@@ -12,12 +13,14 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lorvo {
@@ -40,8 +43,12 @@ public:
     // No profile document comes near this; a larger file is not read at all.
     static constexpr std::uint64_t maximumDocumentBytes = 16u * 1024 * 1024;
 
-    // The controller and the panels outlive the model.
-    AppModel(ApplicationController& controller, FilePanels& panels);
+    static constexpr std::string_view mappingsSaveFailedMessage = "Lorvo could not save the mappings or their history.";
+    // The private type under which a mapping copy leaves its marker.
+    static constexpr std::string_view mappingsPasteboardType = "app.lorvo.mappings";
+
+    // The controller and the platform's services outlive the model.
+    AppModel(ApplicationController& controller, EditingPlatform platform);
     AppModel(const AppModel&) = delete;
     AppModel& operator=(const AppModel&) = delete;
 
@@ -120,6 +127,69 @@ public:
     // current profile lacks; otherwise sets the conflict's message.
     bool checkReservations(const Profile& profile);
 
+    // Editing the mapping set: the selected layer's own entries, or those of
+    // its override for the selected application. Each write is one undoable step.
+    // Replaces the selected layer and saves the profile ("Edit Profile").
+    void updateSelectedLayer(const Layer& layer);
+    void setCurrentMappings(Mappings mappings);
+    // Triggered layers only: the base layer's swipes are never written.
+    void setCurrentGestures(Mappings gestures);
+    // Commits a whole key-mapping set as one step named `actionName`; true
+    // when the store took it.
+    bool setMappings(const Mappings& mappings, std::string_view actionName);
+    // "This key activates “Nav”. …" for a key that triggers a layer; none otherwise.
+    std::optional<std::string> triggerReservationMessage(std::string_view key) const;
+    // `currentMappings()` in ascending order of the key names' character codes.
+    std::vector<std::pair<std::string, LayerMapping>> sortedCurrentMappings() const;
+    // What shows through on the keys (swipes) the set being edited leaves
+    // empty: the layer's own entry while an override is edited, else the
+    // nearest lower layer's entry that is not transparent.
+    Mappings inheritedMappings() const;
+    Mappings inheritedGestures() const;
+
+    // Application overrides. Adds an empty override for the application at
+    // `location` to the selected layer, unless it has one, and selects it.
+    void addApplicationOverride(const std::filesystem::path& location);
+    std::optional<std::string> selectedApplicationName() const;
+    // A layer's entries as they apply in the frontmost application; the
+    // gestures without their transparent entries.
+    Mappings frontmostMappings(const Layer& layer) const;
+    Mappings frontmostGestures(const Layer& layer) const;
+
+    // Layer operations, each one "Edit Profile" step.
+    static constexpr std::size_t maximumTriggeredLayers = 6;
+    void addLayer();
+    void duplicateLayer(const Layer& layer);
+    void removeLayer(const Layer& layer);
+    void removeSelectedLayer();
+    // The first trigger, searching from the preferred key, that no layer uses
+    // and whose key no layer maps and is not among `excluding`.
+    std::optional<LayerTrigger> availableTrigger(const TriggerKey& preferring,
+                                                 const std::vector<ModifierRequirement>& modifiers,
+                                                 const std::set<std::uint16_t>& excluding) const;
+
+    // The mapping clipboard. The copy stays in memory; the pasteboard only
+    // holds a marker, and a paste works while nobody has written it since.
+    void copySelectedMappings();
+    void pasteMappings(bool toOriginalKeys);
+    void clearSelectedMappings();
+    bool selectionHasMappings() const;
+    bool canPasteMappings() const;
+    bool canPasteOntoSelection() const;
+    const std::optional<MappingTransfer>& copiedMappings() const { return copiedMappings_; }
+    std::optional<std::int64_t> mappingPasteboardChange() const { return mappingPasteboardChange_; }
+
+    // A click on a key: with Command (Ctrl) held it toggles the key, else it
+    // selects the key alone or, when it was the only one, nothing.
+    void selectKey(const std::string& key);
+    std::optional<std::string> singleSelectedKey() const;
+    // The keys a key's context menu acts on: the key alone when it is not
+    // selected, else the whole selection.
+    std::set<std::string> menuTargetKeys(const std::optional<std::string>& key) const;
+    // Ends the editing of a text field before a click changes the selection;
+    // set by the editor window.
+    std::function<void()> onEndTextEditing;
+
     // The edit session's callbacks.
     void editSessionDidFail();
     void editSessionDidChange();
@@ -129,7 +199,13 @@ private:
     void deselectVanishedApplication();
     std::optional<UUID> defaultLayerID() const;
 
+    Mappings inheritedEntries(bool gestures) const;
+    void setCurrentEntries(Mappings entries, Mappings Layer::*ofLayer, Mappings ApplicationOverride::*ofOverride);
+    bool hasLayer(const UUID& layerID) const;
+    void selectLayerAfterRemoving(const UUID& removedID);
+
     ApplicationController& controller_;
+    EditingPlatform platform_;
     FilePanels& panels_;
     ObserverList<> changes_;
 
@@ -142,6 +218,8 @@ private:
     std::set<std::string> selectedKeys_;
     std::optional<TrackpadGesture> selectedGesture_;
     bool isMappingEditorVisible_ = true;
+    std::optional<MappingTransfer> copiedMappings_;
+    std::optional<std::int64_t> mappingPasteboardChange_;
     std::optional<std::string> selectedApplicationID_;
     std::optional<UUID> selectedLayerID_;
     std::unique_ptr<ProfileEditSession> edits_;

@@ -13,7 +13,7 @@ protected:
     AppModelTest() : controller(libraryOf({triggeredProfile("Work"), baseOnlyProfile("Plain")})) {}
 
     AppModel& model() {
-        if (!model_) model_ = std::make_unique<AppModel>(controller, panels);
+        if (!model_) model_ = std::make_unique<AppModel>(controller, desktop.platform(panels));
         return *model_;
     }
     Profile work() const { return controller.store.snapshot().profiles[0]; }
@@ -26,6 +26,7 @@ protected:
 
     TestController controller;
     SimFilePanels panels;
+    TestDesktop desktop;
     std::unique_ptr<AppModel> model_;
 };
 

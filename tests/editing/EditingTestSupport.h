@@ -1,8 +1,13 @@
 #pragma once
 
 #include "app/ApplicationController.h"
+#include "editing/EditingPlatform.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
+#include "platform/sim/SimApplicationBundles.h"
+#include "platform/sim/SimModifierKeys.h"
+#include "platform/sim/SimPasteboard.h"
+#include "platform/sim/SimSystemEvents.h"
 #include "storage/AppPreferences.h"
 #include "storage/MemoryProfileStore.h"
 #include "storage/StoreTestSupport.h"
@@ -64,6 +69,16 @@ public:
     bool active = false;
     std::optional<LorvoProblem> currentProblem;
     LoginItemStatus loginItem = LoginItemStatus::notRegistered;
+};
+
+// The desktop as the model sees it, beside the panels a test gives.
+struct TestDesktop {
+    SimPasteboard pasteboard;
+    SimFrontmostApplication frontmost;
+    SimModifierKeys modifierKeys;
+    SimApplicationBundles applications;
+
+    EditingPlatform platform(FilePanels& panels) { return {panels, pasteboard, frontmost, modifierKeys, applications}; }
 };
 
 } // namespace lorvo::testing

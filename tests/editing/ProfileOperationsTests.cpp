@@ -33,7 +33,8 @@ protected:
 
     TestController controller;
     SimFilePanels panels;
-    AppModel model{controller, panels};
+    TestDesktop desktop;
+    AppModel model{controller, desktop.platform(panels)};
 };
 
 TEST_F(ProfileOperationsTest, AddedProfilesGetFreeNamesAndBecomeSelectedOnTheirDefaultLayer) {

@@ -1,10 +1,11 @@
 #include "ProbeController.h"
+#include "ProbeDesktop.h"
 #include "ProbeInput.h"
 
 #include "editing/AppModel.h"
+#include "editing/MappingSelectionMenu.h"
 #include "model/RawEnum.h"
 #include "platform/sim/InMemoryUserDefaults.h"
-#include "platform/sim/SimFilePanels.h"
 #include "storage/ProfileDefaults.h"
 #include "storage/UserDefaultsProfileHistoryStore.h"
 #include "storage/UserDefaultsProfileStore.h"
@@ -62,7 +63,7 @@ public:
             defaults_, std::make_shared<UserDefaultsProfileHistoryStore>(defaults_, [] { return probeTime; }));
         controller_ = std::make_unique<ProbeController>(*store_, std::make_shared<InMemoryUserDefaults>());
         controller_->facts.tap = false;
-        model_ = std::make_unique<AppModel>(*controller_, panels_);
+        model_ = std::make_unique<AppModel>(*controller_, desktop_.platform());
     }
 
     Json run(const Json& op) {
@@ -136,6 +137,19 @@ private:
             {"selectApplication", &AppRun::selectApplication},
             {"selectGesture", &AppRun::selectGesture},
             {"editorVisible", &AppRun::editorVisible},
+            {"click", &AppRun::click},
+            {"setMapping", &AppRun::setMapping},
+            {"setGesture", &AppRun::setGesture},
+            {"setMappings", &AppRun::setMappings},
+            {"copy", &AppRun::copy},
+            {"paste", &AppRun::paste},
+            {"clear", &AppRun::clear},
+            {"pasteboardWrite", &AppRun::pasteboardWrite},
+            {"addLayer", &AppRun::addLayer},
+            {"duplicateLayer", &AppRun::duplicateLayer},
+            {"removeLayer", &AppRun::removeLayer},
+            {"removeSelectedLayer", &AppRun::removeSelectedLayer},
+            {"query", &AppRun::query},
         };
         return table;
     }
@@ -210,8 +224,8 @@ private:
     std::optional<Json> importProfile(const Json& argument) {
         const std::string& document = text(argument, "\"importProfile\"");
         const std::filesystem::path file = "/probe/import.json";
-        panels_.files[file] = Bytes(document.begin(), document.end());
-        panels_.answerNextPanel(file);
+        desktop_.panels.files[file] = Bytes(document.begin(), document.end());
+        desktop_.panels.answerNextPanel(file);
         model_->importProfile();
         return std::nullopt;
     }
@@ -306,10 +320,148 @@ private:
         return std::nullopt;
     }
 
+    static LayerMapping mapping(const Json& value, std::string_view what) {
+        try {
+            return LayerMapping::fromJson(JsonReader(value));
+        } catch (const DecodingError& error) {
+            throw UnusableInput(std::string(what) + " does not decode: " + error.description());
+        }
+    }
+
+    static Mappings mappings(const Json& value, std::string_view what) {
+        if (!value.is_object()) throw UnusableInput("Expected an object of mappings as " + std::string(what) + ".");
+        Mappings result;
+        for (const auto& [key, each] : value.items()) result.insert_or_assign(key, mapping(each, what));
+        return result;
+    }
+
+    const Layer& layerAt(const Json& argument, std::string_view what, const Profile& profile) const {
+        if (!argument.is_number_unsigned())
+            throw UnusableInput("Expected a layer position as " + std::string(what) + ".");
+        const auto position = argument.get<std::size_t>();
+        if (position >= profile.layers.size())
+            throw UnusableInput("The current profile has no layer at that position.");
+        return profile.layers[position];
+    }
+
+    std::optional<Json> click(const Json& argument) {
+        const std::string key = text(field(argument, "key", "\"click\""), "\"key\"");
+        bool command = false;
+        if (const auto found = argument.find("command"); found != argument.end())
+            command = boolean(*found, "\"command\"");
+        desktop_.modifierKeys.commandDown = command;
+        model_->selectKey(key);
+        desktop_.modifierKeys.commandDown = false;
+        return std::nullopt;
+    }
+
+    // As the mapping inspector writes one key or swipe: the whole set with
+    // that entry set, or removed for null.
+    static Mappings withEntry(Mappings current, const Json& argument, std::string_view nameKey, std::string_view what) {
+        const std::string name = text(field(argument, nameKey, what), nameKey);
+        const Json& value = field(argument, "mapping", what);
+        if (value.is_null()) {
+            current.erase(name);
+        } else {
+            current.insert_or_assign(name, mapping(value, "\"mapping\""));
+        }
+        return current;
+    }
+
+    std::optional<Json> setMapping(const Json& argument) {
+        model_->setCurrentMappings(withEntry(model_->currentMappings(), argument, "key", "\"setMapping\""));
+        return std::nullopt;
+    }
+
+    std::optional<Json> setGesture(const Json& argument) {
+        model_->setCurrentGestures(withEntry(model_->currentGestures(), argument, "gesture", "\"setGesture\""));
+        return std::nullopt;
+    }
+
+    std::optional<Json> setMappings(const Json& argument) {
+        const Mappings given = mappings(field(argument, "mappings", "\"setMappings\""), "\"mappings\"");
+        const std::string& actionName = text(field(argument, "actionName", "\"setMappings\""), "\"actionName\"");
+        return Json(model_->setMappings(given, actionName));
+    }
+
+    std::optional<Json> copy(const Json&) {
+        model_->copySelectedMappings();
+        return std::nullopt;
+    }
+
+    std::optional<Json> paste(const Json& argument) {
+        model_->pasteMappings(boolean(field(argument, "toOriginalKeys", "\"paste\""), "\"toOriginalKeys\""));
+        return std::nullopt;
+    }
+
+    std::optional<Json> clear(const Json&) {
+        model_->clearSelectedMappings();
+        return std::nullopt;
+    }
+
+    std::optional<Json> pasteboardWrite(const Json&) {
+        desktop_.pasteboard.writeFromElsewhere("copied elsewhere");
+        return std::nullopt;
+    }
+
+    std::optional<Json> addLayer(const Json&) {
+        model_->addLayer();
+        return std::nullopt;
+    }
+
+    std::optional<Json> duplicateLayer(const Json& argument) {
+        const Profile profile = store_->manualProfile();
+        model_->duplicateLayer(layerAt(argument, "\"duplicateLayer\"", profile));
+        return std::nullopt;
+    }
+
+    std::optional<Json> removeLayer(const Json& argument) {
+        const Profile profile = store_->manualProfile();
+        model_->removeLayer(layerAt(argument, "\"removeLayer\"", profile));
+        return std::nullopt;
+    }
+
+    std::optional<Json> removeSelectedLayer(const Json&) {
+        model_->removeSelectedLayer();
+        return std::nullopt;
+    }
+
+    std::optional<Json> query(const Json& argument) {
+        const Profile profile = store_->manualProfile();
+        if (argument.is_object() && argument.size() == 1) {
+            if (const auto found = argument.find("reservation"); found != argument.end()) {
+                return optionalText(model_->triggerReservationMessage(text(*found, "\"reservation\"")));
+            }
+            if (const auto found = argument.find("menu"); found != argument.end()) {
+                std::optional<std::string> key;
+                if (!found->is_null()) key = text(*found, "\"menu\"");
+                Json items = Json::array();
+                for (const auto& item : MappingSelectionMenu(*model_, key).items()) {
+                    items.push_back(Json{{"title", item.title}, {"enabled", item.isEnabled}});
+                }
+                return items;
+            }
+        }
+        const std::string& name = text(argument, "\"query\"");
+        if (name == "inheritedMappings") return mappingsJson(model_->inheritedMappings(), profile);
+        if (name == "inheritedGestures") return mappingsJson(model_->inheritedGestures(), profile);
+        if (name == "currentGestures") return mappingsJson(model_->currentGestures(), profile);
+        if (name == "sortedMappings") {
+            Json keys = Json::array();
+            for (const auto& [key, each] : model_->sortedCurrentMappings()) keys.push_back(key);
+            return keys;
+        }
+        if (name == "selectionHasMappings") return Json(model_->selectionHasMappings());
+        if (name == "canPasteMappings") return Json(model_->canPasteMappings());
+        if (name == "canPasteOntoSelection") return Json(model_->canPasteOntoSelection());
+        if (name == "selectedApplicationName") return optionalText(model_->selectedApplicationName());
+        throw UnusableInput("Unknown query \"" + name + "\".");
+    }
+
     std::shared_ptr<InMemoryUserDefaults> defaults_;
     std::unique_ptr<UserDefaultsProfileStore> store_;
     std::unique_ptr<ProbeController> controller_;
-    SimFilePanels panels_;
+    ProbeDesktop desktop_;
     std::unique_ptr<AppModel> model_;
 };
 

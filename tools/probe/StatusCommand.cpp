@@ -1,4 +1,5 @@
 #include "ProbeController.h"
+#include "ProbeDesktop.h"
 #include "ProbeInput.h"
 
 #include "editing/AppModel.h"
@@ -66,8 +67,8 @@ void runStatus(const Json& input, ProbeOutput& output) {
     UserDefaultsProfileStore store(defaults,
                                    std::make_shared<UserDefaultsProfileHistoryStore>(defaults, [] { return Date{}; }));
     ProbeController controller(store, defaults);
-    SimFilePanels panels;
-    AppModel model(controller, panels);
+    ProbeDesktop desktop;
+    AppModel model(controller, desktop.platform());
 
     for (const Json& facts : input["facts"]) {
         if (!facts.is_object()) throw UnusableInput("Expected each entry of \"facts\" to be an object.");

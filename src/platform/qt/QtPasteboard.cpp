@@ -9,7 +9,10 @@ namespace lorvo {
 QtPasteboard::QtPasteboard() : clipboard_(QGuiApplication::clipboard()), context_(std::make_unique<QObject>()) {
     QObject::connect(clipboard_, &QClipboard::dataChanged, context_.get(), [this] {
         if (writing_) return;
-        // Another application owns the clipboard now.
+        // On X11 the notice of our own write can come later, from the event
+        // loop: while the clipboard still holds our item, nobody else wrote.
+        if (ownItem_ && clipboard_->mimeData() == ownItem_.data()) return;
+        // Another application, or another part of this one, owns the clipboard now.
         item_.clear();
         ++changeCount_;
     });
@@ -39,6 +42,7 @@ bool QtPasteboard::setString(std::string_view text, std::string_view type) {
     writing_ = true;
     clipboard_->setMimeData(data);
     writing_ = false;
+    ownItem_ = data;
     return true;
 }
 

@@ -2,11 +2,13 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QMimeData>
+#include <QPointer>
+
 #include <map>
 #include <memory>
 
 class QClipboard;
-class QObject;
 
 namespace lorvo {
 
@@ -33,6 +35,9 @@ private:
     std::map<std::string, std::string, std::less<>> item_;
     std::int64_t changeCount_ = 0;
     bool writing_ = false;
+    // The item this pasteboard put on the clipboard, while the clipboard still
+    // holds it (the clipboard deletes it when replaced, which clears this).
+    QPointer<QMimeData> ownItem_;
 };
 
 } // namespace lorvo

@@ -37,5 +37,21 @@ TEST(QtPasteboard, AnotherWriterRaisesTheCount) {
     EXPECT_EQ(pasteboard.string(Pasteboard::plainTextType), "someone else");
 }
 
+TEST(QtPasteboard, ALateNoticeOfItsOwnWriteIsNoChange) {
+    testApplication();
+    QtPasteboard pasteboard;
+    pasteboard.clearContents();
+    pasteboard.setString("mine", "app.lorvo.mappings");
+    const auto count = pasteboard.changeCount();
+    // The window system's notice of that write, arriving from the event loop.
+    emit QGuiApplication::clipboard()->dataChanged();
+    EXPECT_EQ(pasteboard.changeCount(), count);
+    EXPECT_EQ(pasteboard.string("app.lorvo.mappings"), "mine");
+
+    // Text copied in a field of this same application still counts.
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied in a field"));
+    EXPECT_GT(pasteboard.changeCount(), count);
+}
+
 } // namespace
 } // namespace lorvo
