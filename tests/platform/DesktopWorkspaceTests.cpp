@@ -212,9 +212,9 @@ TEST(FileBookmarks, ResolvesTheItemItWasMadeFor) {
     ASSERT_TRUE(bookmark);
     EXPECT_EQ(bookmarks.resolve(*bookmark), (ResolvedBookmark{report, false}));
 
-    // Replaced at its path: stale, and still the path.
-    fs::remove(report);
-    scratch.write("other", "x");
+    // Replaced at its path: stale, and still the path. The old file stays alive under another
+    // name while the new one is made, so the file system cannot hand its inode to the new one.
+    fs::rename(report, scratch.path() / "Report old.pdf");
     scratch.write("Report.pdf", "%PDF again");
     EXPECT_EQ(bookmarks.resolve(*bookmark), (ResolvedBookmark{report, true}));
 
