@@ -14,6 +14,8 @@ void runShortcutsCommand(const Json& input, ProbeOutput& output);
 void runStatus(const Json& input, ProbeOutput& output);
 void runReport(const Json& input, ProbeOutput& output);
 void runApp(const Json& input, ProbeOutput& output);
+void runGeometry(const Json& input, ProbeOutput& output);
+void runTexts(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
@@ -25,6 +27,8 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"compare", runCompare},
         ProbeCommand{"hidutil", runHIDUtilCommand},
         ProbeCommand{"shortcuts", runShortcutsCommand},
+        ProbeCommand{"geometry", runGeometry},
+        ProbeCommand{"texts", runTexts},
         ProbeCommand{"status", runStatus},
         ProbeCommand{"report", runReport},
         ProbeCommand{"app", runApp},

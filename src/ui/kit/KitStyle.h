@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/kit/Palette.h"
+#include "ui/kit/TypeScale.h"
+
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+
+// How the kit's tokens become Qt values. The application always draws in the
+// dark appearance, so a token resolves to its dark value unless a view asks
+// for another appearance.
+namespace lorvo::KitStyle {
+
+// The appearance every window is drawn under.
+constexpr AppearanceMatch appearance = AppearanceMatch::darkAqua;
+
+QColor color(const PaletteColor& token, double opacity = 1, AppearanceMatch match = appearance);
+// The desktop's interface font at the token's size (in device-independent pixels) and weight.
+QFont font(const FontToken& token);
+QFont font(double size, FontWeight weight);
+
+// Gives the application its one look: the Fusion style with a palette made
+// of the dark tokens, the same on every desktop.
+void applyDarkAppearance(QApplication& application);
+
+} // namespace lorvo::KitStyle
