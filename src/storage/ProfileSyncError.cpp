@@ -21,4 +21,6 @@ const char* messageOf(ProfileSyncError::Case kind) {
 
 ProfileSyncError::ProfileSyncError(Case kind) : Error(messageOf(kind)), case_(kind) {}
 
+ProfileSyncError::ProfileSyncError(Case kind, const std::string& message) : Error(message), case_(kind) {}
+
 } // namespace lorvo

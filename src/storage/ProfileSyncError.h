@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace lorvo {
 
@@ -15,6 +16,11 @@ public:
 
     // "A profile could not be read. Update Lorvo before trying again."
     static ProfileSyncError invalidDocument() { return ProfileSyncError(Case::invalidDocument); }
+    // The same case with a text of its own, for data that cannot be read for a
+    // reason the user can act on (a sync server set up by a newer version).
+    static ProfileSyncError invalidDocument(const std::string& message) {
+        return ProfileSyncError(Case::invalidDocument, message);
+    }
     // "Lorvo could not save your profiles. Your existing data has been kept."
     static ProfileSyncError storageUnavailable() { return ProfileSyncError(Case::storageUnavailable); }
     // "Your iCloud account changed. Connect sync again to review your profiles."
@@ -28,6 +34,7 @@ public:
 
 private:
     explicit ProfileSyncError(Case kind);
+    ProfileSyncError(Case kind, const std::string& message);
 
     Case case_;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/KeyboardHotplugSource.h"
+#include "platform/Scheduler.h"
+#include "platform/linux/KeyboardDevices.h"
+
+#include <memory>
+
+namespace lorvo {
+
+// Keyboards coming and going as the event system sees them: the same udev
+// monitor, so that the system-event observer and the keyboards held never
+// disagree. What comes or goes in one turn of the main loop (the several event
+// devices of one USB keyboard) is told in one call. Main thread.
+class UdevKeyboardHotplugSource final : public KeyboardHotplugSource {
+public:
+    UdevKeyboardHotplugSource(Scheduler& scheduler, KeyboardDevices& keyboards);
+    ~UdevKeyboardHotplugSource() override;
+    UdevKeyboardHotplugSource(const UdevKeyboardHotplugSource&) = delete;
+    UdevKeyboardHotplugSource& operator=(const UdevKeyboardHotplugSource&) = delete;
+
+    void start(Handlers handlers) override;
+
+private:
+    void changed(bool attached);
+    void deliver();
+
+    Scheduler& scheduler_;
+    KeyboardDevices& keyboards_;
+    Handlers handlers_;
+    bool started_ = false;
+    TimerHandle observation_;
+    bool attachedPending_ = false;
+    bool removedPending_ = false;
+    bool deliveryPosted_ = false;
+    std::shared_ptr<UdevKeyboardHotplugSource*> self_;
+};
+
+} // namespace lorvo
