@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lorvo {
@@ -23,12 +24,18 @@ public:
     }
     // "Lorvo could not save your profiles. Your existing data has been kept."
     static ProfileSyncError storageUnavailable() { return ProfileSyncError(Case::storageUnavailable); }
+    // The same, for a failure of the database, whose result code and message
+    // it keeps for the log (never for the user, who sees the text above).
+    static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage);
     // "Your iCloud account changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."
     static ProfileSyncError unresolvedConflict() { return ProfileSyncError(Case::unresolvedConflict); }
 
     Case kind() const { return case_; }
+    // Why the database failed: SQLite's result code and message; none when no database call failed.
+    std::optional<int> sqliteResultCode() const { return sqliteResultCode_; }
+    const std::string& sqliteMessage() const { return sqliteMessage_; }
 
     friend bool operator==(const ProfileSyncError& a, const ProfileSyncError& b) { return a.case_ == b.case_; }
 
@@ -37,6 +44,8 @@ private:
     ProfileSyncError(Case kind, const std::string& message);
 
     Case case_;
+    std::optional<int> sqliteResultCode_;
+    std::string sqliteMessage_;
 };
 
 } // namespace lorvo
