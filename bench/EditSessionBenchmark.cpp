@@ -4,15 +4,7 @@
 // users have, 50 shows how the cost grows.
 #include "LibraryWorkloads.h"
 
-#include "app/ApplicationController.h"
-#include "editing/AppModel.h"
-#include "platform/sim/InMemoryUserDefaults.h"
-#include "platform/sim/ManualScheduler.h"
-#include "platform/sim/SimApplicationBundles.h"
-#include "platform/sim/SimFilePanels.h"
-#include "platform/sim/SimModifierKeys.h"
-#include "platform/sim/SimPasteboard.h"
-#include "platform/sim/SimSystemEvents.h"
+#include "BenchDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,29 +13,10 @@ namespace {
 using namespace lorvo;
 using namespace lorvo::bench;
 
-class BenchController final : public ApplicationController {
-public:
-    explicit BenchController(ProfileStore& store)
-        : store_(store), preferences_(std::make_shared<InMemoryUserDefaults>()) {}
-    ProfileStore& profileStore() override { return store_; }
-    AppPreferences& preferences() override { return preferences_; }
-    Scheduler& scheduler() override { return scheduler_; }
-    bool monitorHasTap() const override { return true; }
-    bool isAccessibilityTrusted() const override { return true; }
-    bool isRemappingActive() const override { return true; }
-    std::optional<LorvoProblem> problem() const override { return std::nullopt; }
-    LoginItemStatus launchAtLoginStatus() const override { return LoginItemStatus::notRegistered; }
-
-private:
-    ProfileStore& store_;
-    AppPreferences preferences_;
-    ManualScheduler scheduler_;
-};
-
 struct EditingLibrary {
     EditingLibrary(const benchmark::State& state, HistoryClock clock)
         : library(std::move(clock), 8, fullHistory, static_cast<int>(state.range(0))), controller(*library.store),
-          model(controller, {panels, pasteboard, frontmost, modifierKeys, applications}) {
+          model(controller, desktop.platform()) {
         const Profile current = library.store->manualProfile();
         edits[0] = withEditedKey(current, "upArrow");
         edits[1] = withEditedKey(current, "downArrow");
@@ -51,11 +24,7 @@ struct EditingLibrary {
 
     FullLibrary library;
     BenchController controller;
-    SimFilePanels panels;
-    SimPasteboard pasteboard;
-    SimFrontmostApplication frontmost;
-    SimModifierKeys modifierKeys;
-    SimApplicationBundles applications;
+    BenchDesktop desktop;
     AppModel model;
     Profile edits[2];
 };

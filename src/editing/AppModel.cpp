@@ -30,18 +30,18 @@ std::optional<UUID> AppModel::defaultLayerID() const {
 
 void AppModel::selectDefaultLayer() { setSelectedLayerID(defaultLayerID()); }
 
-std::size_t AppModel::selectedLayerIndex() const {
+std::size_t AppModel::selectedLayerIndexIn(const Profile& profile) const {
     if (!selectedLayerID_) return 0;
-    const Profile profile = profileStore().manualProfile();
     const auto found = std::ranges::find(profile.layers, *selectedLayerID_, &Layer::id);
     return found == profile.layers.end() ? 0 : static_cast<std::size_t>(found - profile.layers.begin());
 }
 
+std::size_t AppModel::selectedLayerIndex() const { return selectedLayerIndexIn(profileStore().manualProfile()); }
+
 Layer AppModel::selectedLayer() const {
     const Profile profile = profileStore().manualProfile();
     if (profile.layers.empty()) return Layer{};
-    const std::size_t index = selectedLayerIndex();
-    return profile.layers[index];
+    return profile.layers[selectedLayerIndexIn(profile)];
 }
 
 Mappings AppModel::currentMappings() const {

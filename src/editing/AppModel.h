@@ -199,6 +199,7 @@ private:
     void deselectVanishedApplication();
     std::optional<UUID> defaultLayerID() const;
 
+    std::size_t selectedLayerIndexIn(const Profile& profile) const;
     Mappings inheritedEntries(bool gestures) const;
     void setCurrentEntries(Mappings entries, Mappings Layer::*ofLayer, Mappings ApplicationOverride::*ofOverride);
     bool hasLayer(const UUID& layerID) const;

@@ -102,13 +102,16 @@ std::vector<std::pair<std::string, LayerMapping>> AppModel::sortedCurrentMapping
 }
 
 Mappings AppModel::inheritedEntries(bool gestures) const {
+    // One read of the store: the layer page asks on every redraw.
     const Profile profile = profileStore().manualProfile();
-    const std::size_t selected = selectedLayerIndex();
+    if (profile.layers.empty()) return {};
+    const std::size_t selected = selectedLayerIndexIn(profile);
+    const Layer& selectedLayer = profile.layers[selected];
     const auto entriesOf = [gestures](const Layer& layer, const std::optional<std::string>& application) {
         return gestures ? layer.gesturesForApplication(application) : layer.mappingsForApplication(application);
     };
     Mappings result;
-    for (std::size_t index = 0; index < selected && index < profile.layers.size(); ++index) {
+    for (std::size_t index = 0; index < selected; ++index) {
         const Layer& layer = profile.layers[index];
         // The base layer's swipes never run, so they never show through.
         if (gestures && !layer.trigger) continue;
@@ -116,14 +119,19 @@ Mappings AppModel::inheritedEntries(bool gestures) const {
             if (!mapping.isTransparent()) result.insert_or_assign(name, mapping);
         }
     }
-    if (selectedApplicationID_) {
-        // While an override is edited, the layer's own entry is what shows through first.
-        const Layer layer = selectedLayer();
-        for (const auto& [name, mapping] : gestures ? layer.gestures : layer.mappings) {
-            result.insert_or_assign(name, mapping);
+    const Mappings& own = gestures ? selectedLayer.gestures : selectedLayer.mappings;
+    if (!selectedApplicationID_) {
+        for (const auto& [name, mapping] : own) result.erase(name);
+        return result;
+    }
+    // While an override is edited, the layer's own entry is what shows through first.
+    for (const auto& [name, mapping] : own) result.insert_or_assign(name, mapping);
+    if (const auto found = selectedLayer.applications.find(*selectedApplicationID_);
+        found != selectedLayer.applications.end()) {
+        for (const auto& [name, mapping] : gestures ? found->second.gestures : found->second.mappings) {
+            result.erase(name);
         }
     }
-    for (const auto& [name, mapping] : gestures ? currentGestures() : currentMappings()) result.erase(name);
     return result;
 }
 

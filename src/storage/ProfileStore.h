@@ -75,7 +75,9 @@ public:
     // Computed from `snapshot()` on each use.
     std::vector<Profile> profiles() const { return snapshot().profiles; }
     UUID manualProfileID() const { return snapshot().manualProfileID; }
-    Profile manualProfile() const { return snapshot().manualProfile(); }
+    // The editor reads it several times per redraw; a store that can give it
+    // without copying the whole library does so.
+    virtual Profile manualProfile() const { return snapshot().manualProfile(); }
 
 protected:
     // The single write path of local edits: commits `next`, built from

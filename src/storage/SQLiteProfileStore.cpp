@@ -89,6 +89,11 @@ ProfileStoreSnapshot SQLiteProfileStore::publicSnapshot(const ProfileSyncState& 
 
 ProfileStoreSnapshot SQLiteProfileStore::snapshot() const { return publicSnapshot(state_); }
 
+Profile SQLiteProfileStore::manualProfile() const {
+    // The same profile the snapshot holds, without copying every other one.
+    return state_.attachLocalTargets(state_.snapshot.manualProfile());
+}
+
 bool SQLiteProfileStore::save(const Profile& profile) {
     // Editors save after every change they might have made; most of those
     // saves change nothing.

@@ -50,6 +50,7 @@ public:
     SQLiteProfileStore& operator=(const SQLiteProfileStore&) = delete;
 
     ProfileStoreSnapshot snapshot() const override;
+    Profile manualProfile() const override;
     ProfileHistoryStore& history() override;
     // As every store saves; a profile equal to the stored one is refused
     // without building the whole public library first.

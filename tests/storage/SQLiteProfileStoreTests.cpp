@@ -368,6 +368,7 @@ TEST_F(SQLiteStore, AChangeOfAMachineLocalTargetIsToldButKeepsNoHistory) {
     ASSERT_TRUE(store().save(moved));
     EXPECT_EQ(observed.changes.size(), 1u);
     EXPECT_EQ(store().manualProfile(), moved);
+    EXPECT_EQ(store().manualProfile(), store().snapshot().manualProfile()) << "the selected profile alone, the same";
     EXPECT_EQ(store().state().history, before.history);
     EXPECT_EQ(store().state().snapshot, before.snapshot) << "the stored form changed with a machine-local part";
     EXPECT_EQ(store().state().pending, before.pending);
