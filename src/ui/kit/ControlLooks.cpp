@@ -36,14 +36,10 @@ MappingRowIcon mappingRowIcon(const std::optional<MacAction>& action,
         return MappingRowIcon{MappingRowIcon::Kind::symbol, {}, std::string(fallback)};
     };
     switch (action->kind()) {
-    case MacAction::Case::application:
-        return iconOr(action->asApplication()->id, "app");
-    case MacAction::Case::shortcut:
-        return iconOr(MappingRowMetrics::shortcutsBundleID, "square.stack.3d.up");
-    case MacAction::Case::file:
-        return {MappingRowIcon::Kind::symbol, {}, "folder"};
-    case MacAction::Case::url:
-        return {MappingRowIcon::Kind::symbol, {}, "link"};
+    case MacAction::Case::application: return iconOr(action->asApplication()->id, "app");
+    case MacAction::Case::shortcut: return iconOr(MappingRowMetrics::shortcutsBundleID, "square.stack.3d.up");
+    case MacAction::Case::file: return {MappingRowIcon::Kind::symbol, {}, "folder"};
+    case MacAction::Case::url: return {MappingRowIcon::Kind::symbol, {}, "link"};
     }
     return {};
 }

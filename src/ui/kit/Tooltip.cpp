@@ -78,15 +78,15 @@ void TooltipWindowController::show(std::string title, const std::shared_ptr<Tool
     activeReference_ = reference;
     std::weak_ptr<int> alive = alive_;
     std::weak_ptr<TooltipReference> weakReference = reference;
-    showWorkItem_ = scheduler_.schedule(
-        TooltipMetrics::showDelay, [this, alive, weakReference, ticket, title = std::move(title)] {
+    showWorkItem_ =
+        scheduler_.schedule(TooltipMetrics::showDelay, [this, alive, weakReference, ticket, title = std::move(title)] {
             if (alive.expired()) return;
             fire(ticket, weakReference, title);
         });
 }
 
 void TooltipWindowController::fire(std::int64_t ticket, const std::weak_ptr<TooltipReference>& weakReference,
-                             const std::string& title) {
+                                   const std::string& title) {
     if (generation_ != ticket) return;
     showWorkItem_ = TimerHandle();
     auto reference = weakReference.lock();

@@ -40,8 +40,8 @@ TEST(ChordBadgeTests, TextInkAndFillFollowTheTriggerAndSelection) {
 TEST(ChordBadgeTests, TheGivenSizeIsAMinimumAndLongTriggersWidenTheBadge) {
     test::PresentationFixture fixture;
     const auto look = chordBadgeLook({Layer::make(1), false, 30, 20}, fixture.make());
-    EXPECT_EQ(look.frameWidth(10), 30);   // 10 + 2 × 6 < 30
-    EXPECT_EQ(look.frameWidth(40), 52);   // grows past the minimum, padding kept
+    EXPECT_EQ(look.frameWidth(10), 30); // 10 + 2 × 6 < 30
+    EXPECT_EQ(look.frameWidth(40), 52); // grows past the minimum, padding kept
     EXPECT_EQ(look.frameHeight(15), 20);
     EXPECT_EQ(look.frameHeight(24), 24);
 }
@@ -59,13 +59,21 @@ TEST(MappingRowTests, IconsComeFromTheCacheAndFallBackToSymbols) {
     };
     const Case cases[] = {
         {"no action", std::nullopt, cache, {}},
-        {"installed app", MacAction::application({{}, "org.gnome.Mail", "Mail"}), cache,
+        {"installed app",
+         MacAction::application({{}, "org.gnome.Mail", "Mail"}),
+         cache,
          {Kind::applicationIcon, "org.gnome.Mail", ""}},
-        {"app not installed", MacAction::application({{}, "com.example.Gone", "Gone"}), cache,
+        {"app not installed",
+         MacAction::application({{}, "com.example.Gone", "Gone"}),
+         cache,
          {Kind::symbol, "", "app"}},
-        {"shortcut", MacAction::shortcut({{}, "focus-id", "Focus"}), cache,
+        {"shortcut",
+         MacAction::shortcut({{}, "focus-id", "Focus"}),
+         cache,
          {Kind::applicationIcon, "com.apple.shortcuts", ""}},
-        {"shortcut without its app", MacAction::shortcut({{}, "focus-id", "Focus"}), none,
+        {"shortcut without its app",
+         MacAction::shortcut({{}, "focus-id", "Focus"}),
+         none,
          {Kind::symbol, "", "square.stack.3d.up"}},
         {"file", MacAction::file({{}, {}, "Report.pdf"}), cache, {Kind::symbol, "", "folder"}},
         {"link", MacAction::url("https://example.com"), cache, {Kind::symbol, "", "link"}},
@@ -100,8 +108,7 @@ TEST(SidebarRowTests, LookTable) {
     };
     const Case cases[] = {
         {"plain", {}, Palette::inkSecondary, FontWeight::regular, {}, {}, {}, 1.0},
-        {"hovered", {.isHovering = true}, Palette::inkSecondary, FontWeight::regular, use(Palette::hover), {}, {},
-         1.0},
+        {"hovered", {.isHovering = true}, Palette::inkSecondary, FontWeight::regular, use(Palette::hover), {}, {}, 1.0},
         {"selected and hovered keeps the selection fill",
          {.isSelected = true, .isHovering = true},
          Palette::ink,
@@ -118,8 +125,14 @@ TEST(SidebarRowTests, LookTable) {
          selectedBorder,
          {},
          1.0},
-        {"muted wins over selected", {.isSelected = true, .isMuted = true}, Palette::inkTertiary, FontWeight::medium,
-         use(Palette::selection), selectedBorder, {}, 1.0},
+        {"muted wins over selected",
+         {.isSelected = true, .isMuted = true},
+         Palette::inkTertiary,
+         FontWeight::medium,
+         use(Palette::selection),
+         selectedBorder,
+         {},
+         1.0},
         {"disabled and selected: no fill, border kept",
          {.isSelected = true, .isEnabled = false},
          Palette::ink,
@@ -128,8 +141,14 @@ TEST(SidebarRowTests, LookTable) {
          selectedBorder,
          {},
          0.45},
-        {"disabled and hovered: no fill", {.isEnabled = false, .isHovering = true}, Palette::inkSecondary,
-         FontWeight::regular, {}, {}, {}, 0.45},
+        {"disabled and hovered: no fill",
+         {.isEnabled = false, .isHovering = true},
+         Palette::inkSecondary,
+         FontWeight::regular,
+         {},
+         {},
+         {},
+         0.45},
         {"focused", {.isFocused = true}, Palette::inkSecondary, FontWeight::regular, {}, {}, focusRing, 1.0},
     };
     for (const auto& c : cases) {
@@ -195,12 +214,27 @@ TEST(ButtonLooksTests, RoundedActionStyleTable) {
     const Case cases[] = {
         {"prominent", {.prominent = true}, Palette::prominent, Palette::onProminent, 1.0, 1.0, 0.09},
         {"plain pressed", {.isPressed = true}, Palette::fill, Palette::ink, 1.0, 0.97, 0.09},
-        {"pressed under reduce motion jumps", {.isPressed = true, .reduceMotion = true}, Palette::fill, Palette::ink,
-         1.0, 0.97, 0.0},
-        {"disabled prominent", {.prominent = true, .isEnabled = false}, Palette::prominent, Palette::onProminent, 0.4,
-         1.0, 0.09},
-        {"disabled plain ignores presses", {.isEnabled = false, .isPressed = true}, Palette::fill, Palette::ink, 0.4,
-         1.0, 0.09},
+        {"pressed under reduce motion jumps",
+         {.isPressed = true, .reduceMotion = true},
+         Palette::fill,
+         Palette::ink,
+         1.0,
+         0.97,
+         0.0},
+        {"disabled prominent",
+         {.prominent = true, .isEnabled = false},
+         Palette::prominent,
+         Palette::onProminent,
+         0.4,
+         1.0,
+         0.09},
+        {"disabled plain ignores presses",
+         {.isEnabled = false, .isPressed = true},
+         Palette::fill,
+         Palette::ink,
+         0.4,
+         1.0,
+         0.09},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
