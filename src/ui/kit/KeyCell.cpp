@@ -61,9 +61,7 @@ SecondaryLegend secondaryLegend(const KeyboardGeometry::Key& key, const LayerMap
         case Action::Case::sendKey: legend.text = KeyTexts::legendText(*action->asSendKey(), keyboard); break;
         case Action::Case::toggleLayer: legend.text = "Toggle layer"; break;
         case Action::Case::oneShotLayer: legend.text = "One-shot layer"; break;
-        case Action::Case::macAction:
-            legend.symbol = mappingRowIcon(*action->asMacAction(), nullptr).symbol;
-            break;
+        case Action::Case::macAction: legend.symbol = mappingRowIcon(*action->asMacAction(), nullptr).symbol; break;
         }
     }
     return legend;
@@ -90,8 +88,7 @@ KeyCell keyCell(const KeyboardGeometry::Key& key, double width, double height, d
     const LayerMapping* own = find(inputs.mappings, key.name);
     const LayerMapping* inherited = find(inputs.inherited, key.name);
     const LayerMapping* shown = own ? own : inherited;
-    const bool selected =
-        key.name && (inputs.selectedKeys.contains(*key.name) || inputs.selected == *key.name);
+    const bool selected = key.name && (inputs.selectedKeys.contains(*key.name) || inputs.selected == *key.name);
     const bool trigger = isTriggerKey(key, inputs.triggerKey);
 
     KeyCell cell;

@@ -3,8 +3,8 @@
 #include "model/LayerMapping.h"
 #include "model/TriggerKey.h"
 #include "ui/kit/ControlLooks.h"
-#include "ui/kit/Keycap.h"
 #include "ui/kit/KeyboardGeometry.h"
+#include "ui/kit/Keycap.h"
 
 #include <optional>
 #include <set>
@@ -64,7 +64,7 @@ struct KeyCell {
     std::optional<ChangeBadge> badge;
     // The bundle identifier whose icon stands as the secondary legend, if any.
     std::optional<std::string> iconBundleID;
-    double hitRadius = 0; // the outline clicks follow, notch as the keycap's
+    double hitRadius = 0;  // the outline clicks follow, notch as the keycap's
     bool isButton = false; // clickable and focusable, with the labels below
     bool hasMenu = false;
     bool isSelected = false;

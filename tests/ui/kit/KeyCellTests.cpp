@@ -43,9 +43,9 @@ TEST_F(KeyCellTests, UnmappedKeysShowTheirSecondLegend) {
     };
     const Case cases[] = {
         {"f1", {std::nullopt, boardKey("f1").glyph, true, false}}, // the function key's glyph above
-        {"1", {"!", std::nullopt, true, false}},                     // the live legend's Shift text above
-        {"a", {std::nullopt, std::nullopt, false, false}},           // a letter: nothing
-        {"leftShift", {"shift", std::nullopt, false, false}},        // a modifier: its word below
+        {"1", {"!", std::nullopt, true, false}},                   // the live legend's Shift text above
+        {"a", {std::nullopt, std::nullopt, false, false}},         // a letter: nothing
+        {"leftShift", {"shift", std::nullopt, false, false}},      // a modifier: its word below
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -167,7 +167,8 @@ TEST_F(KeyCellTests, LabelsSizesAndTheNamelessKey) {
 }
 
 TEST_F(KeyCellTests, ApplicationActionsShowTheirApplicationsIcon) {
-    own["a"] = mapping(R"({"type":"macAction","destination":{"application":{"_0":{"id":"org.gnome.Maps","name":"Maps"}}}})");
+    own["a"] =
+        mapping(R"({"type":"macAction","destination":{"application":{"_0":{"id":"org.gnome.Maps","name":"Maps"}}}})");
     own["s"] = mapping(R"({"type":"macAction","destination":{"shortcut":{"_0":{"id":"x","name":"Focus"}}}})");
     own["d"] = mapping(R"({"type":"macAction","destination":{"url":{"_0":"https://example.com"}}})");
     auto in = inputs();
