@@ -100,8 +100,7 @@ TEST(BoardLayoutTests, TheTallReturnHangsIntoTheNextRowsGap) {
         EXPECT_EQ(layout.cellAt(lowerPart), layout.cellNamed("return"));
     }
     const auto ansi = BoardLayout::make(760, Shape::ansi);
-    EXPECT_FALSE(ansi.cells[*ansi.cellNamed("return")]
-                     .drawnAbove);
+    EXPECT_FALSE(ansi.cells[*ansi.cellNamed("return")].drawnAbove);
 }
 
 TEST(BoardLayoutTests, HitTestingFindsKeysAndNothingBetweenThem) {
@@ -109,10 +108,9 @@ TEST(BoardLayoutTests, HitTestingFindsKeysAndNothingBetweenThem) {
     const auto& a = layout.cells[*layout.cellNamed("a")];
     const auto& s = layout.cells[*layout.cellNamed("s")];
     EXPECT_EQ(layout.cellAt({a.frame.x + a.frame.width / 2, a.frame.y + a.frame.height / 2}), layout.cellNamed("a"));
-    EXPECT_EQ(layout.cellAt({(a.frame.right() + s.frame.left()) / 2, a.frame.y + a.frame.height / 2}),
-              std::nullopt);
+    EXPECT_EQ(layout.cellAt({(a.frame.right() + s.frame.left()) / 2, a.frame.y + a.frame.height / 2}), std::nullopt);
     EXPECT_EQ(layout.cellAt({a.frame.x + 0.2, a.frame.y + 0.2}), std::nullopt); // the rounded corner
-    EXPECT_EQ(layout.cellAt({1, 1}), std::nullopt);                              // the panel's padding
+    EXPECT_EQ(layout.cellAt({1, 1}), std::nullopt);                             // the panel's padding
 }
 
 } // namespace
