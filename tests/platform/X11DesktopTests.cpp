@@ -1,6 +1,7 @@
 #include "X11TestSession.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/sim/ManualScheduler.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,24 @@ TEST(X11Desktop, FollowsTheActiveWindowsApplicationAndTheCurrentDesktop) {
     ASSERT_TRUE(runUntil(scheduler, desktop, [&] { return changes == 3; }));
     EXPECT_EQ(desktop.frontmostApplication(), "org.gnome.TextEditor");
     EXPECT_TRUE(failures.empty());
+}
+
+TEST(X11Desktop, AWindowClassNamesTheApplicationAsTheWorkspaceKnowsIt) {
+    testing::ScratchFolder folder;
+    folder.write("applications/org.kde.konsole.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nStartupWMClass=konsole\n");
+    folder.write("applications/firefox-esr.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox-esr\n");
+    int scans = 0;
+    const auto resolver = desktopEntryResolver([&] {
+        ++scans;
+        return DesktopApplicationIndex::scan({folder.path() / "applications"});
+    });
+    EXPECT_EQ(resolver(WindowClass{"konsole", "konsole"}), "org.kde.konsole");
+    EXPECT_EQ(resolver(WindowClass{"Navigator", "firefox-esr"}), "firefox-esr");
+    EXPECT_EQ(resolver(WindowClass{"xterm", "XTerm"}), std::nullopt);
+    EXPECT_EQ(scans, 3) << "each look-up asks the catalogue as it is now";
+    EXPECT_EQ(desktopEntryResolver({})(WindowClass{"konsole", "konsole"}), std::nullopt);
 }
 
 TEST(X11Desktop, WithoutADisplayThereIsNothingAndNoFailure) {
