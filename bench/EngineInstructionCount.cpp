@@ -1,13 +1,18 @@
 // Feeds a prepared event sequence to the engine, one event per call, for an
-// instruction count of `LayerEngine::handle` under callgrind:
+// instruction count of `LayerEngine::handle` under callgrind (one command line):
 //
-//   valgrind --tool=callgrind --toggle-collect='lorvo::LayerEngine::handle*'
+//   valgrind --tool=callgrind
+//       --toggle-collect='lorvo::LayerEngine::handle(lorvo::KeyEvent const&, lorvo::LayerEngine::Emit const&)'
 //       build/release/bench/lorvo_engine_instruction_count [navigation|realistic]
 //
 // Only instructions executed inside handle (and what it calls) are counted;
-// divide the total by the number of events the program prints. "navigation"
-// (the default) is the Caps Lock cycle of the Navigation preset repeated
-// 12,500 times; "realistic" is the typing of the six-layer profile.
+// divide the total by the number of events the program prints. The symbol is
+// given whole: a pattern such as 'handle*' also matches the functions handle
+// calls (handleTrigger), and callgrind toggles counting off again on entering
+// them. "navigation" (the default) is the Caps Lock cycle of the Navigation
+// preset repeated 12,500 times; "realistic" is the typing of the six-layer
+// profile. At -O2 (the release preset) they take 326 and 456 instructions per
+// event.
 #include "EngineWorkloads.h"
 
 #include "engine/LayerEngine.h"

@@ -35,9 +35,18 @@ std::string isoDate(const Date& date) {
     return buffer;
 }
 
-void writeXMLValue(std::string& out, const PropertyList& value) {
+// XML has no form for U+0000, and its dates are whole seconds (libplist keeps
+// them as 32-bit seconds).
+bool xmlCanHold(std::string_view text) { return text.find('\0') == std::string_view::npos; }
+bool xmlCanHold(const Date& date) {
+    const double seconds = date.secondsSinceReferenceDate;
+    return std::floor(seconds) == seconds && seconds >= -2147483648.0 && seconds <= 2147483647.0;
+}
+
+bool writeXMLValue(std::string& out, const PropertyList& value) {
     const PropertyList::Storage& storage = value.storage();
     if (const auto* text = std::get_if<std::string>(&storage)) {
+        if (!xmlCanHold(*text)) return false;
         out += "<string>";
         appendXMLText(out, *text);
         out += "</string>";
@@ -55,23 +64,28 @@ void writeXMLValue(std::string& out, const PropertyList& value) {
     } else if (const auto* boolean = std::get_if<bool>(&storage)) {
         out += *boolean ? "<true/>" : "<false/>";
     } else if (const auto* date = std::get_if<Date>(&storage)) {
+        if (!xmlCanHold(*date)) return false;
         out += "<date>" + isoDate(*date) + "</date>";
     } else if (const auto* data = std::get_if<Bytes>(&storage)) {
         out += "<data>" + Base64::encode(*data) + "</data>";
     } else if (const auto* array = std::get_if<PropertyList::Array>(&storage)) {
         out += "<array>";
-        for (const PropertyList& element : *array) writeXMLValue(out, element);
+        for (const PropertyList& element : *array) {
+            if (!writeXMLValue(out, element)) return false;
+        }
         out += "</array>";
     } else if (const auto* dictionary = std::get_if<PropertyList::Dictionary>(&storage)) {
         out += "<dict>";
         for (const auto& [key, member] : *dictionary) {
+            if (!xmlCanHold(key)) return false;
             out += "<key>";
             appendXMLText(out, key);
             out += "</key>";
-            writeXMLValue(out, member);
+            if (!writeXMLValue(out, member)) return false;
         }
         out += "</dict>";
     }
+    return true;
 }
 
 void appendQuoted(std::string& out, std::string_view text) {
@@ -119,9 +133,9 @@ bool writeOpenStepValue(std::string& out, const PropertyList& value) {
 
 } // namespace
 
-std::string writeXML(const PropertyList& value) {
+std::optional<std::string> writeXML(const PropertyList& value) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
-    writeXMLValue(out, value);
+    if (!writeXMLValue(out, value)) return std::nullopt;
     out += "</plist>\n";
     return out;
 }

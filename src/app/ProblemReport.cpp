@@ -165,7 +165,17 @@ void ProblemReporter::reportProblem(std::string status) {
 void ProblemReporter::sendProblemReport(const std::string& body) {
     const std::string& address = environment_.bundle.supportAddress;
     const auto mail = problemReportMail(body, appDisplayName(environment_.bundle), address);
-    if (openURL_ && openURL_(mail.link)) return;
+    if (!openURL_) {
+        copyToClipboard(body);
+        return;
+    }
+    openURL_(mail.link, [weak = std::weak_ptr<ProblemReporter*>(self_), body](bool opened) {
+        if (const auto alive = weak.lock(); alive && !opened) (*alive)->copyToClipboard(body);
+    });
+}
+
+void ProblemReporter::copyToClipboard(const std::string& body) {
+    const std::string& address = environment_.bundle.supportAddress;
     pasteboard_->clearContents();
     pasteboard_->setString(body, Pasteboard::plainTextType);
     if (onAlert) {

@@ -70,8 +70,9 @@ public:
     static constexpr std::string_view bodyStart = "What happened?\n\n\n\n---\n";
     static constexpr std::size_t errorLimit = 15;
 
-    // Opens a link with the desktop's handler; false when nothing took it.
-    using OpenURL = std::function<bool(const std::string& url)>;
+    // Opens a link with the desktop's handler (the workspace's openURL) and
+    // tells, on the main thread, whether something took it.
+    using OpenURL = std::function<void(const std::string& url, std::function<void(bool opened)> completion)>;
 
     ProblemReporter(Scheduler& scheduler, std::shared_ptr<const Log> log, ProblemEnvironment environment,
                     OpenURL openURL, std::shared_ptr<Pasteboard> pasteboard);
@@ -82,13 +83,16 @@ public:
     // Gathers the diagnostics in the background, then sends the report from
     // the main thread. Returns at once.
     void reportProblem(std::string status);
-    // Opens the mail message, or falls back to the clipboard and the alert.
+    // Opens the mail message, or falls back to the clipboard and the alert
+    // once the desktop said that nothing took the link.
     void sendProblemReport(const std::string& body);
 
     // Shows the alert modally (the shell's); called on the main thread.
     std::function<void(const ProblemReportAlert&)> onAlert;
 
 private:
+    void copyToClipboard(const std::string& body);
+
     Scheduler& scheduler_;
     std::shared_ptr<const Log> log_;
     ProblemEnvironment environment_;

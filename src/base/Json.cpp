@@ -2,6 +2,7 @@
 
 #include "base/PlainJsonParser.h"
 #include "base/UTF8.h"
+#include "base/UnicodeText.h"
 
 #include <charconv>
 #include <cmath>
@@ -260,7 +261,7 @@ double JsonReader::number() const {
 
 UUID JsonReader::uuid() const {
     const auto id = UUID::parse(string());
-    if (!id) corrupted("Invalid UUID text at " + describePath(path_) + ": " + string());
+    if (!id) corrupted("Invalid UUID text at " + describePath(path_) + ": " + UnicodeText::shortened(string()));
     return *id;
 }
 

@@ -67,4 +67,18 @@ bool appendUTF8(std::string& out, char32_t c) {
     return true;
 }
 
+std::string shortened(std::string_view text, std::size_t maximum) {
+    // Only texts with more bytes than `maximum` can have more scalars.
+    if (text.size() <= maximum) return std::string(text);
+    std::size_t end = 0;
+    std::size_t scalars = 0;
+    std::size_t kept = 0;
+    while (end < text.size()) {
+        if (scalars == maximum - 1) kept = end;
+        end += scalarAt(text, end).length;
+        if (++scalars > maximum) return std::string(text.substr(0, kept)) + "…";
+    }
+    return std::string(text);
+}
+
 } // namespace lorvo::UnicodeText

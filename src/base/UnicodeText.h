@@ -26,4 +26,10 @@ std::string_view trimmingWhitespace(std::string_view text);
 // Appends `scalar` in UTF-8; false (nothing appended) for a surrogate or a value past U+10FFFF.
 bool appendUTF8(std::string& out, char32_t scalar);
 
+// How many scalars of a value a message shows of it.
+inline constexpr std::size_t echoedLength = 200;
+// `text` as a message shows a value it echoes: whole when it has at most
+// `maximum` scalars, else its first `maximum` - 1 scalars and "…".
+std::string shortened(std::string_view text, std::size_t maximum = echoedLength);
+
 } // namespace lorvo::UnicodeText

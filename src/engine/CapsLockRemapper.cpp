@@ -1,6 +1,7 @@
 #include "engine/CapsLockRemapper.h"
 
 #include "engine/HIDKeyMapping.h"
+#include "model/KeyCatalog.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,9 +11,6 @@ namespace lorvo {
 namespace {
 
 using Entries = std::vector<HIDKeyMappingEntry>;
-
-// The virtual key code of F18, which Caps Lock becomes.
-constexpr std::uint16_t f18KeyCode = 79;
 
 Entries without(const Entries& entries, bool (*excluded)(const HIDKeyMappingEntry&)) {
     Entries kept;
@@ -114,7 +112,7 @@ struct CapsLockRemapper::State {
         }
         // Removing the entry while Caps Lock is down would leave the key's
         // release arriving as Caps Lock.
-        if (deferIfHeld && hidSystem->isKeyDown(f18KeyCode)) return false;
+        if (deferIfHeld && hidSystem->isKeyDown(KeyCatalog::f18Code)) return false;
 
         if (!writeMappings(next)) {
             log.error("Failed to revert Caps Lock mapping");

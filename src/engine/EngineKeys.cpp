@@ -7,26 +7,6 @@
 namespace lorvo::engine_keys {
 namespace {
 
-struct SidedBits {
-    EventFlags own;
-    EventFlags devices;
-    EventFlags family;
-};
-
-constexpr SidedBits sidedBits(std::uint16_t code) {
-    switch (code) {
-    case 54: return {EventFlags::rightCommand, EventFlags{0x18}, EventFlags::command};
-    case 55: return {EventFlags::leftCommand, EventFlags{0x18}, EventFlags::command};
-    case 56: return {EventFlags::leftShift, EventFlags{0x6}, EventFlags::shift};
-    case 60: return {EventFlags::rightShift, EventFlags{0x6}, EventFlags::shift};
-    case 58: return {EventFlags::leftOption, EventFlags{0x60}, EventFlags::option};
-    case 61: return {EventFlags::rightOption, EventFlags{0x60}, EventFlags::option};
-    case 59: return {EventFlags::leftControl, EventFlags{0x2001}, EventFlags::control};
-    case 62: return {EventFlags::rightControl, EventFlags{0x2001}, EventFlags::control};
-    default: return {};
-    }
-}
-
 constexpr std::uint16_t codeTableSize = 128;
 
 std::array<CodeTraits, codeTableSize> makeCodeTraits() {
@@ -54,9 +34,10 @@ std::array<CodeTraits, codeTableSize> makeCodeTraits() {
 
 bool modifierKeyIsDown(std::uint16_t code, EventFlags flags) {
     if (code == functionKeyCode) return flags.intersects(EventFlags::secondaryFn);
-    const SidedBits bits = sidedBits(code);
-    if (flags.intersects(bits.devices)) return flags.intersects(bits.own);
-    return flags.intersects(bits.family);
+    const SidedModifierKey* key = sidedModifierKey(code);
+    if (!key) return false;
+    if (flags.intersects(key->familyDevices())) return flags.intersects(key->device);
+    return flags.intersects(key->family);
 }
 
 bool isModifierTrigger(const TriggerKey& key) {

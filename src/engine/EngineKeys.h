@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EventFlags.h"
+#include "model/KeyCatalog.h"
 #include "model/ModifierRequirement.h"
 #include "model/TriggerKey.h"
 
@@ -9,14 +10,15 @@
 // Key codes and flag bits as the layer engine reads them; internal to the engine.
 namespace lorvo::engine_keys {
 
-inline constexpr EventFlags hyperFlags{0x1E0000};            // Shift, Control, Option and Command
-inline constexpr EventFlags capsLockAndDeviceFlags{0x1207F}; // Caps Lock and the eight device bits
+inline constexpr EventFlags capsLockAndDeviceFlags = EventFlags::capsLock | deviceFlags;
 
-// The modifier keys are the codes 54 to 63 except Caps Lock's 57.
+// The modifier keys are the codes 54 to 63 (Fn) except Caps Lock's.
 inline constexpr std::uint16_t firstModifierKeyCode = 54;
-inline constexpr std::uint16_t functionKeyCode = 63;
+static_assert(functionKeyCode == firstModifierKeyCode + 9);
 
-constexpr bool isModifierKey(std::uint16_t code) { return code >= 54 && code <= 63 && code != 57; }
+constexpr bool isModifierKey(std::uint16_t code) {
+    return code >= firstModifierKeyCode && code <= functionKeyCode && code != KeyCatalog::capsLockCode;
+}
 // The bit of a modifier key in a 16-bit set of the codes 54 to 63.
 constexpr std::uint16_t modifierKeyBit(std::uint16_t code) {
     return static_cast<std::uint16_t>(1u << (code - firstModifierKeyCode));

@@ -2,7 +2,7 @@
 
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
-#include "engine/PropertyListReader.h"
+#include "plist/PropertyListReader.h"
 
 #include <algorithm>
 

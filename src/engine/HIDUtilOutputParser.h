@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PropertyList.h"
+#include "plist/PropertyList.h"
 
 #include <optional>
 #include <string_view>
@@ -16,8 +16,9 @@ using HIDKeyMappingEntry = PropertyList::Dictionary;
 // whose header begins "RegistryID", one row per HID service, of which the
 // mapping shown by most rows wins (the first shown on a tie). The value must
 // be a list of dictionaries. Output in neither form gives none; no mapping
-// gives the empty list. Binary property lists never reach us through the
-// tool's text output and are not read.
+// gives the empty list. A value may be in any of the three property-list
+// forms; output that is not UTF-8 gives none, so a binary list is read only
+// when its bytes happen to be UTF-8.
 std::optional<std::vector<HIDKeyMappingEntry>> parseHIDUtilOutput(std::string_view output);
 
 } // namespace lorvo

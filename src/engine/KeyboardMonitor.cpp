@@ -6,38 +6,9 @@
 namespace lorvo {
 namespace {
 
-constexpr std::uint16_t functionKeyCode = 63;
-constexpr EventFlags pressableModifiers{0x1E0000}; // Shift, Control, Option, Command
-
-// A sided modifier key: its device bit, its family's generic bit and the
-// device bits of both keys of the family.
-struct SidedKey {
-    std::uint16_t code;
-    EventFlags device;
-    EventFlags family;
-    EventFlags familyDevices;
-};
-
-constexpr SidedKey sidedKeys[] = {
-    {55, EventFlags::leftCommand, EventFlags::command, EventFlags{0x18}},
-    {54, EventFlags::rightCommand, EventFlags::command, EventFlags{0x18}},
-    {58, EventFlags::leftOption, EventFlags::option, EventFlags{0x60}},
-    {61, EventFlags::rightOption, EventFlags::option, EventFlags{0x60}},
-    {59, EventFlags::leftControl, EventFlags::control, EventFlags{0x2001}},
-    {62, EventFlags::rightControl, EventFlags::control, EventFlags{0x2001}},
-    {56, EventFlags::leftShift, EventFlags::shift, EventFlags{0x6}},
-    {60, EventFlags::rightShift, EventFlags::shift, EventFlags{0x6}},
-};
-
-const SidedKey* sidedKey(std::uint16_t code) {
-    for (const auto& key : sidedKeys)
-        if (key.code == code) return &key;
-    return nullptr;
-}
-
 // The nine modifier keys and Caps Lock: never counted among the pressed keys.
 bool isModifierOrCapsLock(std::uint16_t code) {
-    return code == functionKeyCode || code == KeyCatalog::capsLockCode || sidedKey(code) != nullptr;
+    return code == functionKeyCode || code == KeyCatalog::capsLockCode || sidedModifierKey(code) != nullptr;
 }
 
 KeyEventKind kindOf(EventType type) {
@@ -55,7 +26,7 @@ KeyboardMonitor::KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad
     : events_(events), trackpad_(trackpad), remapper_(remapper), log_(std::move(log), std::string(logCategory)),
       hasGestureMappings_(profile.hasGestures()), engine_(isEnabled), eventSource_(events.createPrivateEventSource()) {
     pendingScrollEvents_.reserve(SwipeRecognizer::maximumHeldEvents + 1);
-    lastActiveLayerStates_.reserve(32);
+    lastActiveLayerStates_.reserve(LayerEngine::maskedLayerLimit);
     emitted_.reserve(32);
     engine_.load(profile);
     engine_.isCapsLockRemapped = false;
@@ -291,8 +262,8 @@ void KeyboardMonitor::recoverDisabledTap(EventType notice) {
 EventFlags KeyboardMonitor::repairedSideBits(EventFlags flags) const {
     // Judged on the flags as delivered, so both sides of a family can come back.
     EventFlags repaired = flags;
-    for (const auto& key : sidedKeys) {
-        if (!flags.intersects(key.familyDevices) && flags.contains(key.family) && events_.hidKeyState(key.code))
+    for (const SidedModifierKey& key : sidedModifierKeys) {
+        if (!flags.intersects(key.familyDevices()) && flags.contains(key.family) && events_.hidKeyState(key.keyCode))
             repaired |= key.device;
     }
     return repaired;
@@ -300,9 +271,9 @@ EventFlags KeyboardMonitor::repairedSideBits(EventFlags flags) const {
 
 std::optional<bool> KeyboardMonitor::modifierIsDown(std::uint16_t keyCode, EventFlags repaired) const {
     if (keyCode == functionKeyCode) return repaired.contains(EventFlags::secondaryFn);
-    const SidedKey* key = sidedKey(keyCode);
+    const SidedModifierKey* key = sidedModifierKey(keyCode);
     if (!key) return std::nullopt;
-    if (repaired.intersects(key->familyDevices)) return repaired.contains(key->device);
+    if (repaired.intersects(key->familyDevices())) return repaired.contains(key->device);
     if (repaired.contains(key->family)) return events_.hidKeyState(keyCode);
     return false;
 }
@@ -434,7 +405,7 @@ void KeyboardMonitor::finishKeyEvent(bool wasF18Held, bool wasIdle) {
 EventFlags KeyboardMonitor::heldFlags() const { return physicalModifiers_.removing(engine_.consumedModifierKeys()); }
 
 bool KeyboardMonitor::needsPresses(EventFlags flags) const {
-    return (flags & pressableModifiers).subtracting(heldFlags()) != EventFlags{};
+    return (flags & hyperFlags).subtracting(heldFlags()) != EventFlags{};
 }
 
 void KeyboardMonitor::postKey(std::uint16_t keyCode, EventFlags flags, bool isDown,

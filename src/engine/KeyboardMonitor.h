@@ -58,10 +58,14 @@ public:
     KeyboardMonitor& operator=(const KeyboardMonitor&) = delete;
 
     // Installs the tap, or keeps the one there is; false when the tap cannot
-    // be created (usually the Accessibility permission is missing).
+    // be created (usually the Accessibility permission is missing). It leaves
+    // remapping as it is: after a stop, which switched it off, the owner
+    // switches it on with setEnabled(true) before starting again, as the
+    // controller does before every start.
     bool start();
-    // Releases everything and removes the tap, at once or once nothing is held
-    // any more (and, when asked, once the Caps Lock remap has been removed).
+    // Switches remapping off, releases everything and removes the tap, at once
+    // or once nothing is held any more (and, when asked, once the Caps Lock
+    // remap has been removed).
     void stop(bool waitingForRemapRemoval, bool immediately);
     void setEnabled(bool enabled);
     void setProfile(const Profile& profile);

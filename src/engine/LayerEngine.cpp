@@ -52,8 +52,8 @@ bool operator==(const LayerEngine::ModifierKeyCodes& a, const LayerEngine::Modif
 LayerEngine::LayerEngine(bool isEnabled)
     : isEnabled(isEnabled), sourceLayers_(std::make_shared<const std::vector<Layer>>()) {
     held_.reserve(16);
-    activeLayerStates_.reserve(32);
-    nextLayerStates_.reserve(32);
+    activeLayerStates_.reserve(maskedLayerLimit);
+    nextLayerStates_.reserve(maskedLayerLimit);
 }
 
 std::uint64_t LayerEngine::tapWindowNanoseconds(std::int64_t milliseconds) {
@@ -73,13 +73,23 @@ void LayerEngine::load(const Profile& profile) {
     tapThresholdNanoseconds_ = tapWindowNanoseconds(profile.tapThresholdMilliseconds);
 
     const std::vector<Layer>& source = *sourceLayers_;
+    // Trigger keys that key events cannot tell apart share one runtime, as
+    // equal keys do: key names that differ only in letter case, and Caps Lock
+    // with F18 (the key Caps Lock sends while remapped). Otherwise the lookup
+    // by key code would only ever find the first, and the other layers would
+    // never turn on.
+    const auto slotOf = [](const std::vector<TriggerRuntime>& triggers, const TriggerKey& key) {
+        const std::optional<std::uint16_t> code = key.keyCode();
+        const auto found = std::find_if(triggers.begin(), triggers.end(), [&](const TriggerRuntime& trigger) {
+            return trigger.key == key || (code && trigger.keyCode == code);
+        });
+        return static_cast<int>(found - triggers.begin());
+    };
     std::vector<TriggerRuntime> triggers;
     for (const Layer& layer : source) {
         if (!layer.trigger) continue;
         const TriggerKey& key = layer.trigger->key;
-        const bool listed = std::any_of(triggers.begin(), triggers.end(),
-                                        [&](const TriggerRuntime& trigger) { return trigger.key == key; });
-        if (listed) continue;
+        if (slotOf(triggers, key) < static_cast<int>(triggers.size())) continue;
         TriggerRuntime trigger;
         trigger.key = key;
         trigger.keyCode = key.keyCode();
@@ -104,10 +114,7 @@ void LayerEngine::load(const Profile& profile) {
                 compiled.requiredFlags |= requiredFlags(requirement);
             }
             compiled.requirementCount = static_cast<int>(layer.trigger->modifiers.size());
-            const auto slot = std::find_if(triggers_.begin(), triggers_.end(), [&](const TriggerRuntime& trigger) {
-                return trigger.key == layer.trigger->key;
-            });
-            compiled.triggerSlot = static_cast<int>(slot - triggers_.begin());
+            compiled.triggerSlot = slotOf(triggers_, layer.trigger->key);
         } else {
             compiled.outputMode = LayerOutputMode::layer;
             compiled.activation.isHeld = true;

@@ -16,12 +16,14 @@
 #include "model/LayerTrigger.h"
 #include "model/MacAction.h"
 #include "model/Profile.h"
+#include "model/ProfileError.h"
 #include "model/SyntheticKey.h"
 #include "model/TriggerKey.h"
 
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +43,13 @@ namespace lorvo {
 // steady state no call on the key-event path allocates.
 class LayerEngine {
 public:
+    // How many layers, from the lowest, the active-layer masks can tell
+    // apart: one bit each. Layers past it never count as active.
+    static constexpr std::size_t maskedLayerLimit = 32;
+    static_assert(maskedLayerLimit == std::numeric_limits<std::uint32_t>::digits);
+    // A profile's base layer and its triggered layers all fit.
+    static_assert(ProfileError::maximumTriggeredLayers + 1 <= static_cast<int>(maskedLayerLimit));
+
     // The emit callback: a reference to a callable taking one SyntheticKey. It
     // does not own the callable, which must outlive the call it is passed to
     // (a lambda written in the call's argument list does).

@@ -13,7 +13,7 @@ std::map<std::string, GestureAssignment> LayerEngine::activeGestureAssignments()
 
     // Lowest layer first, so that a higher layer's entry replaces a lower one's;
     // the base layer never supplies gestures.
-    for (std::size_t i = 0; i < layers_.size() && i < 32; ++i) {
+    for (std::size_t i = 0; i < layers_.size() && i < maskedLayerLimit; ++i) {
         const CompiledLayer& layer = layers_[i];
         if (!layer.trigger || (activeMask_ >> i & 1u) == 0) continue;
         const std::optional<std::string_view> application =

@@ -56,7 +56,7 @@ void LayerEngine::refreshActiveLayers(EventFlags flags, std::optional<std::uint1
         const auto slot = static_cast<std::size_t>(layer.triggerSlot);
         layer.activation.isHeld = triggers_[slot].isDown && flags.contains(layer.requiredFlags) &&
                                   layer.requirementCount == slotBestCount_[slot];
-        if (i >= 32 || !layer.activation.isActive()) continue;
+        if (i >= maskedLayerLimit || !layer.activation.isActive()) continue;
         mask |= std::uint32_t{1} << i;
         activeIndex = static_cast<int>(i);
         nextLayerStates_.push_back(LayerActivity{.index = static_cast<int>(i),
@@ -159,7 +159,7 @@ void LayerEngine::reset(bool keepingTriggers, EventFlags flags, const Emit& emit
 
 bool LayerEngine::isLayerActive(const UUID& id) const {
     const int index = firstLayerIndex(id);
-    return index >= 0 && index < 32 && (activeMask_ >> index & 1u) != 0;
+    return index >= 0 && index < static_cast<int>(maskedLayerLimit) && (activeMask_ >> index & 1u) != 0;
 }
 
 bool LayerEngine::isIdle() const {

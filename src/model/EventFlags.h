@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,65 @@ inline constexpr EventFlags EventFlags::shiftFamily{0x20000 | 0x2 | 0x4};
 inline constexpr EventFlags EventFlags::controlFamily{0x40000 | 0x1 | 0x2000};
 inline constexpr EventFlags EventFlags::optionFamily{0x80000 | 0x20 | 0x40};
 inline constexpr EventFlags EventFlags::commandFamily{0x100000 | 0x8 | 0x10};
+
+// The four families' generic bits, which a key sent "with Hyper" carries.
+inline constexpr EventFlags hyperFlags =
+    EventFlags::shift | EventFlags::control | EventFlags::option | EventFlags::command;
+// The eight device bits, one per sided modifier key.
+inline constexpr EventFlags deviceFlags = EventFlags::leftControl | EventFlags::leftShift | EventFlags::rightShift |
+                                          EventFlags::leftCommand | EventFlags::rightCommand | EventFlags::leftOption |
+                                          EventFlags::rightOption | EventFlags::rightControl;
+
+// Fn's key code; its events carry the secondary-Fn bit.
+inline constexpr std::uint16_t functionKeyCode = 63;
+
+// A modifier key with a left and a right side, as the window server flags it:
+// its key code, its own device bit, its family's generic bit (set while
+// either key of the family is down) and the device bit of the family's other
+// key.
+struct SidedModifierKey {
+    std::uint16_t keyCode;
+    EventFlags device;
+    EventFlags family;
+    EventFlags sibling;
+
+    // Both device bits of the family.
+    constexpr EventFlags familyDevices() const { return device | sibling; }
+};
+
+// The eight sided modifier keys, left before right, family by family.
+inline constexpr std::array<SidedModifierKey, 8> sidedModifierKeys{{
+    {55, EventFlags::leftCommand, EventFlags::command, EventFlags::rightCommand},
+    {54, EventFlags::rightCommand, EventFlags::command, EventFlags::leftCommand},
+    {58, EventFlags::leftOption, EventFlags::option, EventFlags::rightOption},
+    {61, EventFlags::rightOption, EventFlags::option, EventFlags::leftOption},
+    {59, EventFlags::leftControl, EventFlags::control, EventFlags::rightControl},
+    {62, EventFlags::rightControl, EventFlags::control, EventFlags::leftControl},
+    {56, EventFlags::leftShift, EventFlags::shift, EventFlags::rightShift},
+    {60, EventFlags::rightShift, EventFlags::shift, EventFlags::leftShift},
+}};
+
+namespace detail {
+// The sided keys' codes all lie in 54...63: a position per code of that
+// range, -1 for the codes there that are no sided key (Caps Lock, Fn).
+inline constexpr std::uint16_t firstSidedModifierKeyCode = 54;
+inline constexpr std::array<std::int8_t, 10> sidedModifierKeyIndex = [] {
+    std::array<std::int8_t, 10> index{};
+    index.fill(-1);
+    for (std::size_t i = 0; i < sidedModifierKeys.size(); ++i) {
+        index[sidedModifierKeys[i].keyCode - firstSidedModifierKeyCode] = static_cast<std::int8_t>(i);
+    }
+    return index;
+}();
+} // namespace detail
+
+// The sided modifier key with that code; null for every other code.
+constexpr const SidedModifierKey* sidedModifierKey(std::uint16_t keyCode) {
+    const unsigned offset = static_cast<unsigned>(keyCode) - detail::firstSidedModifierKeyCode;
+    if (offset >= detail::sidedModifierKeyIndex.size()) return nullptr;
+    const int index = detail::sidedModifierKeyIndex[offset];
+    return index < 0 ? nullptr : &sidedModifierKeys[static_cast<std::size_t>(index)];
+}
 
 } // namespace lorvo
 

@@ -1,5 +1,6 @@
 #include "model/LayerTarget.h"
 
+#include "base/UnicodeText.h"
 #include "model/Hashing.h"
 
 namespace lorvo {
@@ -8,7 +9,7 @@ LayerTarget LayerTarget::fromJson(const JsonReader& reader) {
     const std::string& text = reader.string();
     if (text == "current") return current();
     if (const auto id = UUID::parse(text)) return layer(*id);
-    reader.corrupted("Invalid layer target: " + text);
+    reader.corrupted("Invalid layer target: " + UnicodeText::shortened(text));
 }
 
 Json LayerTarget::toJson() const {

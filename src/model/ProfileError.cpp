@@ -1,5 +1,7 @@
 #include "model/ProfileError.h"
 
+#include "base/UnicodeText.h"
+
 namespace lorvo {
 namespace {
 
@@ -17,9 +19,11 @@ std::string describe(ProfileError::Case kind, std::int64_t number, const std::st
         return "This profile needs exactly one base layer. It currently has " + std::to_string(number) + ".";
     case C::invalidTapThreshold: return "The tap window must be between 80 and 500 ms.";
     case C::unknownTriggerKey: return "Layer " + quoted(layer) + " has an unsupported trigger key.";
-    case C::unknownSourceKey: return "Layer " + quoted(layer) + " uses an unsupported source key: " + key + ".";
+    // The key is echoed shortened: it may be any text at all.
+    case C::unknownSourceKey:
+        return "Layer " + quoted(layer) + " uses an unsupported source key: " + UnicodeText::shortened(key) + ".";
     case C::unknownDestinationKey:
-        return "Layer " + quoted(layer) + " uses an unsupported destination key: " + key + ".";
+        return "Layer " + quoted(layer) + " uses an unsupported destination key: " + UnicodeText::shortened(key) + ".";
     case C::invalidActionTarget:
         return "Layer " + quoted(layer) +
                " has an invalid action target. Check its layer, app, file, link, or Shortcut mapping.";

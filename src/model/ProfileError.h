@@ -7,7 +7,7 @@
 
 namespace lorvo {
 
-// The first rule a profile breaks; `what()` is the description.
+// The first rule a profile breaks; `message()` is the description.
 class ProfileError : public Error {
 public:
     enum class Case {
@@ -38,10 +38,11 @@ public:
     std::int64_t number() const { return number_; }
     // The layer name of the layer cases.
     const std::string& layer() const { return layer_; }
-    // The key text, as stored, of the two key cases.
+    // The key text, as stored, of the two key cases (the description shows at
+    // most 200 characters of it).
     const std::string& key() const { return key_; }
 
-    std::string description() const { return what(); }
+    const std::string& description() const { return message(); }
     std::string recoverySuggestion() const;
 
     friend bool operator==(const ProfileError& a, const ProfileError& b) {

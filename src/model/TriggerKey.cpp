@@ -29,7 +29,7 @@ constexpr std::array<Fixed, 10> fixedCases{{
     {"rightControl", "Right Control", 62},
     {"leftShift", "Left Shift", 56},
     {"rightShift", "Right Shift", 60},
-    {"function", "Fn", 63},
+    {"function", "Fn", functionKeyCode},
 }};
 
 constexpr std::array<Case, 10> modifierKeyOrder{

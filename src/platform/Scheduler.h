@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace lorvo {
@@ -50,7 +51,8 @@ class SerialQueue {
 public:
     virtual ~SerialQueue() = default;
     virtual void async(std::function<void()> work) = 0;
-    // Runs `work` on the queue after everything queued before it and waits for it.
+    // Runs `work` on the queue after everything queued before it and waits
+    // for it; what `work` throws is thrown here.
     virtual void sync(std::function<void()> work) = 0;
 };
 
@@ -58,7 +60,10 @@ public:
 // the main thread; only `post` may be called from other threads.
 class Scheduler {
 public:
-    virtual ~Scheduler() = default;
+    Scheduler() : mainLoop_(std::make_shared<MainLoopLink>(*this)) {}
+    virtual ~Scheduler() { stopBackgroundPosts(); }
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     virtual MonotonicTime now() const = 0;
     virtual Date wallNow() const = 0;
@@ -75,15 +80,44 @@ public:
     // while the handle is active; reading is the caller's.
     virtual TimerHandle watchReadable(int fd, std::function<void()> onReadable) = 0;
 
-    // Runs `work` on `queue` and then `completion` with its result on the main thread.
+    // Runs `work` on `queue` and then `completion` with its result on the main
+    // thread. Once this scheduler is gone, a result still on its way is dropped.
     template <class Work, class Completion> void runInBackground(SerialQueue& queue, Work work, Completion completion) {
-        queue.async([this, work = std::move(work), completion = std::move(completion)]() mutable {
+        queue.async([mainLoop = mainLoop_, work = std::move(work), completion = std::move(completion)]() mutable {
             auto result = work();
-            post([completion = std::move(completion), result = std::move(result)]() mutable {
+            mainLoop->post([completion = std::move(completion), result = std::move(result)]() mutable {
                 completion(std::move(result));
             });
         });
     }
+
+protected:
+    // Makes work still running on background queues drop its results instead
+    // of posting them here. An implementation calls it first thing in its
+    // destructor, while its `post` still works.
+    void stopBackgroundPosts() { mainLoop_->detach(); }
+
+private:
+    // What background work holds instead of the scheduler itself: it posts
+    // while the scheduler lives and does nothing after.
+    class MainLoopLink {
+    public:
+        explicit MainLoopLink(Scheduler& scheduler) : scheduler_(&scheduler) {}
+        void post(std::function<void()> task) {
+            std::lock_guard lock(mutex_);
+            if (scheduler_) scheduler_->post(std::move(task));
+        }
+        void detach() {
+            std::lock_guard lock(mutex_);
+            scheduler_ = nullptr;
+        }
+
+    private:
+        std::mutex mutex_;
+        Scheduler* scheduler_;
+    };
+
+    std::shared_ptr<MainLoopLink> mainLoop_;
 };
 
 } // namespace lorvo

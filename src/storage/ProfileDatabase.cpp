@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
+#include <system_error>
 
 namespace lorvo {
 namespace {
@@ -14,16 +16,74 @@ constexpr const char* createTable =
 constexpr const char* selectPayload = "SELECT payload FROM profile_state WHERE id=1";
 constexpr const char* replacePayload = "INSERT OR REPLACE INTO profile_state (id,payload) VALUES (1,?)";
 
+// The header's user version, which nothing else uses, marks a file that has
+// stored a state: a file whose row is gone then reads as damaged, while one
+// that never stored any (the first start failed before its first save) is
+// still new. Set in the transaction of the first save, so both come together.
+constexpr const char* readStoredMark = "PRAGMA user_version";
+constexpr const char* setStoredMark = "PRAGMA user_version=1";
+
+constexpr const char* countTables = "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='profile_state'";
+// Counting reads the row's place, not its payload.
+constexpr const char* countStateRows = "SELECT count(*) FROM profile_state WHERE id=1";
+
+std::int64_t integerOf(const SQLiteConnection& connection, const char* sql) {
+    SQLiteStatement statement(connection, sql);
+    if (!statement.step()) throw SQLiteError(SQLITE_CORRUPT, std::string(sql) + " gave no row.");
+    return statement.columnInteger(0);
+}
+
+struct ExistingFile {
+    bool holdsState = false;
+    bool hasStoredAState = false;
+};
+
+// Throws SQLiteError unless a file of `size` bytes reads as a sound database
+// that, once it has stored a state, still holds it. Reads only.
+ExistingFile inspect(const SQLiteConnection& connection, std::uintmax_t size) {
+    // SQLite reads a file cut off inside a page as if the rest were zeros,
+    // which can look like an empty table; whole pages are all it ever writes.
+    const std::int64_t pageSize = integerOf(connection, "PRAGMA page_size");
+    if (pageSize <= 0 || size % static_cast<std::uintmax_t>(pageSize) != 0) {
+        throw SQLiteError(SQLITE_CORRUPT, "The file ends inside a page of " + std::to_string(pageSize) + " bytes.");
+    }
+    {
+        SQLiteStatement check(connection, "PRAGMA quick_check");
+        const std::string verdict = check.step() ? check.columnText(0) : std::string();
+        if (verdict != "ok") throw SQLiteError(SQLITE_CORRUPT, "The quick check found: " + verdict);
+    }
+    ExistingFile file;
+    file.hasStoredAState = integerOf(connection, readStoredMark) != 0;
+    file.holdsState = integerOf(connection, countTables) > 0 && integerOf(connection, countStateRows) > 0;
+    if (file.hasStoredAState && !file.holdsState) {
+        throw SQLiteError(SQLITE_CORRUPT, "The database has stored profiles but holds no state row.");
+    }
+    return file;
+}
+
 } // namespace
 
 const int ProfileDatabase::openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 static_assert((SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX) == 0x10006);
 
-ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
+ProfileDatabase::ProfileDatabase(const std::filesystem::path& file, std::shared_ptr<Log> log) {
+    if (log) log_.emplace(std::move(log), std::string(logCategory));
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    // Only an absent or empty file is new; anything else holds what SQLite
+    // wrote, and is looked at before a byte is written.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    const bool isExisting = !sizeError && size > 0;
     try {
         SQLiteConnection connection(file.string(), openFlags);
         connection.setBusyTimeout(busyTimeoutMilliseconds);
+        ExistingFile existing;
+        if (isExisting) {
+            // Closing would copy a log that a crash left into a file about to be refused.
+            connection.setCheckpointOnClose(false);
+            existing = inspect(connection, size);
+            connection.setCheckpointOnClose(true);
+        }
         // The payload is one large blob that every save rewrites whole. With
         // large pages it is a short chain of overflow pages, written with few
         // calls. SQLite takes the size only while the file is still empty, so
@@ -42,10 +102,21 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file) {
         // one payload instead of the 64 MB the default of 1000 would reach.
         connection.execute("PRAGMA wal_autocheckpoint=256");
         connection.execute(createTable);
+        // A file that stored its state before files were marked gets the mark now.
+        if (existing.holdsState && !existing.hasStoredAState) connection.execute(setStoredMark);
+        hasStoredAState_ = existing.holdsState || existing.hasStoredAState;
         connection_ = std::move(connection);
-    } catch (const SQLiteError&) {
-        throw ProfileSyncError::storageUnavailable();
+    } catch (const SQLiteError& error) {
+        fail("open", error);
     }
+}
+
+void ProfileDatabase::fail(std::string_view operation, const SQLiteError& error) const {
+    if (log_) {
+        log_->error("Could not %{public}s the profile database: %{public}s (SQLite result code %{public}s)", operation,
+                    error.message(), std::to_string(error.code()));
+    }
+    throw ProfileSyncError::storageUnavailable(error.code(), error.message());
 }
 
 std::optional<ProfileSyncState> ProfileDatabase::load() {
@@ -54,12 +125,12 @@ std::optional<ProfileSyncState> ProfileDatabase::load() {
         SQLiteStatement statement(connection_, selectPayload);
         if (!statement.step()) return std::nullopt;
         const std::span<const std::uint8_t> payload = statement.columnBlob(0);
-        if (payload.empty()) throw ProfileSyncError::storageUnavailable();
+        if (payload.empty()) throw SQLiteError(SQLITE_CORRUPT, "The stored state has no bytes.");
         // Read in place: the bytes stay valid until the statement is finalized.
         state = ProfileSyncState::decodeValidated(
             std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
-    } catch (const SQLiteError&) {
-        throw ProfileSyncError::storageUnavailable();
+    } catch (const SQLiteError& error) {
+        fail("read", error);
     }
     return state;
 }
@@ -74,9 +145,11 @@ void ProfileDatabase::save(const ProfileSyncState& state) {
             statement.bindBlob(1, {reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()});
             if (statement.step()) throw SQLiteError(SQLITE_MISUSE, "The replacement returned a row.");
         }
+        if (!hasStoredAState_) connection_.execute(setStoredMark);
         transaction.commit();
-    } catch (const SQLiteError&) {
-        throw ProfileSyncError::storageUnavailable();
+        hasStoredAState_ = true;
+    } catch (const SQLiteError& error) {
+        fail("write", error);
     }
 }
 

@@ -21,4 +21,13 @@ const char* messageOf(ProfileSyncError::Case kind) {
 
 ProfileSyncError::ProfileSyncError(Case kind) : Error(messageOf(kind)), case_(kind) {}
 
+ProfileSyncError::ProfileSyncError(Case kind, const std::string& message) : Error(message), case_(kind) {}
+
+ProfileSyncError ProfileSyncError::storageUnavailable(int sqliteResultCode, std::string sqliteMessage) {
+    ProfileSyncError error(Case::storageUnavailable);
+    error.sqliteResultCode_ = sqliteResultCode;
+    error.sqliteMessage_ = std::move(sqliteMessage);
+    return error;
+}
+
 } // namespace lorvo

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace lorvo {
 
@@ -15,21 +17,35 @@ public:
 
     // "A profile could not be read. Update Lorvo before trying again."
     static ProfileSyncError invalidDocument() { return ProfileSyncError(Case::invalidDocument); }
+    // The same case with a text of its own, for data that cannot be read for a
+    // reason the user can act on (a sync server set up by a newer version).
+    static ProfileSyncError invalidDocument(const std::string& message) {
+        return ProfileSyncError(Case::invalidDocument, message);
+    }
     // "Lorvo could not save your profiles. Your existing data has been kept."
     static ProfileSyncError storageUnavailable() { return ProfileSyncError(Case::storageUnavailable); }
+    // The same, for a failure of the database, whose result code and message
+    // it keeps for the log (never for the user, who sees the text above).
+    static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage);
     // "Your iCloud account changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."
     static ProfileSyncError unresolvedConflict() { return ProfileSyncError(Case::unresolvedConflict); }
 
     Case kind() const { return case_; }
+    // Why the database failed: SQLite's result code and message; none when no database call failed.
+    std::optional<int> sqliteResultCode() const { return sqliteResultCode_; }
+    const std::string& sqliteMessage() const { return sqliteMessage_; }
 
     friend bool operator==(const ProfileSyncError& a, const ProfileSyncError& b) { return a.case_ == b.case_; }
 
 private:
     explicit ProfileSyncError(Case kind);
+    ProfileSyncError(Case kind, const std::string& message);
 
     Case case_;
+    std::optional<int> sqliteResultCode_;
+    std::string sqliteMessage_;
 };
 
 } // namespace lorvo

@@ -49,6 +49,11 @@ void SQLiteConnection::execute(const char* sql) {
 
 bool SQLiteConnection::inTransaction() const { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
 
+void SQLiteConnection::setCheckpointOnClose(bool enabled) {
+    const int code = sqlite3_db_config(handle_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, enabled ? 0 : 1, nullptr);
+    if (code != SQLITE_OK) fail(code);
+}
+
 SQLiteStatement::SQLiteStatement(const SQLiteConnection& connection, const char* sql) : connection_(connection) {
     const int code = sqlite3_prepare_v2(connection.handle(), sql, -1, &statement_, nullptr);
     if (code != SQLITE_OK) {
@@ -79,6 +84,15 @@ std::span<const std::uint8_t> SQLiteStatement::columnBlob(int column) const {
     if (!data) return {};
     const int size = sqlite3_column_bytes(statement_, column);
     return {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)};
+}
+
+std::int64_t SQLiteStatement::columnInteger(int column) const { return sqlite3_column_int64(statement_, column); }
+
+std::string SQLiteStatement::columnText(int column) const {
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
 
 SQLiteTransaction::SQLiteTransaction(SQLiteConnection& connection) : connection_(connection) {

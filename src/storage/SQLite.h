@@ -45,6 +45,9 @@ public:
     void execute(const char* sql);
     // Whether a transaction is open (the connection is not in autocommit mode).
     bool inTransaction() const;
+    // Whether closing the last connection copies the log back into the file
+    // (it does unless told otherwise), which writes to the file.
+    void setCheckpointOnClose(bool enabled);
     void close();
 
     [[noreturn]] void fail(int code) const;
@@ -71,6 +74,9 @@ public:
     // (SQLite gives no pointer for a zero-length blob). Valid until the next
     // step or the end of the statement.
     std::span<const std::uint8_t> columnBlob(int column) const;
+    std::int64_t columnInteger(int column) const;
+    // The column as text; empty for NULL.
+    std::string columnText(int column) const;
 
 private:
     const SQLiteConnection& connection_;

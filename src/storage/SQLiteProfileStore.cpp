@@ -30,8 +30,8 @@ std::optional<Bytes> legacyBytes(const UserDefaults& defaults, std::string_view 
 Date SQLiteProfileStore::systemNow() { return Date::fromSystemClock(std::chrono::system_clock::now()); }
 
 SQLiteProfileStore::SQLiteProfileStore(const std::filesystem::path& file, const UserDefaults& defaults,
-                                       HistoryClock now)
-    : database_(file), now_(std::move(now)) {
+                                       HistoryClock now, std::shared_ptr<Log> log)
+    : database_(file, std::move(log)), now_(std::move(now)) {
     if (std::optional<ProfileSyncState> stored = database_.load()) {
         state_ = std::move(*stored);
         return;

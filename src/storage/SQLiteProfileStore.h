@@ -42,9 +42,9 @@ public:
     // for a legacy key that holds no bytes or an empty profile list, the
     // decoding or validation error of legacy data, or
     // ProfileSyncError::storageUnavailable when the migrated state does not
-    // read back as saved.
+    // read back as saved. The database logs its failures to `log`.
     SQLiteProfileStore(const std::filesystem::path& file, const UserDefaults& defaults,
-                       HistoryClock now = &SQLiteProfileStore::systemNow);
+                       HistoryClock now = &SQLiteProfileStore::systemNow, std::shared_ptr<Log> log = nullptr);
     ~SQLiteProfileStore() override;
     SQLiteProfileStore(const SQLiteProfileStore&) = delete;
     SQLiteProfileStore& operator=(const SQLiteProfileStore&) = delete;

@@ -39,6 +39,12 @@ TEST(MacActionRunnerExecutionID, KeysShortcutsByIdentifierAndOtherActionsByValue
     EXPECT_NE(ID::shortcut(focusID), ID::action(shortcut(focusID, "Focus")));
 }
 
+TEST(MacActionRunner, FindsTheShortcutsToolBesideTheRunningProgram) {
+    EXPECT_EQ(MacActionRunner::defaultShortcutsToolPath("/opt/lorvo/bin/lorvo"), "/opt/lorvo/bin/lorvo-shortcuts");
+    EXPECT_EQ(MacActionRunner::defaultShortcutsToolPath(std::nullopt), "/usr/bin/lorvo-shortcuts");
+    EXPECT_EQ(MacActionRunner::defaultShortcutsToolPath("relative/lorvo"), "/usr/bin/lorvo-shortcuts");
+}
+
 struct ExecuteCase {
     const char* name;
     std::function<MacAction(const std::filesystem::path& folder)> action;

@@ -130,9 +130,10 @@ struct ReporterFixture {
         bundle.supportAddress = "help@example.org";
         reporter = std::make_unique<ProblemReporter>(
             scheduler, logs.log, environment(bundle),
-            [this](const std::string& url) {
+            [this](const std::string& url, std::function<void(bool)> completion) {
                 opened.push_back(url);
-                return mailOpens;
+                // The desktop answers on a later turn of the main loop.
+                scheduler.post([this, completion = std::move(completion)] { completion(mailOpens); });
             },
             pasteboard);
         reporter->onAlert = [this](const ProblemReportAlert& alert) { alerts.push_back(alert); };
@@ -162,6 +163,7 @@ TEST(ProblemReporter, WithoutAMailAppTheBodyGoesToTheClipboard) {
     f.pasteboard->writeFromElsewhere("older text", "text/html");
     f.reporter->reportProblem("On");
     f.scheduler.drainBackground();
+    f.scheduler.runUntilIdle();
     EXPECT_EQ(f.pasteboard->calls(), (std::vector<std::string>{"clear", "set text/plain"}));
     EXPECT_EQ(f.pasteboard->contents(),
               (std::map<std::string, std::string, std::less<>>{{"text/plain", expectedBody}}));
@@ -176,6 +178,17 @@ TEST(ProblemReporter, AReporterGoneBeforeTheDiagnosticsReturnSendsNothing) {
     f.reporter.reset();
     f.scheduler.drainBackground();
     EXPECT_TRUE(f.opened.empty());
+}
+
+TEST(ProblemReporter, AReporterGoneBeforeTheDesktopAnswersCopiesNothing) {
+    ReporterFixture f;
+    f.mailOpens = false;
+    f.reporter->sendProblemReport("body");
+    ASSERT_EQ(f.opened.size(), 1u);
+    f.reporter.reset();
+    f.scheduler.runUntilIdle();
+    EXPECT_TRUE(f.pasteboard->calls().empty());
+    EXPECT_TRUE(f.alerts.empty());
 }
 
 } // namespace

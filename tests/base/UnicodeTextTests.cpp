@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace lorvo {
 namespace {
 
@@ -25,6 +27,28 @@ TEST(UnicodeText, TrimsUnicodeWhiteSpaceAndLineBreaks) {
     EXPECT_EQ(UnicodeText::trimmingWhitespace(" \xE2\x80\x83 "), "");
     EXPECT_EQ(UnicodeText::whitespaceLengthAt("a\xE2\x80\x83", 1), 3u);
     EXPECT_EQ(UnicodeText::whitespaceLengthAt("a\xE2\x80\x83", 0), 0u);
+}
+
+TEST(UnicodeText, ShortensAnEchoedValueByScalars) {
+    struct Case {
+        std::string text;
+        std::size_t maximum;
+        std::string expected;
+    };
+    const std::string two = "\xC3\xA9\xF0\x9F\x98\x80"; // é and a four-byte emoji
+    const Case cases[] = {
+        {"", 3, ""},
+        {"abc", 3, "abc"},
+        {"abcd", 3, "ab…"},
+        // Counted in scalars, not bytes: six bytes of two scalars stay whole.
+        {two, 2, two},
+        {two + "x", 2, "\xC3\xA9…"},
+        {std::string(200, 'x'), UnicodeText::echoedLength, std::string(200, 'x')},
+        {std::string(201, 'x'), UnicodeText::echoedLength, std::string(199, 'x') + "…"},
+        // A NUL is a scalar like any other.
+        {std::string("a\0bcd", 5), 4, std::string("a\0b…", 6)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UnicodeText::shortened(c.text, c.maximum), c.expected) << c.text;
 }
 
 TEST(UnicodeText, AppendsScalarsAsUTF8) {

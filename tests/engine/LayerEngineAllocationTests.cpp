@@ -11,9 +11,13 @@ using namespace lorvo::testing;
 
 TEST(AllocationCounter, SeesAllocations) {
     AllocationCounter counter;
-    auto* value = new int(3);
+    // Through a volatile pointer, so that an optimising compiler cannot drop
+    // the pair of calls (it may elide a new whose result goes unused).
+    int* volatile value = new int(3);
     delete value;
     std::vector<int> list(10);
+    int* volatile listData = list.data();
+    EXPECT_NE(listData, nullptr);
     EXPECT_EQ(counter.count(), 2u);
 }
 

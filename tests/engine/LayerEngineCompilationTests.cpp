@@ -61,21 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerEngineLoad, LayersSharingATriggerKeyShareOneRuntime) {
     LayerEngine engine;
-    engine.load(profileWith(
-        {baseLayer(), triggeredLayer(1, TriggerKey::capsLock()), triggeredLayer(2, TriggerKey::rightCommand()),
-         triggeredLayer(3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
-         triggeredLayer(4, TriggerKey::key("space")), triggeredLayer(5, TriggerKey::key("Space"))}));
+    engine.load(profileWith({baseLayer(), triggeredLayer(1, TriggerKey::capsLock()),
+                             triggeredLayer(2, TriggerKey::rightCommand()),
+                             triggeredLayer(3, TriggerKey::capsLock(), {ModifierRequirement::leftShift}),
+                             triggeredLayer(4, TriggerKey::key("space")), triggeredLayer(5, TriggerKey::key("Space")),
+                             triggeredLayer(6, TriggerKey::key("f18")), triggeredLayer(7, TriggerKey::key("nosuchkey")),
+                             triggeredLayer(8, TriggerKey::key("NoSuchKey"))}));
 
-    // Key triggers compare by their exact name.
-    ASSERT_EQ(engine.triggers().size(), 4u);
+    // Keys that events cannot tell apart share a runtime: names in another
+    // letter case, and F18 with Caps Lock, which arrives as F18. Unknown names
+    // match no event and stay apart.
+    ASSERT_EQ(engine.triggers().size(), 5u);
     EXPECT_EQ(engine.triggers()[0].key, TriggerKey::capsLock());
     EXPECT_EQ(engine.triggers()[1].key, TriggerKey::rightCommand());
     EXPECT_EQ(engine.triggers()[2].key, TriggerKey::key("space"));
-    EXPECT_EQ(engine.triggers()[3].key, TriggerKey::key("Space"));
-    const int slots[] = {-1, 0, 1, 0, 2, 3};
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(engine.layers()[i].triggerSlot, slots[i]) << i;
+    EXPECT_EQ(engine.triggers()[3].key, TriggerKey::key("nosuchkey"));
+    EXPECT_EQ(engine.triggers()[4].key, TriggerKey::key("NoSuchKey"));
+    const int slots[] = {-1, 0, 1, 0, 2, 2, 0, 3, 4};
+    for (std::size_t i = 0; i < std::size(slots); ++i) EXPECT_EQ(engine.layers()[i].triggerSlot, slots[i]) << i;
     EXPECT_EQ(engine.triggers()[0].keyCode, KeyCatalog::f18Code);
-    EXPECT_EQ(engine.triggers()[3].keyCode, 49);
+    EXPECT_EQ(engine.triggers()[2].keyCode, 49);
+    EXPECT_EQ(engine.triggers()[3].keyCode, std::nullopt);
 }
 
 TEST(LayerEngineLoad, ConsumedFlagsAreTheFamilyBitsOfTriggerAndRequirements) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +26,46 @@ TEST(EventFlags, HaveTheWindowServerValues) {
         {EventFlags::commandFamily, 0x100018}, {EventFlags::controlFamily, 0x42001},
     };
     for (const auto& [flags, value] : bits) EXPECT_EQ(flags.rawValue, value);
+}
+
+// The one table of sided modifier keys, checked against the window server's
+// values written out independently, and its look-up by code against the table.
+TEST(EventFlags, TheSidedModifierTableHoldsEachKeysBits) {
+    struct Expected {
+        std::uint16_t code;
+        std::uint64_t device, family, sibling;
+        Case trigger;
+    };
+    const Expected expected[] = {
+        {55, 0x8, 0x100000, 0x10, Case::leftCommand},  {54, 0x10, 0x100000, 0x8, Case::rightCommand},
+        {58, 0x20, 0x80000, 0x40, Case::leftOption},   {61, 0x40, 0x80000, 0x20, Case::rightOption},
+        {59, 0x1, 0x40000, 0x2000, Case::leftControl}, {62, 0x2000, 0x40000, 0x1, Case::rightControl},
+        {56, 0x2, 0x20000, 0x4, Case::leftShift},      {60, 0x4, 0x20000, 0x2, Case::rightShift},
+    };
+    ASSERT_EQ(sidedModifierKeys.size(), std::size(expected));
+    std::uint64_t devices = 0;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.code);
+        const SidedModifierKey* key = sidedModifierKey(e.code);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->keyCode, e.code);
+        EXPECT_EQ(key->device.rawValue, e.device);
+        EXPECT_EQ(key->family.rawValue, e.family);
+        EXPECT_EQ(key->sibling.rawValue, e.sibling);
+        EXPECT_EQ(key->familyDevices().rawValue, e.device | e.sibling);
+        EXPECT_EQ(TriggerKey::physicalKeyCode(e.trigger), e.code);
+        devices |= e.device;
+    }
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code) {
+        const bool isSided =
+            std::any_of(std::begin(expected), std::end(expected), [&](const Expected& e) { return e.code == code; });
+        if (!isSided) {
+            EXPECT_EQ(sidedModifierKey(static_cast<std::uint16_t>(code)), nullptr) << code;
+        }
+    }
+    EXPECT_EQ(deviceFlags.rawValue, devices);
+    EXPECT_EQ(hyperFlags.rawValue, 0x1E0000u);
+    EXPECT_EQ(TriggerKey::physicalKeyCode(Case::function), functionKeyCode);
 }
 
 TEST(EventFlags, RemovingHeldModifierKeysClearsWhatTheyContribute) {

@@ -186,6 +186,27 @@ TEST(ProfileError, HasItsTextsAndSuggestions) {
     EXPECT_NE(ProfileError::tooManyLayers(7), ProfileError::tooManyLayers(8));
 }
 
+// A stored key may be any text: its description keeps the whole message
+// (a NUL inside it included) and shows at most 200 characters of it.
+TEST(ProfileError, EchoesAStoredKeyWholeButShortened) {
+    using namespace std::string_literals;
+    const ProfileError withNul = ProfileError::unknownSourceKey("Nav", "a\0b"s);
+    EXPECT_EQ(withNul.description(), "Layer “Nav” uses an unsupported source key: a\0b."s);
+    EXPECT_EQ(withNul.message(), withNul.description());
+
+    const std::string exact(200, 'k');
+    EXPECT_EQ(ProfileError::unknownDestinationKey("Nav", exact).description(),
+              "Layer “Nav” uses an unsupported destination key: " + exact + ".");
+    // 50 MB of "é": 199 of them and an ellipsis; the key itself stays whole.
+    std::string huge;
+    for (int i = 0; i < 25'000'000; ++i) huge += "é";
+    const ProfileError shortened = ProfileError::unknownSourceKey("Nav", huge);
+    std::string shown;
+    for (int i = 0; i < 199; ++i) shown += "é";
+    EXPECT_EQ(shortened.description(), "Layer “Nav” uses an unsupported source key: " + shown + "….");
+    EXPECT_EQ(shortened.key().size(), huge.size());
+}
+
 // A profile whose base layer maps Caps Lock while the Navigation layer is triggered by it.
 class Conflicts : public ::testing::Test {
 protected:

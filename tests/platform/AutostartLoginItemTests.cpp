@@ -94,5 +94,17 @@ TEST(AutostartLoginItem, AFolderThatCannotBeWrittenIsAnError) {
     std::filesystem::permissions(config.path / "autostart", std::filesystem::perms::owner_all);
 }
 
+// Also as root: a file where the autostart folder belongs cannot be written into.
+TEST(AutostartLoginItem, AFileInPlaceOfTheFolderIsAnErrorAndNotRegistered) {
+    TemporaryFolder config;
+    write(config.path / "autostart", "not a folder");
+    AutostartLoginItem item(config.path, "/usr/bin/lorvo", "Lorvo");
+    const auto result = item.registerItem();
+    ASSERT_FALSE(result.has_value());
+    EXPECT_FALSE(result.error().empty());
+    EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
+    EXPECT_TRUE(item.unregisterItem().has_value()) << "there is no entry to remove";
+}
+
 } // namespace
 } // namespace lorvo

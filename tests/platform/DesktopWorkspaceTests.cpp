@@ -101,6 +101,27 @@ TEST(DesktopWorkspace, AMissRescansWhenTheFoldersChanged) {
     harness.install("second", "Exec=editor\n");
     fs::last_write_time(harness.apps(), fs::last_write_time(harness.apps()) + std::chrono::seconds(2));
     EXPECT_TRUE(harness.workspace().urlForApplication("second"));
+
+    // Uninstalled since the last scan: not found, rather than found and then failing to start.
+    fs::remove(harness.apps() / "first.desktop");
+    fs::last_write_time(harness.apps(), fs::last_write_time(harness.apps()) + std::chrono::seconds(2));
+    EXPECT_FALSE(harness.workspace().urlForApplication("first"));
+    EXPECT_TRUE(harness.workspace().urlForApplication("second"));
+}
+
+TEST(DesktopWorkspace, TheFirstScanRunsOnTheQueueItIsGiven) {
+    WorkspaceHarness harness;
+    harness.install("first", "Exec=editor\n");
+    auto queue = harness.scheduler.makeSerialQueue("scan");
+    DesktopWorkspace workspace(
+        harness.scheduler,
+        DesktopWorkspace::Options{
+            {harness.apps()}, harness.bin().string(), "/usr/bin/xdg-open", harness.launcher, nullptr, queue});
+    EXPECT_EQ(harness.scheduler.pendingBackgroundWork(), 1u);
+    harness.scheduler.drainBackground();
+    const auto scanned = workspace.index();
+    EXPECT_NE(scanned->find("first"), nullptr);
+    EXPECT_EQ(workspace.index(), scanned) << "the look-up uses the scan that ran on the queue";
 }
 
 TEST(DesktopWorkspace, OpensTheApplicationWithItsCommandAsAnArgumentVector) {

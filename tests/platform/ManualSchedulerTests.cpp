@@ -1,8 +1,13 @@
+#include "platform/linux/ThreadSerialQueue.h"
 #include "platform/sim/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lorvo {
@@ -135,6 +140,62 @@ TEST(ManualScheduler, ReadableWatchersRunForTheirDescriptorUntilDropped) {
     EXPECT_EQ(scheduler.signalReadable(3), 0u);
     EXPECT_EQ(scheduler.signalReadable(4), 1u);
     EXPECT_EQ(calls, (std::vector<std::string>{"other"}));
+}
+
+TEST(ManualScheduler, TakesPostsFromOtherThreadsWhileItRuns) {
+    ManualScheduler scheduler;
+    constexpr int threads = 4;
+    constexpr int postsEach = 500;
+    std::vector<std::vector<int>> ran(threads);
+    std::atomic<int> finished = 0;
+    // The posters start once the loop has turned, so that their posts come in
+    // while it runs, with timers of its own.
+    std::atomic<bool> turning = false;
+    int ticks = 0;
+    auto timer = scheduler.scheduleRepeating(1ms, [&] {
+        ++ticks;
+        turning = true;
+    });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t) {
+        posters.emplace_back([&, t] {
+            while (!turning) std::this_thread::yield();
+            for (int i = 0; i < postsEach; ++i) scheduler.post([&ran, t, i] { ran[t].push_back(i); });
+            ++finished;
+        });
+    }
+    do {
+        scheduler.advance(1ms);
+    } while (finished < threads);
+    for (auto& poster : posters) poster.join();
+    scheduler.runUntilIdle();
+
+    EXPECT_GT(ticks, 0);
+    for (int t = 0; t < threads; ++t) {
+        ASSERT_EQ(ran[t].size(), std::size_t{postsEach}) << t;
+        // Each thread's posts run in the order it made them.
+        for (int i = 0; i < postsEach; ++i) EXPECT_EQ(ran[t][i], i);
+    }
+}
+
+TEST(ManualScheduler, BackgroundResultsAfterTheSchedulerIsGoneAreDropped) {
+    ThreadSerialQueue queue;
+    std::promise<void> schedulerGone;
+    bool completed = false;
+    {
+        ManualScheduler scheduler;
+        scheduler.runInBackground(
+            queue,
+            [gone = schedulerGone.get_future().share()] {
+                gone.wait();
+                return 1;
+            },
+            [&](int) { completed = true; });
+    }
+    schedulerGone.set_value();
+    // Waits for the work, whose result no longer has a main loop to go to.
+    queue.sync([] {});
+    EXPECT_FALSE(completed);
 }
 
 } // namespace

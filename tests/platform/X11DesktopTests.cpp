@@ -1,13 +1,11 @@
+#include "X11TestSession.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/sim/ManualScheduler.h"
-#include "support/AnnouncingProcess.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -16,62 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A private X server for one test, on a display number it picks itself.
-class PrivateXServer {
-public:
-    std::optional<std::string> display() const {
-        if (!server_.announced()) return std::nullopt;
-        return ":" + *server_.announced();
-    }
-
-private:
-    AnnouncingProcess server_{"/usr/bin/Xvfb",
-                              {"-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x480x24"}};
-};
-
-// The test's own client: it makes windows and sets the root window's
-// properties as a window manager would.
-class Client {
-public:
-    explicit Client(const std::string& display) : connection_(xcb_connect(display.c_str(), nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~Client() { xcb_disconnect(connection_); }
-
-    xcb_atom_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply->atom;
-        std::free(reply);
-        return atom;
-    }
-    xcb_window_t window() {
-        const xcb_window_t id = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, id, root_, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
-        return id;
-    }
-    void setText(xcb_window_t window, const char* property, xcb_atom_t type, std::string_view value) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(property), type, 8,
-                            static_cast<std::uint32_t>(value.size()), value.data());
-    }
-    void setActive(xcb_window_t window) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32,
-                            1, &window);
-        sync();
-    }
-    void setDesktop(std::uint32_t desktop) {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL,
-                            32, 1, &desktop);
-        sync();
-    }
-    // Every request made so far has reached the server.
-    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-private:
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-};
+using Client = testing::XClient;
+using testing::PrivateXServer;
 
 // Runs the main loop for the desktop's connection until `done` or a time-out.
 template <class Done> bool runUntil(ManualScheduler& scheduler, const X11Desktop& desktop, Done done) {
@@ -141,6 +85,24 @@ TEST(X11Desktop, FollowsTheActiveWindowsApplicationAndTheCurrentDesktop) {
     ASSERT_TRUE(runUntil(scheduler, desktop, [&] { return changes == 3; }));
     EXPECT_EQ(desktop.frontmostApplication(), "org.gnome.TextEditor");
     EXPECT_TRUE(failures.empty());
+}
+
+TEST(X11Desktop, AWindowClassNamesTheApplicationAsTheWorkspaceKnowsIt) {
+    testing::ScratchFolder folder;
+    folder.write("applications/org.kde.konsole.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nStartupWMClass=konsole\n");
+    folder.write("applications/firefox-esr.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox-esr\n");
+    int scans = 0;
+    const auto resolver = desktopEntryResolver([&] {
+        ++scans;
+        return DesktopApplicationIndex::scan({folder.path() / "applications"});
+    });
+    EXPECT_EQ(resolver(WindowClass{"konsole", "konsole"}), "org.kde.konsole");
+    EXPECT_EQ(resolver(WindowClass{"Navigator", "firefox-esr"}), "firefox-esr");
+    EXPECT_EQ(resolver(WindowClass{"xterm", "XTerm"}), std::nullopt);
+    EXPECT_EQ(scans, 3) << "each look-up asks the catalogue as it is now";
+    EXPECT_EQ(desktopEntryResolver({})(WindowClass{"konsole", "konsole"}), std::nullopt);
 }
 
 TEST(X11Desktop, WithoutADisplayThereIsNothingAndNoFailure) {

@@ -5,12 +5,15 @@
 
 #include "FaultyFileSystem.h"
 #include "SyncStateTestSupport.h"
+#include "platform/sim/InMemoryLog.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,7 @@ TEST_F(ProfileDatabaseFile, AnInvalidStateIsRefusedBeforeAnyTransaction) {
 struct WriteFault {
     const char* name;
     std::function<void(FaultyFileSystem&, bool)> set;
+    int resultCode;
 };
 
 void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
@@ -208,11 +212,28 @@ TEST_P(FailedWrite, KeepsTheLastGoodStateInTheFileAndTheConnection) {
     next.serverFields[UUID::random()] = Bytes(200000, 7);
 
     FaultyFileSystem faults;
+    const auto log = std::make_shared<InMemoryLog>();
     {
-        ProfileDatabase database(file);
+        ProfileDatabase database(file, log);
         database.save(good);
         GetParam().set(faults, true);
-        EXPECT_TRUE(isStorageUnavailable([&] { database.save(next); }));
+        // The user's text stays the plain one; SQLite's reason is kept and logged.
+        try {
+            database.save(next);
+            ADD_FAILURE() << "the save went through";
+        } catch (const ProfileSyncError& error) {
+            EXPECT_EQ(error.kind(), ProfileSyncError::Case::storageUnavailable);
+            EXPECT_EQ(error.message(), "Lorvo could not save your profiles. Your existing data has been kept.");
+            EXPECT_EQ(error.sqliteResultCode(), GetParam().resultCode);
+            EXPECT_FALSE(error.sqliteMessage().empty());
+            const std::vector<LogEntry> entries = log->all();
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].category, "storage");
+            EXPECT_EQ(entries[0].level, LogLevel::error);
+            EXPECT_EQ(entries[0].message, "Could not write the profile database: " + error.sqliteMessage() +
+                                              " (SQLite result code " + std::to_string(*error.sqliteResultCode()) +
+                                              ")");
+        }
         GetParam().set(faults, false);
         // No transaction is left open: the same connection reads and writes on.
         EXPECT_EQ(database.load(), good);
@@ -226,12 +247,13 @@ TEST_P(FailedWrite, KeepsTheLastGoodStateInTheFileAndTheConnection) {
     EXPECT_EQ(reopened.load(), next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FailedWrite,
-                         ::testing::Values(WriteFault{"DiskFullAtCommit",
-                                                      [](FaultyFileSystem& f, bool on) { f.setDiskFull(on); }},
-                                           WriteFault{"WriteLockUnavailable",
-                                                      [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedWrite,
+    ::testing::Values(WriteFault{"DiskFullAtCommit", [](FaultyFileSystem& f, bool on) { f.setDiskFull(on); },
+                                 SQLITE_FULL},
+                      WriteFault{"WriteLockUnavailable", [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); },
+                                 SQLITE_IOERR}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileDatabaseFile, FilesThatCannotBeOpenedOrSetUpAreUnavailableStorage) {
     std::filesystem::create_directories(file);

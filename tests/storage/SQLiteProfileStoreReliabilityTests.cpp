@@ -1,10 +1,11 @@
 // The database store against the failures of real processes: a writer killed
-// in the middle of a save, and two stores over one file.
+// in the middle of a save, two stores over one file, and a file cut short.
 #include "storage/SQLiteProfileStore.h"
 
 #include "StoreTestSupport.h"
 #include "SyncStateTestSupport.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "storage/ProfileSyncError.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,7 +14,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -162,6 +166,62 @@ TEST_F(SQLiteStoreProcesses, TwoStoresOverOneFileSerialiseTheirWrites) {
     const bool aWroteLast = profiles[0].name == "A " + std::to_string(saves);
     const bool bWroteLast = profiles[1].name == "B " + std::to_string(saves);
     EXPECT_TRUE(aWroteLast || bWroteLast) << profiles[0].name << ", " << profiles[1].name;
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A store whose file was cut off (an interrupted copy, a damaged disk) must
+// never be taken for a new one: it is refused and left as it was, so that no
+// save can replace the user's profiles and history with the built-in ones.
+// Only an empty file is new.
+TEST_F(SQLiteStoreProcesses, AFileCutShortIsRefusedAndLeftAsItWas) {
+    std::vector<Profile> saved;
+    {
+        auto store = open();
+        ASSERT_TRUE(store->replaceProfiles({renamed(profileNamed("Edit"), "Edit 0"), profileNamed("Other")}));
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_TRUE(store->save(renamed(store->profiles().front(), "Edit " + std::to_string(i))));
+        saved = store->profiles();
+    }
+    const std::string whole = contentsOf(file());
+    ASSERT_FALSE(std::filesystem::exists(file().string() + "-wal")) << "closing copies the log into the file";
+    const std::size_t pageSize = 65536;
+    ASSERT_EQ(whole.size() % pageSize, 0u);
+    // The schema on the first page, the state from the second on.
+    ASSERT_GE(whole.size() / pageSize, 2u);
+
+    // At, just before and just after every page boundary, and inside each page.
+    std::set<std::size_t> cuts{1, 99, 100, 101, 512, 4096};
+    for (std::size_t boundary = pageSize; boundary < whole.size(); boundary += pageSize) {
+        cuts.insert({boundary - 1, boundary, boundary + 1, boundary - pageSize / 2, boundary + 70000 % pageSize});
+    }
+    cuts.insert(whole.size() - 1);
+    for (const std::size_t cut : cuts) {
+        if (cut >= whole.size()) continue;
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
+        for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(file().string() + companion);
+        const std::string cutShort = whole.substr(0, cut);
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << cutShort;
+        try {
+            open();
+            ADD_FAILURE() << "a file cut short opened";
+        } catch (const ProfileSyncError& error) {
+            EXPECT_EQ(error.kind(), ProfileSyncError::Case::storageUnavailable);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "another error: " << error.what();
+        }
+        EXPECT_TRUE(contentsOf(file()) == cutShort) << "the file was changed";
+    }
+
+    // The whole file still opens with everything saved; an empty one is new.
+    for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(file().string() + companion);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << whole;
+    EXPECT_EQ(open()->profiles(), saved);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc);
+    EXPECT_EQ(open()->profiles().size(), Profile::defaultProfiles().size());
 }
 
 // A write lock held briefly by another connection makes a save wait for it.

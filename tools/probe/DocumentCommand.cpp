@@ -23,7 +23,7 @@ void runDocument(const Json& input, ProbeOutput& output) {
         const Profile profile = ProfileDocument::decode(text.get_ref<const std::string&>());
         output.line(Json{{"profile", profile.toJson()}});
     } catch (const ProfileSyncError& error) {
-        output.line(Json{{"error", error.what()}});
+        output.line(Json{{"error", error.message()}});
     } catch (const DecodingError& error) {
         output.line(Json{{"error", error.description()}});
     } catch (const ProfileError& error) {

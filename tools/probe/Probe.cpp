@@ -80,9 +80,9 @@ int runProbe(std::span<const std::string_view> arguments, std::string_view stand
     } catch (const DecodingError& error) {
         standardOutput += errorLine(error.description());
     } catch (const UnusableInput& error) {
-        standardOutput += errorLine(error.what());
+        standardOutput += errorLine(error.message());
     } catch (const EncodingError& error) {
-        standardOutput += errorLine(std::string("The answer cannot be written: ") + error.what());
+        standardOutput += errorLine("The answer cannot be written: " + error.message());
     }
     return 2;
 }

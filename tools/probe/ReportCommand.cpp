@@ -117,9 +117,9 @@ void runReport(const Json& input, ProbeOutput& output) {
     std::optional<std::string> link;
     ProblemReporter reporter(
         scheduler, std::make_shared<GivenLog>(entries), environment,
-        [&](const std::string& url) {
+        [&](const std::string& url, std::function<void(bool)> completion) {
             link = url;
-            return mailOpens;
+            completion(mailOpens);
         },
         pasteboard);
     std::optional<ProblemReportAlert> alert;

@@ -112,7 +112,10 @@ std::expected<void, std::string> AutostartLoginItem::registerItem() {
 std::expected<void, std::string> AutostartLoginItem::unregisterItem() {
     const auto file = entryFile();
     if (!file) return {};
-    if (::unlink(file->c_str()) != 0 && errno != ENOENT) return std::unexpected(systemErrorText(errno));
+    // No folder, or a file in its place: there is no entry to remove.
+    if (::unlink(file->c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) {
+        return std::unexpected(systemErrorText(errno));
+    }
     return {};
 }
 

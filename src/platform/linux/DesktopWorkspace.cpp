@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace lorvo {
 
@@ -13,28 +14,38 @@ std::string DesktopWorkspace::defaultSearchPath() {
 }
 
 DesktopWorkspace::DesktopWorkspace(Scheduler& scheduler, Options options)
-    : options_(std::move(options)), link_(std::make_shared<MainThreadLink>(scheduler)) {}
+    : options_(std::move(options)), link_(std::make_shared<MainThreadLink>(scheduler)),
+      indexState_(std::make_shared<IndexState>()) {
+    indexState_->folders = options_.folders;
+    if (options_.scanQueue) {
+        // Holds the entries, not the workspace: a workspace gone by then is not touched.
+        options_.scanQueue->async([state = indexState_] { state->current(); });
+    }
+}
 
 DesktopWorkspace::~DesktopWorkspace() { link_->sever(); }
 
-std::shared_ptr<const DesktopApplicationIndex> DesktopWorkspace::index() {
+std::shared_ptr<const DesktopApplicationIndex> DesktopWorkspace::IndexState::current() {
     {
-        std::lock_guard lock(mutex_);
-        if (index_) return index_;
+        std::lock_guard lock(mutex);
+        if (index) return index;
     }
-    auto scanned = DesktopApplicationIndex::scan(options_.folders);
-    std::lock_guard lock(mutex_);
-    if (!index_) index_ = std::move(scanned);
-    return index_;
+    auto scanned = DesktopApplicationIndex::scan(folders);
+    std::lock_guard lock(mutex);
+    if (!index) index = std::move(scanned);
+    return index;
 }
 
-void DesktopWorkspace::refreshIfOutdated() {
-    const auto current = index();
-    if (!current->isOutdated()) return;
-    auto scanned = DesktopApplicationIndex::scan(options_.folders);
-    std::lock_guard lock(mutex_);
-    index_ = std::move(scanned);
+void DesktopWorkspace::IndexState::refreshIfOutdated() {
+    if (!current()->isOutdated()) return;
+    auto scanned = DesktopApplicationIndex::scan(folders);
+    std::lock_guard lock(mutex);
+    index = std::move(scanned);
 }
+
+std::shared_ptr<const DesktopApplicationIndex> DesktopWorkspace::index() { return indexState_->current(); }
+
+void DesktopWorkspace::refreshIfOutdated() { indexState_->refreshIfOutdated(); }
 
 bool DesktopWorkspace::isLaunchable(const DesktopEntry& entry) const {
     if (!entry.command()) return false;
@@ -45,12 +56,15 @@ bool DesktopWorkspace::isLaunchable(const DesktopEntry& entry) const {
 std::optional<std::filesystem::path> DesktopWorkspace::urlForApplication(std::string_view bundleIdentifier) {
     auto current = index();
     const DesktopApplicationIndex::Application* application = current->find(bundleIdentifier);
-    if (!application && current->isOutdated()) {
+    std::error_code error;
+    const bool gone = application && !std::filesystem::exists(application->path, error);
+    if ((!application || gone) && current->isOutdated()) {
         refreshIfOutdated();
         current = index();
         application = current->find(bundleIdentifier);
     }
     if (!application || !isLaunchable(application->entry)) return std::nullopt;
+    if (!std::filesystem::exists(application->path, error)) return std::nullopt;
     return application->path;
 }
 

@@ -33,6 +33,9 @@ public:
         std::filesystem::path opener = "/usr/bin/xdg-open";
         std::shared_ptr<ProgramLauncher> launcher;
         IconLoader iconLoader;
+        // Where the first scan runs, started when the workspace is made, so
+        // that the main thread does not wait for it on the first look-up.
+        std::shared_ptr<SerialQueue> scanQueue = nullptr;
     };
 
     static std::string defaultSearchPath();
@@ -48,8 +51,9 @@ public:
     void refreshIfOutdated();
 
     // An application that its entry hides, whose "TryExec" program is
-    // missing, or whose command cannot be read counts as not installed. A miss
-    // scans again when the folders changed since the last scan.
+    // missing, or whose command cannot be read counts as not installed. A miss,
+    // or an entry whose file has gone since, scans again when the folders
+    // changed since the last scan.
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) override;
     void openApplication(const std::filesystem::path& application, LaunchCompletion completion) override;
     void openFile(const std::filesystem::path& file, OpenCompletion completion) override;
@@ -60,10 +64,19 @@ private:
     bool isLaunchable(const DesktopEntry& entry) const;
     void open(const std::string& argument, OpenCompletion completion);
 
+    // The entries as last scanned, shared with a scan that runs elsewhere.
+    struct IndexState {
+        std::vector<std::filesystem::path> folders;
+        std::mutex mutex;
+        std::shared_ptr<const DesktopApplicationIndex> index;
+
+        std::shared_ptr<const DesktopApplicationIndex> current();
+        void refreshIfOutdated();
+    };
+
     Options options_;
     std::shared_ptr<MainThreadLink> link_;
-    std::mutex mutex_;
-    std::shared_ptr<const DesktopApplicationIndex> index_;
+    std::shared_ptr<IndexState> indexState_;
 };
 
 } // namespace lorvo

@@ -514,8 +514,8 @@ std::uint16_t EvdevEventSystem::mappedCode(std::uint16_t virtualCode) {
 
 EventFlags EvdevEventSystem::heldModifierFlags() const {
     EventFlags flags = keyState_->capsLockOn.load() ? EventFlags::capsLock : EventFlags{};
-    for (const SidedModifier& side : sidedModifiers())
-        if (keyState_->held[side.virtualCode].load(std::memory_order_relaxed) != 0) flags |= side.family | side.device;
+    for (const SidedModifierKey& side : sidedModifierKeys)
+        if (keyState_->held[side.keyCode].load(std::memory_order_relaxed) != 0) flags |= side.family | side.device;
     if (keyState_->held[fnCode].load(std::memory_order_relaxed) != 0) flags |= EventFlags::secondaryFn;
     return flags;
 }

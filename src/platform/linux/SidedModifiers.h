@@ -2,21 +2,9 @@
 
 #include "model/EventFlags.h"
 
-#include <array>
 #include <cstdint>
 
 namespace lorvo {
-
-// The eight sided modifier keys with their family and device bits, as the
-// model's own rule for modifier keys (`EventFlags::removingModifierKey`) says:
-// left keys first, then the right ones.
-struct SidedModifier {
-    std::uint16_t virtualCode;
-    EventFlags family; // the generic bit, set while either key of the family is down
-    EventFlags device; // this key's own bit
-};
-
-const std::array<SidedModifier, 8>& sidedModifiers();
 
 // Every bit that held modifier keys can set: the four families with their
 // device bits, and SecondaryFn.

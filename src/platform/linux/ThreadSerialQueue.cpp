@@ -1,10 +1,15 @@
 #include "platform/linux/ThreadSerialQueue.h"
 
+#include <exception>
 #include <future>
 
 namespace lorvo {
 
-ThreadSerialQueue::ThreadSerialQueue() : thread_([this] { run(); }) {}
+ThreadSerialQueue::ThreadSerialQueue(std::shared_ptr<Log> log) {
+    if (log) log_.emplace(std::move(log), std::string(logCategory));
+    // Started last, once everything it reads is in place.
+    thread_ = std::thread([this] { run(); });
+}
 
 ThreadSerialQueue::~ThreadSerialQueue() {
     {
@@ -31,10 +36,15 @@ void ThreadSerialQueue::sync(std::function<void()> work) {
     std::promise<void> done;
     auto finished = done.get_future();
     async([&] {
-        work();
-        done.set_value();
+        try {
+            work();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
     });
-    finished.wait();
+    // Rethrows what the work threw.
+    finished.get();
 }
 
 void ThreadSerialQueue::run() {
@@ -47,7 +57,18 @@ void ThreadSerialQueue::run() {
             next = std::move(work_.front());
             work_.pop_front();
         }
-        next();
+        runOne(next);
+    }
+}
+
+void ThreadSerialQueue::runOne(const std::function<void()>& work) const {
+    // An exception leaving the thread would end the process.
+    try {
+        work();
+    } catch (const std::exception& error) {
+        if (log_) log_->error("A background task failed: %{public}s", error.what());
+    } catch (...) {
+        if (log_) log_->error("A background task failed");
     }
 }
 

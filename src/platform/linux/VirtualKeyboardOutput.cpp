@@ -47,24 +47,24 @@ void VirtualKeyboardOutput::writeKey(std::uint16_t evdevCode, std::int32_t value
 }
 
 void VirtualKeyboardOutput::alignModifiers(EventFlags flags) {
-    const auto& sides = sidedModifiers();
-    for (const SidedModifier& side : sides) {
+    const auto& sides = sidedModifierKeys;
+    for (const SidedModifierKey& side : sides) {
         if (flags.contains(side.family)) continue;
-        if (const auto code = EvdevKeyCodes::evdevCode(side.virtualCode)) writeKey(*code, 0);
+        if (const auto code = EvdevKeyCodes::evdevCode(side.keyCode)) writeKey(*code, 0);
     }
-    for (const SidedModifier& side : sides) {
+    for (const SidedModifierKey& side : sides) {
         if (!flags.contains(side.family)) continue;
         // One key of the family is enough; take the side the flags name, or the left one.
         bool held = false;
-        const SidedModifier* pick = nullptr;
-        for (const SidedModifier& member : sides) {
+        const SidedModifierKey* pick = nullptr;
+        for (const SidedModifierKey& member : sides) {
             if (member.family != side.family) continue;
-            const auto code = EvdevKeyCodes::evdevCode(member.virtualCode);
+            const auto code = EvdevKeyCodes::evdevCode(member.keyCode);
             if (code && isDown(*code)) held = true;
             if (!pick || (flags.contains(member.device) && !flags.contains(pick->device))) pick = &member;
         }
         if (held) continue;
-        if (const auto code = EvdevKeyCodes::evdevCode(pick->virtualCode)) writeKey(*code, 1);
+        if (const auto code = EvdevKeyCodes::evdevCode(pick->keyCode)) writeKey(*code, 1);
     }
 }
 

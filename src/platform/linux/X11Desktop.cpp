@@ -143,6 +143,14 @@ std::optional<std::string> X11Desktop::defaultDisplay() {
     return std::string(display);
 }
 
+DesktopEntryResolver desktopEntryResolver(std::function<std::shared_ptr<const DesktopApplicationIndex>()> catalogue) {
+    return [catalogue = std::move(catalogue)](const WindowClass& windowClass) -> std::optional<std::string> {
+        const auto index = catalogue ? catalogue() : nullptr;
+        if (!index) return std::nullopt;
+        return index->applicationIDForWindowClass(windowClass.instance, windowClass.className);
+    };
+}
+
 X11Desktop::X11Desktop(Scheduler& scheduler, DesktopEntryResolver resolver, std::optional<std::string> display)
     : state_(std::make_shared<State>(scheduler, std::move(resolver))) {
     if (!display) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopApplications.h"
 #include "platform/FrontmostApplicationSource.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemEventSource.h"
@@ -23,6 +24,11 @@ struct WindowClass {
 // entry whose StartupWMClass is the class, else the entry named after it);
 // none when no installed entry matches.
 using DesktopEntryResolver = std::function<std::optional<std::string>(const WindowClass&)>;
+
+// The resolver over the installed applications as the workspace knows them
+// (its catalogue, asked afresh for each look-up so that a rescan counts), so
+// that a window gives the same identifier the workspace opens it by.
+DesktopEntryResolver desktopEntryResolver(std::function<std::shared_ptr<const DesktopApplicationIndex>()> catalogue);
 
 // The X11 desktop as the window manager describes it on the root window: the
 // active window (_NET_ACTIVE_WINDOW) gives the frontmost application, the

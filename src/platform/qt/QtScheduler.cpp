@@ -68,6 +68,7 @@ struct QtScheduler::Core {
 QtScheduler::QtScheduler() : core_(std::make_shared<Core>()) { core_->receiver = new TaskReceiver(); }
 
 QtScheduler::~QtScheduler() {
+    stopBackgroundPosts();
     TaskReceiver* receiver = nullptr;
     {
         std::lock_guard lock(core_->mutex);

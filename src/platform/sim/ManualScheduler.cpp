@@ -31,6 +31,7 @@ private:
 
 ManualScheduler::ManualScheduler(Date wallStart) : wallStart_(wallStart) {}
 ManualScheduler::~ManualScheduler() {
+    stopBackgroundPosts();
     // Dropping a waiting action can end work whose destructors post or schedule
     // again (a task dropped where it waits): clear until nothing is left, so
     // nothing is added to a list while it is being destroyed.

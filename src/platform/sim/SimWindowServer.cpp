@@ -161,6 +161,9 @@ const KeyInfo* keyInfoForUsage(std::uint64_t usage) {
 }
 
 // The flags a held modifier key contributes: its generic bit and its device bit.
+// Written out here rather than taken from the model's table of sided keys, so
+// that the simulated window server checks the engine against an independent
+// account of the bits.
 std::uint64_t modifierBits(std::uint16_t code) {
     switch (code) {
     case 55: return 0x100008;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/KitImage.h"
+#include "platform/Image.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +20,7 @@ struct Keycap {
     std::optional<std::string> secondary;       // a smaller second legend
     std::optional<std::string> secondarySymbol; // a symbol as the secondary legend; wins over `secondary`
     // An application image, shown only in the mapping layout, where it wins over both.
-    std::shared_ptr<const KitImage> secondaryImage;
+    std::shared_ptr<const Image> secondaryImage;
     bool secondaryAbove = false;     // standard layout: the secondary legend above the main one
     bool secondaryIsMapping = false; // the secondary legend shows what the key is mapped to
     double width = 40;

@@ -1,5 +1,6 @@
 #include "ui/kit/KeycapPainter.h"
 
+#include "platform/qt/QtImage.h"
 #include "ui/kit/KeycapLayout.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
@@ -133,12 +134,18 @@ void drawItem(QPainter& painter, const StackItem& item, const QRectF& row, Qt::A
         return;
     }
     case Legend::Kind::image: {
-        const auto* image = dynamic_cast<const QtKitImage*>(keycap.secondaryImage.get());
-        if (!image || image->image().isNull()) return;
-        const QSizeF fitted = QSizeF(image->image().size()).scaled(legend.size, legend.size, Qt::KeepAspectRatio);
+        // The platform's application icons are Qt icons; any other image draws nothing.
+        const auto* image = dynamic_cast<const QtImage*>(keycap.secondaryImage.get());
+        if (!image || image->icon().isNull()) return;
+        const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const int side = static_cast<int>(std::lround(legend.size));
+        const QPixmap pixmap = image->icon().pixmap(QSize(side, side), scale);
+        if (pixmap.isNull()) return;
+        const QSizeF fitted =
+            (QSizeF(pixmap.size()) / pixmap.devicePixelRatio()).scaled(legend.size, legend.size, Qt::KeepAspectRatio);
         const QRectF target(row.center().x() - fitted.width() / 2, row.center().y() - fitted.height() / 2,
                             fitted.width(), fitted.height());
-        painter.drawImage(target, image->image());
+        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
         return;
     }
     }

@@ -2,7 +2,6 @@
 
 #include "ui/kit/Keycap.h"
 #include "ui/kit/KeycapOutline.h"
-#include "ui/kit/KitImage.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -12,16 +11,6 @@
 class QPainter;
 
 namespace lorvo {
-
-// An application image (an application's icon) as the kit draws it.
-class QtKitImage final : public KitImage {
-public:
-    explicit QtKitImage(QImage image) : image_(std::move(image)) {}
-    const QImage& image() const { return image_; }
-
-private:
-    QImage image_;
-};
 
 QPainterPath toPainterPath(const KitPath& path);
 QPainterPath keycapPath(const KeycapOutline& outline, const QRectF& rect);

@@ -1,3 +1,4 @@
+#include "platform/sim/SimImage.h"
 #include "ui/kit/KeycapLayout.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(KeycapLayoutTests, TheMappingLayoutNeedsSomethingToShow) {
 
     key.secondarySymbol = "link";
     EXPECT_EQ(KeycapLayout::make(key).secondary->kind, Kind::symbol);
-    key.secondaryImage = std::make_shared<KitImage>();
+    key.secondaryImage = std::make_shared<SimImage>("Mail");
     key.legendSize = 5;
     layout = KeycapLayout::make(key);
     EXPECT_EQ(layout.secondary->kind, Kind::image);

@@ -4,6 +4,7 @@
 #include "KitBoardPicture.h"
 #include "KitTestSupport.h"
 
+#include "platform/qt/QtImage.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "ui/kit/Deck.h"
 #include "ui/kit/KeycapPainter.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QGlyphRun>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -210,6 +212,11 @@ TEST_F(KitScreenshotTests, KeycapsInEveryState) {
     mapping.secondary = "⌘⇧Z";
     mapping.secondaryIsMapping = true;
     cells.push_back({"mapping", mapping});
+    Keycap app = key("M");
+    app.secondaryImage =
+        std::make_shared<QtImage>(QIcon(QStringLiteral("/usr/share/icons/Adwaita/48x48/places/folder.png")));
+    app.secondaryIsMapping = true;
+    cells.push_back({"app icon", app});
     Keycap symbol = key("");
     symbol.symbol = "touchid";
     cells.push_back({"symbol", symbol});

@@ -1,8 +1,8 @@
 // The old text form of property lists.
-#include "engine/PropertyListReader.h"
+#include "plist/PropertyListReader.h"
 
 #include "base/UnicodeText.h"
-#include "engine/PropertyListReaderDetail.h"
+#include "plist/PropertyListReaderDetail.h"
 
 namespace lorvo::PropertyListReader {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/PropertyList.h"
+#include "plist/PropertyList.h"
 
 #include <limits>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-// Pieces shared by the two property-list text readers.
+// Pieces of the reader of the old text form.
 
 #include "base/Error.h"
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
-#include "engine/PropertyList.h"
+#include "plist/PropertyList.h"
 
 #include <optional>
 #include <string_view>

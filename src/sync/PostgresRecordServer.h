@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "sync/RecordServer.h"
+#include "sync/Task.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lorvo {
+
+// The user's choice of sync server: a libpq connection string
+// ("host=db.example.org dbname=lorvo", "postgresql://db.example.org/lorvo")
+// or the name of a service in the PostgreSQL service file.
+namespace SyncServerSetting {
+
+inline constexpr std::string_view passwordRefusal =
+    "Keep the password in your PostgreSQL password file, not in Lorvo's settings.";
+inline constexpr std::string_view malformedRefusal =
+    "The sync server setting is neither a PostgreSQL connection string nor a service name.";
+
+// The keywords and values handed to libpq for `setting`: those it names, a
+// connect time-out unless it sets one, and TLS with the server's certificate
+// and name verified (libpq uses no TLS over a Unix socket, where none is
+// needed). A setting that holds a password, or that libpq cannot read, is
+// refused with a text that never repeats the setting.
+std::expected<std::vector<std::pair<std::string, std::string>>, std::string>
+connectionParameters(std::string_view setting, int connectTimeoutSeconds);
+
+// The setting kept in a file: its first line that is neither blank nor a
+// comment ("#"), trimmed; none when the file is missing or holds none.
+std::optional<std::string> readFile(const std::string& path);
+
+// Where the user keeps it: sync-server.conf in the application's folder under
+// $XDG_CONFIG_HOME (~/.config); none when neither variable gives a folder.
+std::optional<std::string> defaultPath();
+
+// What the sync page says while no server is chosen; "Help" leads to the help
+// page's section on choosing a sync server.
+inline constexpr std::string_view noServerText = "Choose a sync server to sync your profiles. See Help.";
+
+} // namespace SyncServerSetting
+
+class PostgresRecordServer;
+
+// Opens the library on the server the user's setting names, read anew each
+// time, so that an edited setting is a new server (and, through its owner, a
+// new account). No setting: a server that answers no account.
+std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
+postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log);
+
+namespace SyncServerSetting {} // namespace SyncServerSetting
+
+struct PostgresRecordServerOptions {
+    // None: no server is configured, and there is no account.
+    std::optional<std::string> setting;
+    // The namespace of the library: the container identifier.
+    std::string space;
+    int connectTimeoutSeconds = 10;
+    // How long a lock on the library is waited for before a save gives up (zoneBusy).
+    std::chrono::milliseconds lockTimeout{5000};
+    // Reconnecting after a lost connection, while someone watches for changes:
+    // the first wait, doubled after each failure up to the longest.
+    Duration firstReconnectDelay = std::chrono::seconds(1);
+    Duration longestReconnectDelay = std::chrono::seconds(60);
+};
+
+// A record server on PostgreSQL, through libpq. Every libpq call runs on one
+// serial background queue; its results come back to the main thread, which
+// never waits for the server. The library lives in a schema named by the
+// container identifier, made on first use, where row-level security gives
+// each database role only its own rows. Push works through LISTEN and NOTIFY,
+// the connection's socket watched by the scheduler.
+class PostgresRecordServer final : public RecordServer, public std::enable_shared_from_this<PostgresRecordServer> {
+    struct Passkey {};
+
+public:
+    static inline constexpr std::string_view unencryptedRefusal =
+        "The sync server does not use an encrypted connection.";
+    static inline constexpr std::string_view newerSchemaRefusal =
+        "The sync server was set up by a newer version of Lorvo. Update Lorvo before syncing.";
+    // The highest layout of the server's tables that this build knows.
+    static constexpr int schemaVersion = 1;
+
+    static std::shared_ptr<PostgresRecordServer> make(Scheduler& scheduler, std::shared_ptr<Log> log,
+                                                      PostgresRecordServerOptions options);
+    PostgresRecordServer(Passkey, Scheduler& scheduler, std::shared_ptr<Log> log, PostgresRecordServerOptions options);
+    ~PostgresRecordServer() override;
+
+    Task<ServerAccount> account() override;
+    Task<std::vector<RecordZoneState>> zones() override;
+    Task<RecordZoneState> saveZone(std::string zoneName) override;
+    Task<ChangePage> fetchChanges(std::string zoneName, std::string incarnation, std::int64_t afterSequence,
+                                  FetchLimits limits) override;
+    Task<SaveAnswer> saveRecords(std::string zoneName, std::vector<RecordSave> saves,
+                                 std::size_t payloadReadLimit) override;
+    TimerHandle watchChanges(std::function<void()> onNotice) override;
+
+    // Ends the connection (PQfinish, on the queue, after the work queued
+    // before) and stops watching and reconnecting. Later calls fail with
+    // networkUnavailable. Called by the destructor too.
+    void stop();
+
+    // Whether the main thread watches the connection's socket now.
+    bool isWatchingSocket() const { return socketWatch_.isActive(); }
+
+    class Worker;
+
+private:
+    // What the queue tells the main thread after each piece of work.
+    struct WorkReport {
+        int socket = -1;
+        bool connected = false;
+        std::optional<std::string> owner;
+        std::size_t notices = 0;
+        bool reconnected = false;
+    };
+
+    static Task<ServerAccount> accountTask(std::shared_ptr<PostgresRecordServer> self);
+    template <class T>
+    static Task<T> perform(std::shared_ptr<PostgresRecordServer> self, std::function<T(Worker&)> work);
+
+    void queueWork(std::function<void(Worker&)> work);
+    // On the main thread: what the queue saw after a piece of work.
+    void received(const WorkReport& report);
+    void deliverNotice();
+    void armSocket(int socket);
+    void socketReadable();
+    void scheduleReconnect();
+    bool hasWatchers();
+
+    Scheduler* scheduler_;
+    Logger logger_;
+    PostgresRecordServerOptions options_;
+    std::shared_ptr<SerialQueue> queue_;
+    std::shared_ptr<Worker> worker_;
+    bool stopped_ = false;
+
+    // The identity read when the connection was made: the account answers
+    // from it without a round trip.
+    std::optional<std::string> owner_;
+
+    struct Watcher {
+        std::shared_ptr<TimerHandle::State> state;
+        std::function<void()> onNotice;
+    };
+    std::vector<Watcher> watchers_;
+    int armedSocket_ = -1;
+    TimerHandle socketWatch_;
+    TimerHandle reconnectTimer_;
+    Duration reconnectDelay_{0};
+};
+
+} // namespace lorvo
