@@ -14,8 +14,9 @@ using namespace lorvo;
 using namespace lorvo::bench;
 
 struct TopLayerSelected {
-    TopLayerSelected() : library(&SQLiteProfileStore::systemNow, 26, 0, 10), controller(*library.store),
-                         model(controller, desktop.platform()) {
+    TopLayerSelected()
+        : library(&SQLiteProfileStore::systemNow, 26, 0, 10), controller(*library.store),
+          model(controller, desktop.platform()) {
         model.setSelectedLayerID(library.store->manualProfile().layers.back().id);
     }
 
