@@ -58,7 +58,7 @@ std::expected<DesktopEntry, std::string> readDesktopFile(const std::filesystem::
 
 // The installed applications as a launcher shows them: for each id the first
 // file in the folders' order (a user's own entry overrides the system's, as
-// the menu specification has it), read once. An entry with "Hidden=true"
+// every desktop's launcher does), read once. An entry with "Hidden=true"
 // (any flag value DesktopEntry::isTruthy takes) deletes its id, also for the folders after it. Immutable once built, so
 // any thread may read it.
 class DesktopApplicationIndex {

@@ -10,8 +10,8 @@
 
 namespace lorvo {
 
-// The "Desktop Entry" group of a desktop file, as the Desktop Entry
-// Specification defines the format: how applications are installed on Linux.
+// The "Desktop Entry" group of a desktop file, the format in which
+// applications are installed on Linux.
 // Everything in it is data written by whoever installed the file: names and
 // icons are shown as plain text, and the command line is taken apart here
 // into an argument vector, never handed to a shell.

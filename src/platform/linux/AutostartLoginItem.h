@@ -32,8 +32,8 @@ public:
     std::optional<std::filesystem::path> entryFile() const;
     // The entry's text for an executable.
     static std::string entryText(const std::filesystem::path& executable, std::string_view displayName);
-    // An Exec= value that runs exactly `program` with no arguments: quoted as
-    // the Desktop Entry Specification says when it holds a reserved character,
+    // An Exec= value that runs exactly `program` with no arguments: quoted by the
+    // desktop-file rules when it holds a reserved character,
     // with "%" doubled, and escaped as every string value is.
     static std::string execValue(std::string_view program);
 
