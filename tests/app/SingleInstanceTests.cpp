@@ -20,31 +20,31 @@ struct FakeWorld {
     std::vector<std::string> events;
     std::optional<LaunchTime> current = 100;
 
-    struct Spec {
+    struct Setup {
         std::string name;
         std::optional<LaunchTime> launched;
         std::optional<Duration> quitsAfter; // none: never
         bool alreadyGone = false;
     };
-    std::vector<Spec> specs;
+    std::vector<Setup> setups;
 
     class Instance final : public RunningInstance {
     public:
-        Instance(FakeWorld& world, Spec spec) : world_(world), spec_(std::move(spec)) {}
-        std::optional<LaunchTime> launchTime() const override { return spec_.launched; }
+        Instance(FakeWorld& world, Setup setup) : world_(world), setup_(std::move(setup)) {}
+        std::optional<LaunchTime> launchTime() const override { return setup_.launched; }
         void requestQuit() override {
-            world_.events.push_back(at() + " quit " + spec_.name);
-            if (spec_.quitsAfter) endsAt_ = world_.now + *spec_.quitsAfter;
+            world_.events.push_back(at() + " quit " + setup_.name);
+            if (setup_.quitsAfter) endsAt_ = world_.now + *setup_.quitsAfter;
         }
-        bool isRunning() const override { return !spec_.alreadyGone && (!endsAt_ || world_.now < *endsAt_); }
-        void forceTerminate() override { world_.events.push_back(at() + " force " + spec_.name); }
+        bool isRunning() const override { return !setup_.alreadyGone && (!endsAt_ || world_.now < *endsAt_); }
+        void forceTerminate() override { world_.events.push_back(at() + " force " + setup_.name); }
 
     private:
         std::string at() const {
             return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(world_.now).count());
         }
         FakeWorld& world_;
-        Spec spec_;
+        Setup setup_;
         std::optional<MonotonicTime> endsAt_;
     };
 
@@ -54,7 +54,7 @@ struct FakeWorld {
         std::optional<LaunchTime> currentLaunchTime() const override { return world_.current; }
         std::vector<std::unique_ptr<RunningInstance>> instances() override {
             std::vector<std::unique_ptr<RunningInstance>> out;
-            for (const auto& spec : world_.specs) out.push_back(std::make_unique<Instance>(world_, spec));
+            for (const auto& setup : world_.setups) out.push_back(std::make_unique<Instance>(world_, setup));
             return out;
         }
 
@@ -77,7 +77,7 @@ struct FakeWorld {
 
 TEST(TerminateOtherInstances, AsksEachOlderInstanceInTurnThenForcesIt) {
     FakeWorld world;
-    world.specs = {
+    world.setups = {
         {"older-quick", 50, 120ms},
         {"self", 100, std::nullopt},
         {"newer", 150, std::nullopt},
@@ -100,7 +100,7 @@ TEST(TerminateOtherInstances, AsksEachOlderInstanceInTurnThenForcesIt) {
 TEST(TerminateOtherInstances, WithoutItsOwnLaunchTimeTouchesNothing) {
     FakeWorld world;
     world.current.reset();
-    world.specs = {{"older", 1, 0ms}};
+    world.setups = {{"older", 1, 0ms}};
     EXPECT_TRUE(world.run().empty());
 }
 
