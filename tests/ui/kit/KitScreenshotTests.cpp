@@ -6,7 +6,9 @@
 
 #include "platform/qt/QtImage.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
+#include "ui/kit/BoardLayout.h"
 #include "ui/kit/Deck.h"
+#include "ui/kit/KeyCell.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
@@ -315,6 +317,39 @@ TEST_F(KitScreenshotTests, PanelsAndDeck) {
         EXPECT_GT(image.pixelColor(inside).lightness(), background.lightness() + 20) << inside.x() << "," << inside.y();
     }
     save(image, "kit-panels.png");
+}
+
+} // namespace
+} // namespace lorvo
+
+namespace lorvo {
+namespace {
+
+// The board as the drawn keyboard lays it out: every cell from the layout, every keycap from the cell's
+// own decisions, so a cell that misplaces or cuts its legend shows here.
+TEST_F(KitScreenshotTests, TheBoardLaidOutCellByCell) {
+    test::PresentationFixture fixture;
+    auto& presentation = fixture.make();
+    const Mappings none;
+    Mappings mapped;
+    mapped["h"] = LayerMapping::action(Action::sendKey(KeyBinding{"leftArrow", {}}));
+    mapped["j"] = LayerMapping::blocked();
+    const KeyCellInputs inputs{.keyboard = presentation,
+                               .mappings = mapped,
+                               .inherited = none,
+                               .selected = std::string("h"),
+                               .changedKeys = {"j"}};
+    const auto layout = BoardLayout::make(760, KeyboardGeometry::Shape::ansi);
+    QImage image = canvas(QSizeF(layout.width + 40, layout.height + 40));
+    QPainter painter(&image);
+    painter.translate(20, 20);
+    paintDeck(painter, QRectF(0, 0, layout.width, layout.height), layout.cornerRadius);
+    for (const auto& cell : layout.cells) {
+        const auto shown = keyCell(cell.key, cell.frame.width, cell.frame.height, layout.unit, cell.notch, inputs);
+        paintKeycap(painter, QPointF(cell.frame.x, cell.frame.y), shown.keycap);
+    }
+    painter.end();
+    save(image, "kit-board-laid-out.png");
 }
 
 } // namespace
