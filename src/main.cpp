@@ -5,20 +5,27 @@
 #include "shell/AppDelegate.h"
 #include "shell/ApplicationHost.h"
 #include "shell/LaunchOptions.h"
+#include "shell/LaunchTimes.h"
 #include "shell/MainMenu.h"
 #include "shell/PreviewSnapshot.h"
 #include "shell/QuitSignals.h"
 #include "shell/ShellWindowFactories.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace lorvo;
     // Read before Qt takes its own arguments out; whatever is unknown is ignored.
     const LaunchOptions options = LaunchOptions::parse(argc, argv);
+    const char* timesFile = std::getenv("LORVO_LAUNCH_TIMES");
+    const std::optional<LaunchTimes> times =
+        timesFile && *timesFile ? std::optional<LaunchTimes>(LaunchTimes(timesFile)) : std::nullopt;
+    if (times) times->mark("main");
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("lorvo");
@@ -53,6 +60,12 @@ int main(int argc, char** argv) {
     host.connect(*delegate);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [delegate] { delegate->terminate(); });
     delegate->finishLaunching();
+    if (times) {
+        // The tap runs, or the missing access is known and its retry set.
+        times->mark("permissionKnown");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->windowFlags().testFlag(Qt::Tool)) times->markFirstPaintAndQuit(*window);
+    }
 
     if (options.uiPreview && !hasVisibleWindows()) {
         std::fprintf(stderr, "lorvo: the window this preview asks for is not part of this build yet\n");

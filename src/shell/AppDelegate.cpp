@@ -9,7 +9,7 @@
 namespace lorvo {
 
 std::expected<std::unique_ptr<AppDelegate>, ProfileStoreOpeningFailure> AppDelegate::make(LaunchOptions options,
-                                                                                           AppDelegateHost host) {
+                                                                                          AppDelegateHost host) {
     // Preview mode works on its own suite, so that nothing it does reaches
     // the user's profiles; the suite is made once, here.
     auto defaults = host.userDefaults(options.previewSuiteName());
@@ -77,7 +77,8 @@ void AppDelegate::finishLaunching() {
     switch (*window) {
     case PreviewWindow::onboarding:
         if (host_.windows.permission) {
-            onboarding_ = host_.windows.permission(*model_, [] {}, [] {});
+            onboarding_ = host_.windows.permission(
+                *model_, [] {}, [] {});
             onboarding_->show();
         }
         break;
@@ -114,12 +115,10 @@ void AppDelegate::startNormally() {
     }
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
-        onboarding_ = host_.windows.permission(
-            *model_,
-            weakly([](AppDelegate& self) {
-                if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
-            }),
-            weakly([](AppDelegate& self) { self.onboardingClosed(); }));
+        onboarding_ = host_.windows.permission(*model_, weakly([](AppDelegate& self) {
+            if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
+        }),
+                                               weakly([](AppDelegate& self) { self.onboardingClosed(); }));
 
     controller_->onStateChanged = weakly([](AppDelegate& self) { self.stateChanged(); });
     controller_->onPermissionMissing = weakly([](AppDelegate& self) { self.showOnboarding(); });
@@ -186,8 +185,10 @@ void AppDelegate::editorWindowClosed() {
 
 bool AppDelegate::reopen() {
     if (host_.hasVisibleWindows && host_.hasVisibleWindows()) return true;
-    if (controller_->isAccessibilityTrusted()) openEditor();
-    else showOnboarding();
+    if (controller_->isAccessibilityTrusted())
+        openEditor();
+    else
+        showOnboarding();
     return true;
 }
 

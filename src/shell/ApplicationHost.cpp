@@ -39,6 +39,7 @@
 #include "platform/sim/InMemoryLoginItem.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "platform/sim/ScriptedChildProcess.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimSystemEvents.h"
@@ -47,7 +48,6 @@
 #include "platform/sim/SimulatedHIDSystem.h"
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
-#include "platform/sim/ScriptedChildProcess.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
@@ -107,12 +107,13 @@ std::shared_ptr<UserDefaults> suiteDefaults(std::optional<std::string_view> suit
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
     : parts_(std::make_unique<Parts>(application, options)) {
     Parts& p = *parts_;
-    p.tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(p.userKeyMapping));
+    p.tools->install(std::string(SimulatedHIDUtil::executablePath),
+                     std::make_shared<SimulatedHIDUtil>(p.userKeyMapping));
 
     if (p.preview()) {
         p.log = std::make_shared<InMemoryLog>();
-        p.simServer = std::make_unique<SimWindowServer>(p.simClock, std::make_shared<SimulatedHIDSystem>(),
-                                                        p.userKeyMapping);
+        p.simServer =
+            std::make_unique<SimWindowServer>(p.simClock, std::make_shared<SimulatedHIDSystem>(), p.userKeyMapping);
         p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.simServer);
         p.workspace = std::make_shared<RecordingWorkspace>();
         auto frontmost = std::make_shared<SimFrontmostApplication>();
@@ -122,7 +123,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     } else {
         p.log = std::make_shared<FileLog>(FileLog::defaultDirectory());
         p.keyboardMonitor = std::make_unique<UdevKeyboardMonitor>(p.scheduler, p.log);
-        p.evdev = std::make_unique<EvdevEventSystem>(p.scheduler, p.kernel, *p.keyboardMonitor, p.userKeyMapping, p.log);
+        p.evdev =
+            std::make_unique<EvdevEventSystem>(p.scheduler, p.kernel, *p.keyboardMonitor, p.userKeyMapping, p.log);
         p.evdev->startWatchdog();
         p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.evdev);
 
@@ -134,8 +136,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
         p.workspace = workspace;
         auto desktop = std::make_shared<X11Desktop>(
             p.scheduler,
-            desktopEntryResolver([weak = std::weak_ptr<DesktopWorkspace>(workspace)]()
-                                     -> std::shared_ptr<const DesktopApplicationIndex> {
+            desktopEntryResolver([weak = std::weak_ptr<DesktopWorkspace>(
+                                      workspace)]() -> std::shared_ptr<const DesktopApplicationIndex> {
                 if (auto alive = weak.lock()) return alive->index();
                 return nullptr;
             }),
@@ -180,8 +182,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
             defaults, std::shared_ptr<KeyboardLayouts>(XkbKeyboardLayouts::make(p.scheduler, p.log)), p.scheduler));
         return defaults;
     };
-    host.openProfileStore = [](const UserDefaults& defaults)
-        -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
+    host.openProfileStore =
+        [](const UserDefaults& defaults) -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
         auto store = makeDefaultProfileStore(defaults);
         if (!store) return std::unexpected(store.error());
         return std::shared_ptr<ProfileStore>(std::move(*store));
@@ -204,19 +206,19 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
             services.hidSystem = p.simServer->hidSystem();
             services.actions = MacActionRunner::Dependencies{
                 p.workspace, std::make_shared<EncodedBookmarks>(), "/usr/bin/lorvo-shortcuts",
-                [] { return std::make_unique<ScriptedChildProcess>(ScriptedChildProcess::Script{},
-                                                                   std::make_shared<ScriptedChildProcess::Launches>()); },
+                [] {
+                    return std::make_unique<ScriptedChildProcess>(ScriptedChildProcess::Script{},
+                                                                  std::make_shared<ScriptedChildProcess::Launches>());
+                },
                 detachedThreads()};
         } else {
             services.accessibility = std::make_shared<InputDeviceAccess>();
-            services.loginItem =
-                std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"), p.executable,
-                                                     appDisplayName());
+            services.loginItem = std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"),
+                                                                      p.executable, appDisplayName());
             services.events = p.evdev.get();
             services.hidSystem = p.evdev->hidSystem();
             services.actions = MacActionRunner::Dependencies{
-                p.workspace, std::make_shared<FileBookmarks>(),
-                MacActionRunner::defaultShortcutsToolPath(p.executable),
+                p.workspace, std::make_shared<FileBookmarks>(), MacActionRunner::defaultShortcutsToolPath(p.executable),
                 [] { return std::make_unique<SpawnedChildProcess>(); }, detachedThreads()};
         }
         return services;

@@ -53,8 +53,10 @@ void QtEditorWindow::center() {
 }
 
 void QtEditorWindow::showInFront() {
-    if (window_->isMinimized()) window_->showNormal();
-    else window_->show();
+    if (window_->isMinimized())
+        window_->showNormal();
+    else
+        window_->show();
     window_->raise();
     window_->activateWindow();
 }

@@ -42,8 +42,8 @@ FeedbackMessageView::FeedbackMessageView(QString message, QWidget* parent)
 
 double FeedbackMessageView::textHeight() const {
     const QFontMetricsF metrics(KitStyle::font(TypeScale::label));
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), textFlags,
-                                               message_);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), textFlags, message_);
     return std::ceil(bounds.height());
 }
 
@@ -56,7 +56,8 @@ void FeedbackMessageView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), ActionFeedbackController::cornerRadius, ActionFeedbackController::cornerRadius);
+    shape.addRoundedRect(QRectF(rect()), ActionFeedbackController::cornerRadius,
+                         ActionFeedbackController::cornerRadius);
     painter.fillPath(shape, KitStyle::color(Palette::surface));
 
     SymbolImages::paint(painter, toQt(FeedbackMessageLayout::symbolRect()), ActionFeedbackController::symbolName,
@@ -71,9 +72,7 @@ FeedbackPanelWindow::FeedbackPanelWindow(const std::string& message)
 
 FeedbackPanelWindow::~FeedbackPanelWindow() = default;
 
-FeedbackRect FeedbackPanelWindow::fittingSize() const {
-    return FeedbackMessageLayout::panelSize(view_->textHeight());
-}
+FeedbackRect FeedbackPanelWindow::fittingSize() const { return FeedbackMessageLayout::panelSize(view_->textHeight()); }
 
 std::optional<FeedbackRect> FeedbackPanelWindow::mainScreenVisibleFrame() const {
     // The screen of the window the user works in, else the primary one.
@@ -82,8 +81,8 @@ std::optional<FeedbackRect> FeedbackPanelWindow::mainScreenVisibleFrame() const 
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return std::nullopt;
     const QRect area = screen->availableGeometry();
-    return FeedbackRect{static_cast<double>(area.x()), static_cast<double>(area.y()),
-                        static_cast<double>(area.width()), static_cast<double>(area.height())};
+    return FeedbackRect{static_cast<double>(area.x()), static_cast<double>(area.y()), static_cast<double>(area.width()),
+                        static_cast<double>(area.height())};
 }
 
 void FeedbackPanelWindow::setFrame(const FeedbackRect& frame) {

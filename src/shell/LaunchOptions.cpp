@@ -5,12 +5,18 @@ namespace lorvo {
 LaunchOptions LaunchOptions::parse(std::span<const std::string> arguments) {
     LaunchOptions options;
     for (const std::string& argument : arguments) {
-        if (argument == uiPreviewArgument) options.uiPreview = true;
-        else if (argument == trackpadPreviewArgument) options.trackpadPreview = true;
-        else if (argument == onboardingArgument) options.onboarding = true;
-        else if (argument == settingsArgument) options.settings = true;
-        else if (argument == panelArgument) options.panel = true;
-        else if (argument == openEditorArgument) options.openEditor = true;
+        if (argument == uiPreviewArgument)
+            options.uiPreview = true;
+        else if (argument == trackpadPreviewArgument)
+            options.trackpadPreview = true;
+        else if (argument == onboardingArgument)
+            options.onboarding = true;
+        else if (argument == settingsArgument)
+            options.settings = true;
+        else if (argument == panelArgument)
+            options.panel = true;
+        else if (argument == openEditorArgument)
+            options.openEditor = true;
     }
     return options;
 }

@@ -98,8 +98,7 @@ bool windowItself(MenuCommand command) {
 MenuDecision decideMenuCommand(MenuCommand command, MenuTarget target, const ResponderState& state) {
     if (target == MenuTarget::delegate) return {MenuRoute::delegate, true};
     if (state.textField)
-        if (const auto allowed = textFieldAllows(command, *state.textField))
-            return {MenuRoute::textField, *allowed};
+        if (const auto allowed = textFieldAllows(command, *state.textField)) return {MenuRoute::textField, *allowed};
     if (state.windowAnswers.contains(command)) return {MenuRoute::window, state.windowAllows.contains(command)};
     if (windowItself(command) && state.hasWindow) return {MenuRoute::window, true};
     return {MenuRoute::none, false};

@@ -34,7 +34,7 @@ QWidget* focusedTextField(QWidget& window) {
 
 std::optional<ResponderState::TextField> textFieldState(QWidget* focus) {
     if (auto* line = qobject_cast<QLineEdit*>(focus))
-        return ResponderState::TextField{line->isReadOnly(), line->hasSelectedText(), !line->text().isEmpty(),
+        return ResponderState::TextField{line->isReadOnly(),      line->hasSelectedText(), !line->text().isEmpty(),
                                          line->isUndoAvailable(), line->isRedoAvailable(), clipboardHasText()};
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
         return ResponderState::TextField{plain->isReadOnly(),
@@ -62,17 +62,22 @@ template <class Field> void performOnText(Field* field, MenuCommand command) {
     case MenuCommand::paste: field->paste(); break;
     case MenuCommand::selectAll: field->selectAll(); break;
     case MenuCommand::deleteSelection:
-        if constexpr (std::is_same_v<Field, QLineEdit>) field->del();
-        else field->textCursor().removeSelectedText();
+        if constexpr (std::is_same_v<Field, QLineEdit>)
+            field->del();
+        else
+            field->textCursor().removeSelectedText();
         break;
     default: break;
     }
 }
 
 void performOnTextField(QWidget* focus, MenuCommand command) {
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) performOnText(line, command);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) performOnText(plain, command);
-    else if (auto* rich = qobject_cast<QTextEdit*>(focus)) performOnText(rich, command);
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        performOnText(line, command);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        performOnText(plain, command);
+    else if (auto* rich = qobject_cast<QTextEdit*>(focus))
+        performOnText(rich, command);
 }
 
 void performOnWindow(QWidget& window, MenuCommand command) {
@@ -111,8 +116,7 @@ public:
     void fire(const MenuItem& item) {
         if (!window_) return;
         MenuResponder* content = responder();
-        const MenuDecision decision =
-            decideMenuCommand(item.command, item.target, responderState(*window_, content));
+        const MenuDecision decision = decideMenuCommand(item.command, item.target, responderState(*window_, content));
         if (!decision.enabled) return;
         switch (decision.route) {
         case MenuRoute::delegate:
@@ -120,8 +124,10 @@ public:
             break;
         case MenuRoute::textField: performOnTextField(focusedTextField(*window_), item.command); break;
         case MenuRoute::window:
-            if (content && content->answers(item.command)) content->perform(item.command);
-            else performOnWindow(*window_, item.command);
+            if (content && content->answers(item.command))
+                content->perform(item.command);
+            else
+                performOnWindow(*window_, item.command);
             break;
         case MenuRoute::none: break;
         }
@@ -210,14 +216,17 @@ QMenuBar* installMenuBar(QWidget& window, const std::vector<Menu>& menus, Delega
         QMenu* menu = bar->addMenu(QString::fromStdString(description.title));
         addItems(*menu, description.items, *routing);
         const int ownItems = static_cast<int>(menu->actions().size());
-        QObject::connect(menu, &QMenu::aboutToShow, routing, [routing, menu, ownItems, lists = description.listsWindows] {
-            routing->refresh();
-            if (lists) routing->listWindows(*menu, ownItems);
-        });
+        QObject::connect(menu, &QMenu::aboutToShow, routing,
+                         [routing, menu, ownItems, lists = description.listsWindows] {
+                             routing->refresh();
+                             if (lists) routing->listWindows(*menu, ownItems);
+                         });
         QObject::connect(menu, &QMenu::aboutToHide, routing, [routing] { routing->release(); });
     }
-    if (auto* main = qobject_cast<QMainWindow*>(&window)) main->setMenuBar(bar);
-    else if (window.layout()) window.layout()->setMenuBar(bar);
+    if (auto* main = qobject_cast<QMainWindow*>(&window))
+        main->setMenuBar(bar);
+    else if (window.layout())
+        window.layout()->setMenuBar(bar);
     return bar;
 }
 

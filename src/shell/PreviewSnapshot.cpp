@@ -29,8 +29,10 @@ void snapshotAndQuit(const std::filesystem::path& file) {
     QTimer::singleShot(settleMilliseconds, qApp, [file] {
         QPixmap picture;
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (QGuiApplication::platformName() == "xcb" && screen) picture = screen->grabWindow(0);
-        else if (QWidget* window = frontWindow()) picture = window->grab();
+        if (QGuiApplication::platformName() == "xcb" && screen)
+            picture = screen->grabWindow(0);
+        else if (QWidget* window = frontWindow())
+            picture = window->grab();
         if (picture.isNull() || !picture.save(QString::fromStdString(file.string()), "PNG")) {
             std::fprintf(stderr, "lorvo: could not write the picture %s\n", file.c_str());
             QApplication::exit(1);

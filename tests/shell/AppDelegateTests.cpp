@@ -44,8 +44,8 @@ TEST(AppDelegateLaunch, AStoreThatCannotBeOpenedIsTheAlertAndNothingIsBuilt) {
 TEST(AppDelegateLaunch, TheCheatSheetFollowsItsSettingAndAWrongTypeMeansOn) {
     for (const auto& [stored, enabled] :
          std::vector<std::pair<std::optional<UserDefaultsValue>, bool>>{{UserDefaultsValue::boolean(false), false},
-                                                                          {UserDefaultsValue::text("garbage"), true},
-                                                                          {std::nullopt, true}}) {
+                                                                        {UserDefaultsValue::text("garbage"), true},
+                                                                        {std::nullopt, true}}) {
         DelegateHarness harness;
         auto defaults = std::make_shared<InMemoryUserDefaults>();
         if (stored) defaults->set(AppPreferences::showsCheatSheetKey, *stored);
@@ -88,21 +88,22 @@ TEST_P(AppDelegatePreview, OpensOneWindowOverItsOwnSuiteAndNeverStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, AppDelegatePreview,
-    ::testing::Values(
-        PreviewCase{{"--ui-preview"},
-                    "app.lorvo.uipreview",
-                    {"editor.made", "editor.center", "activate", "editor.showInFront", "editor.floating",
-                     "editor.showInFront", "activate"}},
-        PreviewCase{{"--ui-preview", "--trackpad-preview"},
-                    "app.lorvo.trackpad-preview",
-                    {"editor.made", "editor.center", "activate", "editor.showInFront", "editor.floating",
-                     "editor.showInFront", "activate"}},
-        PreviewCase{{"--ui-preview", "--settings", "--onboarding"},
-                    "app.lorvo.uipreview",
-                    {"onboarding.made", "onboarding.show"}},
-        PreviewCase{{"--ui-preview", "--panel", "--settings"}, "app.lorvo.uipreview",
-                    {"settings.made", "settings.show current"}},
-        PreviewCase{{"--ui-preview", "--panel"}, "app.lorvo.uipreview", {"menuBar.made", "menuBar.showPanel"}}));
+    ::testing::Values(PreviewCase{{"--ui-preview"},
+                                  "app.lorvo.uipreview",
+                                  {"editor.made", "editor.center", "activate", "editor.showInFront", "editor.floating",
+                                   "editor.showInFront", "activate"}},
+                      PreviewCase{{"--ui-preview", "--trackpad-preview"},
+                                  "app.lorvo.trackpad-preview",
+                                  {"editor.made", "editor.center", "activate", "editor.showInFront", "editor.floating",
+                                   "editor.showInFront", "activate"}},
+                      PreviewCase{{"--ui-preview", "--settings", "--onboarding"},
+                                  "app.lorvo.uipreview",
+                                  {"onboarding.made", "onboarding.show"}},
+                      PreviewCase{{"--ui-preview", "--panel", "--settings"},
+                                  "app.lorvo.uipreview",
+                                  {"settings.made", "settings.show current"}},
+                      PreviewCase{
+                          {"--ui-preview", "--panel"}, "app.lorvo.uipreview", {"menuBar.made", "menuBar.showPanel"}}));
 
 TEST(AppDelegatePreviewSuite, GarbageInThePreviewSuiteStartsWithTheDefaults) {
     DelegateHarness harness({"--ui-preview"});
@@ -131,9 +132,9 @@ TEST(AppDelegateHandlers, ActiveLayersRevealTheLastLayerAndAlwaysReachTheStatusO
     const std::vector<LayerActivity> two{LayerActivity{1, true, false, false}, LayerActivity{2, false, true, false}};
     delegate.activeLayersChanged(two);
     delegate.activeLayersChanged({});
-    EXPECT_THAT(harness.calls, ElementsAre("cheatSheet.activeLayer 2", "cheatSheet.scheduleReveal",
-                                           "layerStatus.update 2", "cheatSheet.activeLayer none", "cheatSheet.hide",
-                                           "layerStatus.update 0"));
+    EXPECT_THAT(harness.calls,
+                ElementsAre("cheatSheet.activeLayer 2", "cheatSheet.scheduleReveal", "layerStatus.update 2",
+                            "cheatSheet.activeLayer none", "cheatSheet.hide", "layerStatus.update 0"));
 
     // Switched off in the settings: the next state change hides it, and it is
     // left alone after that while the overlay still hears every list.
@@ -156,10 +157,9 @@ TEST(AppDelegateHandlers, TheControllersCallbacksReachTheWindows) {
     controller.onPermissionGranted();
     controller.onStateChanged();
     controller.onActiveLayersChanged({LayerActivity{1, true, false, false}});
-    EXPECT_THAT(harness.calls,
-                ElementsAre("onboarding.show", "onboarding.closeWindow", "menuBar.updateStatusButton",
-                            "cheatSheet.enabled", "cheatSheet.activeLayer 1", "cheatSheet.scheduleReveal",
-                            "layerStatus.update 1"));
+    EXPECT_THAT(harness.calls, ElementsAre("onboarding.show", "onboarding.closeWindow", "menuBar.updateStatusButton",
+                                           "cheatSheet.enabled", "cheatSheet.activeLayer 1",
+                                           "cheatSheet.scheduleReveal", "layerStatus.update 1"));
 
     // The onboarding's settings button opens the help page; its closing
     // without a visible editor goes back to the background.
@@ -255,22 +255,22 @@ TEST_P(AppDelegateReopen, ShowsTheEditorOrTheOnboarding) {
     EXPECT_EQ(delegate.activationPolicy(), c.policy) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AppDelegateReopen,
-                         ::testing::Values(ReopenCase{"a window is visible", true, false, {}, ActivationPolicy::accessory},
-                                           ReopenCase{"trusted",
-                                                      false,
-                                                      true,
-                                                      {"editor.made", "editor.center", "activate", "editor.showInFront"},
-                                                      ActivationPolicy::regular},
-                                           ReopenCase{"untrusted", false, false, {"onboarding.show"},
-                                                      ActivationPolicy::regular}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppDelegateReopen,
+    ::testing::Values(ReopenCase{"a window is visible", true, false, {}, ActivationPolicy::accessory},
+                      ReopenCase{"trusted",
+                                 false,
+                                 true,
+                                 {"editor.made", "editor.center", "activate", "editor.showInFront"},
+                                 ActivationPolicy::regular},
+                      ReopenCase{"untrusted", false, false, {"onboarding.show"}, ActivationPolicy::regular}));
 
 TEST(AppDelegateReopen, StartedFromTheApplicationsMenuOpensTheEditorAfterTheStart) {
     DelegateHarness harness({"--open-editor"});
     AppDelegate& delegate = harness.launch();
     EXPECT_TRUE(delegate.isStarted());
-    EXPECT_THAT(harness.callsSince("editor.made"), ElementsAre("editor.made", "editor.center", "activate",
-                                                               "editor.showInFront"));
+    EXPECT_THAT(harness.callsSince("editor.made"),
+                ElementsAre("editor.made", "editor.center", "activate", "editor.showInFront"));
 }
 
 TEST(AppDelegateQuit, TerminateStopsTheControllerOnce) {

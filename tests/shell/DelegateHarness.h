@@ -99,8 +99,7 @@ struct FakePreferences final : PreferencesHandle {
 // windows that write down what they are asked, in-memory defaults per suite
 // and a profile store the test can make fail to open.
 struct DelegateHarness {
-    explicit DelegateHarness(std::vector<std::string> arguments = {})
-        : options(LaunchOptions::parse(arguments)) {}
+    explicit DelegateHarness(std::vector<std::string> arguments = {}) : options(LaunchOptions::parse(arguments)) {}
 
     AppDelegateHost host() {
         AppDelegateHost host;
@@ -112,8 +111,8 @@ struct DelegateHarness {
             if (!defaults) defaults = std::make_shared<InMemoryUserDefaults>();
             return defaults;
         };
-        host.openProfileStore = [this](const UserDefaults&)
-            -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
+        host.openProfileStore =
+            [this](const UserDefaults&) -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
             calls.push_back("openProfileStore");
             if (storeFailure) return std::unexpected(*storeFailure);
             return std::shared_ptr<ProfileStore>(machine.store);

@@ -29,19 +29,19 @@ constexpr auto trackpad = LaunchOptions::trackpadPreviewSuite;
 
 INSTANTIATE_TEST_SUITE_P(
     InTheirOrder, PreviewArguments,
-    ::testing::Values(
-        PreviewCase{{}, std::nullopt, std::nullopt},
-        // The window arguments mean nothing outside the preview.
-        PreviewCase{{"--onboarding"}, std::nullopt, std::nullopt},
-        PreviewCase{{"--trackpad-preview", "--settings"}, std::nullopt, std::nullopt},
-        PreviewCase{{"--ui-preview"}, PreviewWindow::editor, preview},
-        PreviewCase{{"--ui-preview", "--trackpad-preview"}, PreviewWindow::editor, trackpad},
-        PreviewCase{{"--settings", "--ui-preview", "--onboarding"}, PreviewWindow::onboarding, preview},
-        PreviewCase{{"--ui-preview", "--panel", "--settings"}, PreviewWindow::settings, preview},
-        PreviewCase{{"--panel", "--ui-preview", "--trackpad-preview"}, PreviewWindow::panel, trackpad},
-        // Unknown arguments, the desktop's and near misses, are ignored.
-        PreviewCase{{"--ui-preview", "--onboard", "-psn_0_1234", "--SETTINGS", "", "--panel=1"}, PreviewWindow::editor,
-                    preview}));
+    ::testing::Values(PreviewCase{{}, std::nullopt, std::nullopt},
+                      // The window arguments mean nothing outside the preview.
+                      PreviewCase{{"--onboarding"}, std::nullopt, std::nullopt},
+                      PreviewCase{{"--trackpad-preview", "--settings"}, std::nullopt, std::nullopt},
+                      PreviewCase{{"--ui-preview"}, PreviewWindow::editor, preview},
+                      PreviewCase{{"--ui-preview", "--trackpad-preview"}, PreviewWindow::editor, trackpad},
+                      PreviewCase{{"--settings", "--ui-preview", "--onboarding"}, PreviewWindow::onboarding, preview},
+                      PreviewCase{{"--ui-preview", "--panel", "--settings"}, PreviewWindow::settings, preview},
+                      PreviewCase{{"--panel", "--ui-preview", "--trackpad-preview"}, PreviewWindow::panel, trackpad},
+                      // Unknown arguments, the desktop's and near misses, are ignored.
+                      PreviewCase{{"--ui-preview", "--onboard", "-psn_0_1234", "--SETTINGS", "", "--panel=1"},
+                                  PreviewWindow::editor,
+                                  preview}));
 
 TEST(LaunchOptions, OpenEditorAsksForTheEditorOnlyInANormalLaunch) {
     EXPECT_TRUE(LaunchOptions::parse(std::vector<std::string>{"--open-editor"}).opensEditorAtStart());

@@ -43,8 +43,7 @@ TEST(MainMenu, HasTheFiveMenusWithTheirItemsAndShortcuts) {
     EXPECT_EQ(rows(menus[3].items), (Rows{"Minimize [Ctrl+M]", "Zoom"}));
     EXPECT_EQ(menus[4].title, "Help");
     EXPECT_EQ(rows(menus[4].items), (Rows{"Report a Problem…"}));
-    for (std::size_t index = 0; index < menus.size(); ++index)
-        EXPECT_EQ(menus[index].listsWindows, index == 3);
+    for (std::size_t index = 0; index < menus.size(); ++index) EXPECT_EQ(menus[index].listsWindows, index == 3);
 }
 
 TEST(MainMenu, TheAppMenuCarriesTheDisplayName) {
@@ -94,8 +93,12 @@ ResponderState fieldWith(ResponderState::TextField field) {
 }
 ResponderState editorAllowing(std::set<MenuCommand> allows) {
     ResponderState state;
-    state.windowAnswers = {MenuCommand::undo,  MenuCommand::redo,  MenuCommand::copy,
-                           MenuCommand::paste, MenuCommand::pasteToOriginalKeys, MenuCommand::deleteSelection};
+    state.windowAnswers = {MenuCommand::undo,
+                           MenuCommand::redo,
+                           MenuCommand::copy,
+                           MenuCommand::paste,
+                           MenuCommand::pasteToOriginalKeys,
+                           MenuCommand::deleteSelection};
     state.windowAllows = std::move(allows);
     return state;
 }
@@ -140,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MenuDecisions,
     ::testing::Values(
         DecisionCase{"delegate items are always on", exportProfile, MenuTarget::delegate, noFocus(), delegateItem},
-        DecisionCase{"even without a window", newProfile, MenuTarget::delegate,
-                     noWindow(), delegateItem},
+        DecisionCase{"even without a window", newProfile, MenuTarget::delegate, noWindow(), delegateItem},
         DecisionCase{"copy of a selection in a field", copy, MenuTarget::responder, fieldWith(selectedText), fieldOn},
         DecisionCase{"copy without a selection", copy, MenuTarget::responder, fieldWith(emptyField), fieldOff},
         DecisionCase{"cut of a read-only field", cut, MenuTarget::responder, fieldWith(readOnlySelection), fieldOff},
