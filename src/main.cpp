@@ -12,6 +12,7 @@
 #include "shell/ShellWindowFactories.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -63,8 +64,13 @@ int main(int argc, char** argv) {
     if (times) {
         // The tap runs, or the missing access is known and its retry set.
         times->mark("permissionKnown");
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && !window->windowFlags().testFlag(Qt::Tool)) times->markFirstPaintAndQuit(*window);
+        bool shown = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowFlags().testFlag(Qt::Tool)) continue;
+            times->markFirstPaintAndQuit(*window);
+            shown = true;
+        }
+        if (!shown) QTimer::singleShot(0, &application, [] { QApplication::quit(); });
     }
 
     if (options.uiPreview && !hasVisibleWindows()) {

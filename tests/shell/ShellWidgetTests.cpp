@@ -193,7 +193,7 @@ TEST_F(ShellWidgets, AWindowsMenuBarRoutesItsItemsToTheDelegateTheFieldOrTheCont
     ASSERT_NE(vim, nullptr);
     vim->trigger();
     EXPECT_EQ(delegated, (std::vector<std::pair<MenuCommand, int>>{{MenuCommand::openSettings, -1},
-                                                                    {MenuCommand::newFromPreset, 1}}));
+                                                                   {MenuCommand::newFromPreset, 1}}));
 }
 
 TEST_F(ShellWidgets, TheApplicationIconDraws) {
