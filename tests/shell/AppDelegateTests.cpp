@@ -65,6 +65,10 @@ struct PreviewCase {
     std::vector<std::string> windowCalls;
 };
 
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+    for (const auto& argument : c.arguments) *os << argument << ' ';
+}
+
 class AppDelegatePreview : public ::testing::TestWithParam<PreviewCase> {};
 
 TEST_P(AppDelegatePreview, OpensOneWindowOverItsOwnSuiteAndNeverStarts) {
@@ -239,6 +243,8 @@ struct ReopenCase {
     std::vector<std::string> calls;
     ActivationPolicy policy;
 };
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
 
 class AppDelegateReopen : public ::testing::TestWithParam<ReopenCase> {};
 

@@ -15,6 +15,12 @@ struct PreviewCase {
     std::optional<std::string_view> suite;
 };
 
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+    *os << '[';
+    for (const auto& argument : c.arguments) *os << ' ' << argument;
+    *os << " ]";
+}
+
 class PreviewArguments : public ::testing::TestWithParam<PreviewCase> {};
 
 TEST_P(PreviewArguments, ChooseTheWindowAndTheSuite) {

@@ -124,6 +124,8 @@ ResponderState noWindow() {
     return state;
 }
 
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuDecisions : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(MenuDecisions, RouteAndEnable) {
