@@ -13,9 +13,32 @@ LayerStatusController::LayerStatusController(AppModel& model, PanelFactory makeP
     // Handled on a later turn, once the presentation holds its new legends.
     keyboardObserver_ = keyboard_.observe([this, weak = std::weak_ptr(self_)](KeyboardPresentation::Field) {
         scheduler_.post([weak] {
-            if (auto self = weak.lock()) (*self)->refresh();
+            if (auto self = weak.lock()) {
+                (*self)->layerRows_.reset();
+                (*self)->refresh();
+            }
         });
     });
+    // A stored change shows at the next report, as a fresh read of the profile would.
+    storeObserver_ = model_.profileStore().addObserver([weak = std::weak_ptr(self_)](const ProfileStoreChange&) {
+        if (auto self = weak.lock()) (*self)->layerRows_.reset();
+    });
+}
+
+LayerStatusController::~LayerStatusController() { model_.profileStore().removeObserver(storeObserver_); }
+
+const std::vector<LayerStatusController::LayerRow>& LayerStatusController::layerRows() {
+    if (!layerRows_) {
+        const Profile profile = model_.profileStore().manualProfile();
+        std::vector<LayerRow> rows;
+        rows.reserve(profile.layers.size());
+        for (std::size_t index = 0; index < profile.layers.size(); ++index) {
+            auto item = makeItem({static_cast<int>(index), false, true, false}, profile, keyboard_);
+            rows.push_back({item->id, std::move(item->name), std::move(item->trigger)});
+        }
+        layerRows_ = std::move(rows);
+    }
+    return *layerRows_;
 }
 
 std::optional<LayerStatusItem> LayerStatusController::makeItem(const LayerActivity& activity, const Profile& profile,
@@ -29,19 +52,39 @@ std::optional<LayerStatusItem> LayerStatusController::makeItem(const LayerActivi
 
 void LayerStatusController::update(const std::vector<LayerActivity>& activities) {
     activeStates_ = activities;
-    scratch_.clear();
-    // Held layers drop out; reading the profile is left for when a row may come of it.
+    // Held layers drop out; the rows' texts are read only when a kept layer may give one.
     const bool anyKept = std::ranges::any_of(
         activities, [](const LayerActivity& activity) { return activity.isToggled || activity.isOneShot; });
-    if (anyKept) {
-        const Profile profile = model_.profileStore().manualProfile();
+    const std::vector<LayerRow>* rows = anyKept ? &layerRows() : nullptr;
+    // Calls `row` with the row and status of each kept activity, in order, until it returns false.
+    const auto forEachRow = [&](auto row) {
+        if (!rows) return;
         for (const LayerActivity& activity : activities) {
             if (!activity.isToggled && !activity.isOneShot) continue;
-            if (auto item = makeItem(activity, profile, keyboard_)) scratch_.push_back(std::move(*item));
+            if (activity.index < 0 || static_cast<std::size_t>(activity.index) >= rows->size()) continue;
+            const auto status = activity.isOneShot ? LayerStatusItem::Status::nextKey : LayerStatusItem::Status::on;
+            if (!row((*rows)[static_cast<std::size_t>(activity.index)], status)) return;
         }
-    }
-    if (scratch_ == items_) return;
-    items_.swap(scratch_);
+    };
+    // The same rows as shown: nothing else happens, and nothing is copied.
+    std::size_t matched = 0;
+    bool same = true;
+    forEachRow([&](const LayerRow& row, LayerStatusItem::Status status) {
+        const bool equal = matched < items_.size() && items_[matched].id == row.id &&
+                           items_[matched].name == row.name && items_[matched].trigger == row.trigger &&
+                           items_[matched].status == status;
+        same = equal;
+        ++matched;
+        return equal;
+    });
+    if (same && matched == items_.size()) return;
+
+    std::vector<LayerStatusItem> items;
+    forEachRow([&](const LayerRow& row, LayerStatusItem::Status status) {
+        items.push_back({row.id, row.name, row.trigger, status});
+        return true;
+    });
+    items_ = std::move(items);
     if (items_.empty()) {
         hide();
         return;

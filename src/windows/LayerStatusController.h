@@ -37,6 +37,7 @@ public:
     // turn of the main loop.
     LayerStatusController(AppModel& model, PanelFactory makePanel, MainScreenSource mainScreen,
                           KeyboardPresentation& keyboard);
+    ~LayerStatusController();
     LayerStatusController(const LayerStatusController&) = delete;
     LayerStatusController& operator=(const LayerStatusController&) = delete;
 
@@ -57,6 +58,16 @@ public:
     static OverlayRect placement(const OverlayScreen& screen, const OverlaySize& size);
 
 private:
+    // The row each layer of the selected profile would give, kept until the
+    // store or the keyboard changes: reading the profile costs far more than
+    // a report may.
+    struct LayerRow {
+        UUID id;
+        std::string name;
+        std::string trigger;
+    };
+    const std::vector<LayerRow>& layerRows();
+
     void show(const std::vector<LayerStatusItem>& items);
     void hide();
     void position();
@@ -69,7 +80,8 @@ private:
     std::unique_ptr<LayerStatusPanel> panel_;
     std::vector<LayerStatusItem> items_;
     std::vector<LayerActivity> activeStates_;
-    std::vector<LayerStatusItem> scratch_;
+    std::optional<std::vector<LayerRow>> layerRows_;
+    UUID storeObserver_;
     OverlayFades fades_;
     std::shared_ptr<LayerStatusController*> self_ = std::make_shared<LayerStatusController*>(this);
     KeyboardPresentation::Observation keyboardObserver_;

@@ -23,7 +23,7 @@ void PermissionWindowController::show() {
 }
 
 void PermissionWindowController::closeWindow() {
-    if (window_) window_->close();
+    if (window_) window_->performClose();
 }
 
 void PermissionWindowController::windowWillClose(const PermissionWindow* closing) {

@@ -17,8 +17,8 @@ public:
     // Moves it to the current desktop, activates the application and makes
     // it the focused window in front.
     virtual void bringForward() = 0;
-    // Closes it; `onWillClose` runs first.
-    virtual void close() = 0;
+    // Closes it as its close button does; `onWillClose` runs first.
+    virtual void performClose() = 0;
 
     // Set by the controller; the window calls it just before it closes, for
     // whatever reason.

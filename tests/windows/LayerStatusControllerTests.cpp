@@ -165,6 +165,10 @@ TEST_F(LayerStatusTest, FollowsTheKeyboardLayoutOnALaterTurnFromTheStoredActivit
     profile.layers[1].name = "Moving";
     ASSERT_TRUE(controller.store.save(profile));
     EXPECT_EQ(rows()[0].name, "Move");
+    // A held layer's press is a new report: the rows are read again.
+    overlay.update({toggled(1), held(2)});
+    EXPECT_EQ(rows()[0].name, "Moving");
+    ASSERT_EQ(panel().itemUpdates.size(), 1u);
 
     auto french = SimKeyboardLayout::us();
     french->setKey(12, {"a", "A", "q"}); // the key named "q" types a
@@ -173,14 +177,14 @@ TEST_F(LayerStatusTest, FollowsTheKeyboardLayoutOnALaterTurnFromTheStoredActivit
     EXPECT_EQ(rows()[0].trigger, "Q") << "handled on a later turn";
     clock().runUntilIdle();
     EXPECT_EQ(rows(), (std::vector<Row>{{"Moving", "A", Status::on}}));
-    ASSERT_EQ(panel().itemUpdates.size(), 1u);
+    ASSERT_EQ(panel().itemUpdates.size(), 2u);
 
     // A change that alters no text touches nothing.
     const int frames = panel().frameChanges;
     keyboard.refresh();
     clock().runUntilIdle();
     EXPECT_EQ(panel().frameChanges, frames);
-    EXPECT_EQ(panel().itemUpdates.size(), 1u);
+    EXPECT_EQ(panel().itemUpdates.size(), 2u);
 }
 
 } // namespace

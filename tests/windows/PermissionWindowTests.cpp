@@ -23,7 +23,7 @@ public:
     void centre() override { ++record_->centred; }
     void bringForward() override { ++record_->broughtForward; }
     // As a window does: its close notice first.
-    void close() override {
+    void performClose() override {
         if (onWillClose) onWillClose(this);
     }
 
@@ -61,7 +61,7 @@ TEST_F(PermissionWindowTest, ShowsOneWindowAndOnlyBringsItForwardAgain) {
 
 TEST_F(PermissionWindowTest, AClosedWindowIsForgottenAndTheNextShowBuildsAFreshOne) {
     permission.show();
-    permission.window()->close();
+    permission.window()->performClose();
     EXPECT_EQ(permission.window(), nullptr);
     EXPECT_EQ(closes, 1);
     clock().runUntilIdle();
