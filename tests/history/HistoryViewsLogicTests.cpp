@@ -1,5 +1,6 @@
 #include "HistoryTestSupport.h"
 #include "history/HistoryMainColumn.h"
+#include "history/HistoryTransition.h"
 #include "history/HistoryVersionList.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,31 @@ TEST_F(HistoryListTest, TheHeaderAndRestoreBarFollowTheSelectedVersion) {
     harness.loop.runUntilIdle();
     EXPECT_EQ(HistoryRestoreBar::of(browser),
               (HistoryRestoreBar{"Version restored. Previous version saved in History.", "checkmark.circle", false}));
+}
+
+TEST(HistoryRowLook, SelectionTintsAndFillsAndFocusRingsIndependently) {
+    struct Case {
+        bool selected;
+        bool focused;
+        ColorUse tint;
+        ColorUse fill;
+        StrokeUse ring;
+    };
+    const Case cases[] = {
+        {false, false, use(Palette::inkSecondary), {}, {}},
+        {true, false, use(Palette::accent), use(Palette::selection), {}},
+        {false, true, use(Palette::inkSecondary), {}, {use(Palette::accent, 0.7), 1}},
+        {true, true, use(Palette::accent), use(Palette::selection), {use(Palette::accent, 0.7), 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HistoryRowLook::of(c.selected, c.focused), (HistoryRowLook{c.tint, c.fill, c.ring}))
+            << c.selected << c.focused;
+    }
+}
+
+TEST(HistoryTransition, SlidesAndFadesUnlessMotionIsReduced) {
+    EXPECT_EQ(HistoryTransition::forReduceMotion(false), (HistoryTransition{12, true, 0.2}));
+    EXPECT_EQ(HistoryTransition::forReduceMotion(true), (HistoryTransition{0, false, 0}));
 }
 
 TEST(HistoryHelpAddress, OnlyWebAddressesWithAHostAreOffered) {
