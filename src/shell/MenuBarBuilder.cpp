@@ -208,12 +208,15 @@ ResponderState responderState(QWidget& window, const MenuResponder* responder) {
     return state;
 }
 
-QMenuBar* installMenuBar(QWidget& window, const std::vector<Menu>& menus, DelegateCommands delegate,
-                         std::function<MenuResponder*()> responder) {
+void fillMenuBar(QWidget& window, QMenuBar& bar, const std::vector<Menu>& menus, DelegateCommands delegate,
+                 std::function<MenuResponder*()> responder, std::function<void(QMenuBar&)> editMenu) {
     auto* routing = new MenuRouting(window, std::move(delegate), std::move(responder));
-    auto* bar = new QMenuBar(&window);
     for (const Menu& description : menus) {
-        QMenu* menu = bar->addMenu(QString::fromStdString(description.title));
+        if (editMenu && description.title == "Edit") {
+            editMenu(bar);
+            continue;
+        }
+        QMenu* menu = bar.addMenu(QString::fromStdString(description.title));
         addItems(*menu, description.items, *routing);
         const int ownItems = static_cast<int>(menu->actions().size());
         QObject::connect(menu, &QMenu::aboutToShow, routing,
@@ -223,6 +226,12 @@ QMenuBar* installMenuBar(QWidget& window, const std::vector<Menu>& menus, Delega
                          });
         QObject::connect(menu, &QMenu::aboutToHide, routing, [routing] { routing->release(); });
     }
+}
+
+QMenuBar* installMenuBar(QWidget& window, const std::vector<Menu>& menus, DelegateCommands delegate,
+                         std::function<MenuResponder*()> responder) {
+    auto* bar = new QMenuBar(&window);
+    fillMenuBar(window, *bar, menus, std::move(delegate), std::move(responder));
     if (auto* main = qobject_cast<QMainWindow*>(&window))
         main->setMenuBar(bar);
     else if (window.layout())
