@@ -89,7 +89,9 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     connect(qApp, &QApplication::focusChanged, this, [this] { validateEditMenu(); });
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    if (mappingModel_) mappingModel_->onEndTextEditing = nullptr;
+}
 
 void EditorWindow::applyChrome(QWidget& window) {
     QPalette palette = window.palette();
@@ -104,7 +106,14 @@ void EditorWindow::setUndoSession(ProfileEditSession* session) {
 }
 
 void EditorWindow::setMappingModel(AppModel* model) {
+    if (mappingModel_) mappingModel_->onEndTextEditing = nullptr;
     mappingModel_ = model;
+    // A click on a key first ends the editing of a field, which commits it.
+    if (mappingModel_)
+        mappingModel_->onEndTextEditing = [window = QPointer<EditorWindow>(this)] {
+            if (!window) return;
+            if (QWidget* field = focusedTextField(*window)) field->clearFocus();
+        };
     observeModel();
     validateEditMenu();
 }

@@ -105,6 +105,14 @@ TEST_F(EditorWindowTest, AFocusedTextFieldKeepsItsOwnEditing) {
     EXPECT_FALSE(action(EditCommand::cut).isEnabled());
 }
 
+TEST_F(EditorWindowTest, AKeyClickEndsTheEditingOfAField) {
+    showWithField();
+    ASSERT_TRUE(field->hasFocus());
+    fixture.model.selectKey("a");
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"a"}));
+}
+
 TEST(EditorWindowWithoutModel, LeavesTheClipboardAndHistoryOff) {
     testApplication();
     EditorWindow window;
