@@ -121,9 +121,12 @@ void LayerNameField::paintEvent(QPaintEvent*) {
     }
 }
 
+// The field takes its own clicks, so they never reach the page behind it
+// (which would clear the key selection).
 void LayerNameField::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) beginEditing();
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    beginEditing();
+    event->accept();
 }
 
 void LayerNameField::enterEvent(QEnterEvent* event) {
