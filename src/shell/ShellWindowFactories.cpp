@@ -1,6 +1,6 @@
 #include "shell/ShellWindowFactories.h"
 
-#include "shell/EditorWindow.h"
+#include "shell/QtEditorWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "windows/LayerStatusController.h"
 #include "windows/LayerStatusView.h"
@@ -25,9 +25,9 @@ private:
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
                                               DelegateCommands commands) {
     ShellWindowFactories factories;
-    factories.editor = [menus, commands](AppModel& model, std::function<void()> openSettings) {
-        return std::make_unique<QtEditorWindow>(makeEmptyEditorContent(model, std::move(openSettings)), menus(),
-                                                commands);
+    installMainMenuBuilder(std::move(menus), std::move(commands));
+    factories.editor = [](AppModel& model, std::function<void()> openSettings) {
+        return std::make_unique<QtEditorWindow>(model, makeEmptyEditorContent(model, std::move(openSettings)));
     };
     factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
     return factories;

@@ -1,8 +1,7 @@
-#include "shell/EditorWindow.h"
+#include "shell/QtEditorWindow.h"
 
 #include "app/BundleInfo.h"
-#include "ui/kit/KitStyle.h"
-#include "ui/kit/Palette.h"
+#include "editing/AppModel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,28 +10,23 @@
 
 namespace lorvo {
 
-EditorMainWindow::EditorMainWindow(QWidget* content) {
+EditorTopWindow::EditorTopWindow(QWidget* content) {
     setCentralWidget(content);
     setWindowTitle(QString::fromStdString(appDisplayName()));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, KitStyle::color(Palette::background));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    applyChrome(*this);
 }
 
-void EditorMainWindow::closeEvent(QCloseEvent* event) {
+void EditorTopWindow::closeEvent(QCloseEvent* event) {
     // Kept for the next opening, with its size and place.
     event->ignore();
     hide();
     if (onClose) onClose();
 }
 
-QtEditorWindow::QtEditorWindow(QWidget* content, const std::vector<Menu>& menus, DelegateCommands commands)
-    : window_(std::make_unique<EditorMainWindow>(content)) {
-    QPointer<QWidget> responderWidget(content);
-    installMenuBar(*window_, menus, std::move(commands), [responderWidget]() -> MenuResponder* {
-        return responderWidget ? dynamic_cast<MenuResponder*>(responderWidget.data()) : nullptr;
-    });
+QtEditorWindow::QtEditorWindow(AppModel& model, QWidget* content)
+    : window_(std::make_unique<EditorTopWindow>(content)) {
+    window_->setUndoSession(&model.edits());
+    window_->setMappingModel(&model);
     // The sizes are the content's; the menu bar comes on top of them.
     const int bar = window_->menuBar()->sizeHint().height();
     window_->setMinimumSize(minimumContentWidth, minimumContentHeight + bar);
@@ -42,7 +36,10 @@ QtEditorWindow::QtEditorWindow(QWidget* content, const std::vector<Menu>& menus,
     };
 }
 
-QtEditorWindow::~QtEditorWindow() = default;
+QtEditorWindow::~QtEditorWindow() {
+    window_->setMappingModel(nullptr);
+    window_->setUndoSession(nullptr);
+}
 
 void QtEditorWindow::center() {
     QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
@@ -73,6 +70,13 @@ QWidget* makeEmptyEditorContent(AppModel&, std::function<void()>) {
     auto* content = new QWidget;
     content->setObjectName("editorContent");
     return content;
+}
+
+void installMainMenuBuilder(std::function<const std::vector<Menu>&()> menus, DelegateCommands commands) {
+    EditorWindow::setMainMenuBuilder([menus = std::move(menus), commands = std::move(commands)](EditorWindow& window,
+                                                                                                QMenuBar& bar) {
+        fillMenuBar(window, bar, menus(), commands, {}, [&window](QMenuBar& menuBar) { window.addEditMenu(menuBar); });
+    });
 }
 
 } // namespace lorvo
