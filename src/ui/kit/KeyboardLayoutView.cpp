@@ -258,6 +258,10 @@ bool KeyboardLayoutView::relayout() {
     focused_.reset();
     if (focusedName) focused_ = layout_.cellNamed(*focusedName);
     recomputeCells();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
     return true;
 }
 
@@ -283,6 +287,7 @@ void KeyboardLayoutView::recomputeCells() {
     if (focused_ && !cells_[*focused_].isButton) focused_.reset();
     if (pressed_ && !cells_[*pressed_].isButton) pressed_.reset();
     setFocusPolicy(inputs_.isInteractive ? Qt::StrongFocus : Qt::NoFocus);
+    if (!inputs_.isInteractive && hasFocus()) clearFocus();
     update();
 }
 
@@ -292,7 +297,8 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
     constexpr double blurRadius = 18;
     constexpr double offsetDown = 8;
     constexpr double opacity = 0.3;
-    const double density = devicePixelRatioF();
+    // The device's density, which is not the screen's when rendering into an image.
+    const double density = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QSizeF size(board.width() + 2 * blurRadius, board.height() + 2 * blurRadius);
     const QSize pixels = (size * density).toSize();
     if (shadow_.size() != pixels) {

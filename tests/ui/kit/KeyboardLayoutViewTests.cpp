@@ -307,6 +307,16 @@ TEST_F(KeyboardLayoutViewTest, EveryKeyIsAnAccessibleChildWithItsLabelsAndValue)
     EXPECT_FALSE(h->actionInterface());
 }
 
+// Renders a view at twice its size, on the window background, into kit-<name>.png.
+void saveView(QWidget& view, const std::string& name) {
+    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(KitStyle::color(Palette::background));
+    view.render(&image, {}, {}, QWidget::DrawChildren);
+    const std::string path = std::string(LORVO_SCREENSHOT_DIR) + "/kit-" + name + ".png";
+    ASSERT_TRUE(image.save(QString::fromStdString(path))) << path;
+}
+
 Profile menuProfile() {
     Profile profile = testing::triggeredProfile("Menu");
     profile.layers[1].mappings = {{"a", LayerMapping::blocked()}};
@@ -333,6 +343,8 @@ TEST_F(KeyboardLayoutViewTest, TheKeyMenuShowsTheModelsItemsAndRunsThem) {
     EXPECT_EQ(itemsOf("b"), (std::vector<std::string>{"Copy mappings (off)", "Paste mapping (off)",
                                                       "Paste to original keys (off)", "---", "Clear mappings (off)"}));
     KeyMenu menu(model, "a");
+    menu.adjustSize();
+    saveView(menu, "key-menu");
     menu.actions().last()->trigger();
     EXPECT_FALSE(model.currentMappings().contains("a"));
 }
@@ -353,16 +365,6 @@ KeyboardLayoutView::Inputs selectLayer(const KeyboardPresentation& presentation)
     inputs.triggerKey = select.trigger->key;
     inputs.triggerName = KeyTexts::glyphText(*select.trigger, presentation);
     return inputs;
-}
-
-// Renders a view at twice its size, on the window background, into kit-<name>.png.
-void saveView(QWidget& view, const std::string& name) {
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(KitStyle::color(Palette::background));
-    view.render(&image, {}, {}, QWidget::DrawChildren);
-    const std::string path = std::string(LORVO_SCREENSHOT_DIR) + "/kit-" + name + ".png";
-    ASSERT_TRUE(image.save(QString::fromStdString(path))) << path;
 }
 
 TEST_F(KeyboardLayoutViewTest, Screenshots) {
