@@ -37,9 +37,14 @@ protected:
         static int argc = 1;
         static char name[] = "lorvo_ui_kit_view_tests";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*qApp);
+        application = new QApplication(argc, argv);
+        KitStyle::applyDarkAppearance(*application);
     }
+    static void TearDownTestSuite() {
+        delete application;
+        application = nullptr;
+    }
+    static QApplication* application;
 
     KeyboardLayoutView::Inputs interactive() {
         KeyboardLayoutView::Inputs inputs;
@@ -67,6 +72,8 @@ protected:
     test::PresentationFixture fixture;
     KeyboardPresentation& presentation = fixture.make();
 };
+
+QApplication* KeyboardLayoutViewTest::application = nullptr;
 
 TEST_F(KeyboardLayoutViewTest, TheBoardTakesTheWidthOfferedUpTo760OrExactlyItsFixedWidth) {
     struct Case {
