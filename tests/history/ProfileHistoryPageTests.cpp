@@ -86,10 +86,12 @@ protected:
         }
     }
 
-    void screenshot(const char* name) {
-        QPixmap picture(page->size() * 2);
+    void screenshot(const char* name, QWidget* widget = nullptr) {
+        if (!widget) widget = page.get();
+        QPixmap picture(widget->size() * 2);
         picture.setDevicePixelRatio(2);
-        page->render(&picture);
+        picture.fill(KitStyle::color(Palette::windowBackground));
+        widget->render(&picture);
         const QString path = QStringLiteral(LORVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
     }
@@ -200,6 +202,7 @@ TEST_F(HistoryPageTest, ARestoreIsConfirmedThenReportedInTheBar) {
     EXPECT_EQ(box->informativeText(),
               "Restore the version saved Mar 5, 2024 at 9:01 AM. Your current version will be saved first.");
     ASSERT_NE(buttonNamed(*box, "Cancel"), nullptr);
+    screenshot("history-confirmation.png", box);
     QAbstractButton* restore = buttonNamed(*box, "Restore version");
     ASSERT_NE(restore, nullptr);
     restore->click();
@@ -232,6 +235,7 @@ TEST_F(HistoryPageTest, AFailedRestoreShowsTheAlertOnceAndTheModelKeepsNoMessage
     EXPECT_EQ(model.errorMessage(), std::nullopt);
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().front()->text(), "Close");
+    screenshot("history-alert.png", alert);
     alert->buttons().front()->click();
     settle();
     EXPECT_EQ(browser.restoreError(), std::nullopt);
