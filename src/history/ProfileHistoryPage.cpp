@@ -1,5 +1,6 @@
 #include "history/ProfileHistoryPage.h"
 
+#include "app/BundleInfo.h"
 #include "history/HistoryMainColumn.h"
 #include "history/HistoryMainColumnView.h"
 #include "history/HistoryRowButton.h"
@@ -7,6 +8,7 @@
 #include "history/HistoryTexts.h"
 #include "history/HistoryTransition.h"
 #include "history/HistoryWidgets.h"
+#include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/ReduceMotion.h"
@@ -88,6 +90,18 @@ ProfileHistoryPage::~ProfileHistoryPage() {
     browser().onChange = nullptr;
 }
 
+ProfileHistoryPage* ProfileHistoryPage::forApplication(AppModel& model, const UUID& profileID,
+                                                       std::function<void()> onClose, ProfileHistory history,
+                                                       Workspace& workspace) {
+    // Read once: the locale and time zone of the session.
+    static const LocaleHistoryCalendar calendar = LocaleHistoryCalendar::system();
+    auto* page = new ProfileHistoryPage(
+        model, profileID, std::move(onClose), std::move(history),
+        HistoryPageServices{model.controller().scheduler(), calendar, workspace, BundleInfo::main().issueTracker});
+    page->setTransitionsInWhenShown(true);
+    return page;
+}
+
 void ProfileHistoryPage::transitionIn() {
     const HistoryTransition transition = HistoryTransition::forReduceMotion(ReduceMotion::isOn());
     if (transition.duration <= 0) return;
@@ -119,6 +133,8 @@ void ProfileHistoryPage::transitionIn() {
 
 void ProfileHistoryPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!shownOnce_ && transitionsIn_) QTimer::singleShot(0, this, [this] { transitionIn(); });
+    shownOnce_ = true;
     // The list takes the keyboard, so that the arrows move through the versions at once.
     QTimer::singleShot(0, this, [this] {
         const auto& value = browser().focusedVersion();

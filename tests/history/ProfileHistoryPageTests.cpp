@@ -271,6 +271,13 @@ TEST_F(HistoryPageTest, ThePageComesInFromTheRightWithAFadeUnlessMotionIsReduced
     QTest::qWait(400);
     EXPECT_EQ(page->graphicsEffect(), nullptr);
     EXPECT_EQ(page->pos(), place);
+
+    // As the application builds it: on the model's main loop, coming in once shown.
+    std::unique_ptr<ProfileHistoryPage> built(ProfileHistoryPage::forApplication(
+        model, work.id, [] {}, model.history(work.id), workspace));
+    built->show();
+    QApplication::processEvents();
+    EXPECT_NE(built->graphicsEffect(), nullptr);
     ReduceMotion::install(nullptr);
 }
 
