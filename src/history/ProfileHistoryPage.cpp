@@ -6,20 +6,13 @@
 #include "history/HistoryRowButton.h"
 #include "history/HistorySidebar.h"
 #include "history/HistoryTexts.h"
-#include "history/HistoryTransition.h"
 #include "history/HistoryWidgets.h"
 #include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/KitStyle.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/ReduceMotion.h"
 
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -98,43 +91,11 @@ ProfileHistoryPage* ProfileHistoryPage::forApplication(AppModel& model, const UU
     auto* page = new ProfileHistoryPage(
         model, profileID, std::move(onClose), std::move(history),
         HistoryPageServices{model.controller().scheduler(), calendar, workspace, BundleInfo::main().issueTracker});
-    page->setTransitionsInWhenShown(true);
     return page;
-}
-
-void ProfileHistoryPage::transitionIn() {
-    const HistoryTransition transition = HistoryTransition::forReduceMotion(ReduceMotion::isOn());
-    if (transition.duration <= 0) return;
-    QEasingCurve easeOut(QEasingCurve::BezierSpline);
-    easeOut.addCubicBezierSegment(QPointF(Motion::easeOutControl1X, Motion::easeOutControl1Y),
-                                  QPointF(Motion::easeOutControl2X, Motion::easeOutControl2Y), QPointF(1, 1));
-    const int milliseconds = static_cast<int>(transition.duration * 1000);
-    auto* group = new QParallelAnimationGroup(this);
-
-    auto* slide = new QPropertyAnimation(this, "pos", group);
-    slide->setStartValue(pos() + QPoint(static_cast<int>(transition.horizontalOffset), 0));
-    slide->setEndValue(pos());
-    slide->setDuration(milliseconds);
-    slide->setEasingCurve(easeOut);
-    if (transition.fades) {
-        auto* effect = new QGraphicsOpacityEffect(this);
-        effect->setOpacity(0);
-        setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", group);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->setDuration(milliseconds);
-        fade->setEasingCurve(easeOut);
-    }
-    // Drawn without the effect once in place.
-    QObject::connect(group, &QAbstractAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ProfileHistoryPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!shownOnce_ && transitionsIn_) QTimer::singleShot(0, this, [this] { transitionIn(); });
-    shownOnce_ = true;
     // The list takes the keyboard, so that the arrows move through the versions at once.
     QTimer::singleShot(0, this, [this] {
         const auto& value = browser().focusedVersion();

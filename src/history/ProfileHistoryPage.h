@@ -47,16 +47,10 @@ public:
     ~ProfileHistoryPage() override;
 
     // The page as the application shows it: dates in the system's locale and
-    // time zone, the model's main loop, the build's issue tracker, and the
-    // transition the first time it is shown.
+    // time zone, the model's main loop and the build's issue tracker. (The
+    // editor root slides it in.)
     static ProfileHistoryPage* forApplication(AppModel& model, const UUID& profileID, std::function<void()> onClose,
                                               ProfileHistory history, Workspace& workspace);
-
-    // Brings the shown page in from 12 pt to the right with a fade, or at
-    // once under Reduce Motion.
-    void transitionIn();
-    // Runs `transitionIn()` when the page is first shown, once the host has put it in place.
-    void setTransitionsInWhenShown(bool transitions) { transitionsIn_ = transitions; }
 
     static constexpr int minimumWidth = 900;
     static constexpr int minimumHeight = 620;
@@ -84,8 +78,6 @@ private:
     QPointer<QMessageBox> confirmation_;
     QPointer<QMessageBox> alert_;
     bool refreshing_ = false;
-    bool transitionsIn_ = false;
-    bool shownOnce_ = false;
     bool refreshAgain_ = false;
 };
 

@@ -7,14 +7,11 @@
 #include "history/HistoryRowButton.h"
 #include "history/HistorySidebar.h"
 #include "history/ProfileHistoryPage.h"
-#include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
 #include "ui/kit/KitStyle.h"
-#include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>
-#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -255,30 +252,14 @@ TEST_F(HistoryPageTest, TheHelpLinkOpensOnlyAWebAddress) {
     EXPECT_FALSE(page->mainColumn()->helpLink()->isVisible());
 }
 
-TEST_F(HistoryPageTest, ThePageComesInFromTheRightWithAFadeUnlessMotionIsReduced) {
-    auto setting = std::make_shared<FixedReduceMotionSetting>(true);
-    ReduceMotion::install(setting);
-    open(work.id);
-    const QPoint place = page->pos();
-    page->transitionIn();
-    EXPECT_EQ(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place);
-
-    setting->set(false);
-    page->transitionIn();
-    ASSERT_NE(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place + QPoint(12, 0));
-    QTest::qWait(400);
-    EXPECT_EQ(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place);
-
-    // As the application builds it: on the model's main loop, coming in once shown.
+TEST_F(HistoryPageTest, TheApplicationsPageRunsOnTheModelsMainLoop) {
+    controller.store.history().unreadable = true;
     std::unique_ptr<ProfileHistoryPage> built(ProfileHistoryPage::forApplication(
         model, work.id, [] {}, model.history(work.id), workspace));
     built->show();
     QApplication::processEvents();
-    EXPECT_NE(built->graphicsEffect(), nullptr);
-    ReduceMotion::install(nullptr);
+    EXPECT_EQ(built->mainColumn()->shownMessage(), HistoryContent::historyUnreadable);
+    EXPECT_TRUE(built->mainColumn()->helpLink()->isVisible()) << "the build's issue tracker is a web address";
 }
 
 TEST_F(HistoryPageTest, RowsWrapLongSubtitlesAndShowDigitsOfOneWidth) {
