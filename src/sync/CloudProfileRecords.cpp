@@ -24,8 +24,7 @@ void receiveRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncS
             displaced = state.quarantined.begin()->first;
         }
         if (record.payload.size() >= refusedPayloadSize) {
-            Bytes kept(record.payload.begin(),
-                       record.payload.begin() + static_cast<std::ptrdiff_t>(keptPayloadSize));
+            Bytes kept(record.payload.begin(), record.payload.begin() + static_cast<std::ptrdiff_t>(keptPayloadSize));
             state.quarantined.put(record.id, std::move(kept));
         } else {
             // Decoded in one place: the state's own reading (decode, identity, validation).

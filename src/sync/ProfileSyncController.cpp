@@ -161,9 +161,7 @@ Task<bool> ProfileSyncController::maySendTask(Weak weak, UUID token) {
     co_return self && self->maySend(token);
 }
 
-bool ProfileSyncController::maySend(const UUID& token) const {
-    return isCurrent(token) && isEnabled() && !reviewing_;
-}
+bool ProfileSyncController::maySend(const UUID& token) const { return isCurrent(token) && isEnabled() && !reviewing_; }
 
 // ---------------------------------------------------------------- connecting
 
@@ -445,9 +443,7 @@ Task<void> ProfileSyncController::handleTask(Weak weak, UUID token, CloudProfile
                 self->setStatus(Status::waiting, *event.asWaiting());
                 self->refresh();
                 co_return;
-            case CloudProfileEvent::Case::state:
-                self->handleState(*event.asState());
-                co_return;
+            case CloudProfileEvent::Case::state: self->handleState(*event.asState()); co_return;
             case CloudProfileEvent::Case::received:
             case CloudProfileEvent::Case::saved:
             case CloudProfileEvent::Case::accountChanged: transport = self->transport_; break;
@@ -565,7 +561,8 @@ void resolveIn(ProfileSyncState& state, const ProfileSyncConflict& conflict, boo
     if (keepLocal) {
         if (remote.profile) state.appendHistory(*remote.profile, now);
         const auto& profiles = state.snapshot.profiles;
-        const auto local = std::find_if(profiles.begin(), profiles.end(), [&id](const Profile& p) { return p.id == id; });
+        const auto local =
+            std::find_if(profiles.begin(), profiles.end(), [&id](const Profile& p) { return p.id == id; });
         state.acknowledged.insert_or_assign(id, remote);
         // A new revision on top of the server's version, so it is sent as a change of it.
         SyncedProfile kept;

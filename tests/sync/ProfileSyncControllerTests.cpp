@@ -24,8 +24,8 @@ struct Harness {
     Harness()
         : machine(scheduler, folder.path() / "profiles.sqlite",
                   [this](ProfileSyncTransport::EventCallback event, ProfileSyncTransport::MaySendCallback maySend) {
-                      auto transport = std::make_shared<ScriptedTransport>(scheduler, std::move(event),
-                                                                           std::move(maySend), calls);
+                      auto transport =
+                          std::make_shared<ScriptedTransport>(scheduler, std::move(event), std::move(maySend), calls);
                       calls->push_back("make");
                       if (script) script(*transport);
                       made.push_back(transport);
@@ -56,9 +56,8 @@ struct Harness {
 
 TEST(ProfileSyncController, IsUnavailableWithoutStoreOrFactory) {
     ManualScheduler scheduler;
-    ProfileSyncController noStore(scheduler, nullptr, [](auto, auto) -> std::shared_ptr<ProfileSyncTransport> {
-        return nullptr;
-    });
+    ProfileSyncController noStore(scheduler, nullptr,
+                                  [](auto, auto) -> std::shared_ptr<ProfileSyncTransport> { return nullptr; });
     EXPECT_EQ(noStore.status(), Status::unavailable);
     noStore.connect();
     noStore.syncNow();
@@ -218,7 +217,8 @@ TEST(ProfileSyncController, SessionFailuresBlockOnlyForTheirOwnErrors) {
 }
 
 TEST(ProfileSyncController, AMissingOrOtherStoredAccountFailsTheSession) {
-    for (const std::optional<std::string>& stored : {std::optional<std::string>(), std::optional<std::string>("acct-2")}) {
+    for (const std::optional<std::string>& stored :
+         {std::optional<std::string>(), std::optional<std::string>("acct-2")}) {
         Harness h;
         ProfileSyncState next = h.machine.state();
         next.enabled = true;
@@ -253,8 +253,8 @@ TEST(ProfileSyncController, StopDropsWhatTheAbandonedSessionAndTransportReport) 
 
     // The old transport's events are stale.
     const std::string before = h.machine.profile(0).name;
-    (void)testing::launch(h.scheduler, old->report(CloudProfileEvent::received(
-                                           {ScriptedTransport::record(h.remoteEdit(0, "Stale"))})));
+    (void)testing::launch(
+        h.scheduler, old->report(CloudProfileEvent::received({ScriptedTransport::record(h.remoteEdit(0, "Stale"))})));
     (void)testing::launch(h.scheduler, old->report(CloudProfileEvent::failure("Stale failure.")));
     h.scheduler.runUntilIdle();
     EXPECT_EQ(h.machine.profile(0).name, before);
