@@ -72,9 +72,9 @@ TEST(CloudProfileRecords, TheLaterRecordOfAnIdWinsAndAnUnreadableOneLeavesAWaiti
     const SyncedProfile first = version(profile);
     const SyncedProfile second = version(profile, 1);
     ProfileSyncState state;
-    CloudProfileRecords::receiveRecords(
-        {recordOf(profile.id, Bytes{'x'}), recordOf(profile.id, first.encode()), recordOf(profile.id, second.encode(), "2")},
-        state);
+    CloudProfileRecords::receiveRecords({recordOf(profile.id, Bytes{'x'}), recordOf(profile.id, first.encode()),
+                                         recordOf(profile.id, second.encode(), "2")},
+                                        state);
     EXPECT_FALSE(state.quarantined.contains(profile.id));
     EXPECT_EQ(state.incoming.at(profile.id), second);
     EXPECT_EQ(state.serverFields.at(profile.id), (Bytes{'2'}));
