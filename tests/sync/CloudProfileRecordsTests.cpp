@@ -31,7 +31,7 @@ Bytes padded(Bytes payload, std::size_t size) {
 TEST(CloudProfileRecords, ReceivesReadableRecordsAndQuarantinesEveryOtherWithItsServerFields) {
     const Profile& profile = Profile::navigationPreset();
     Profile withGestures = profile;
-    withGestures.layers.at(0).gestures.emplace("up", LayerMapping::blocked());
+    withGestures.layers.at(1).gestures.emplace("up", LayerMapping::blocked());
     SyncedProfile schema3 = version(profile);
     schema3.schema = 3;
     SyncedProfile gesturesInSchema1 = version(withGestures);

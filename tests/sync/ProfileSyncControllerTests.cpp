@@ -313,5 +313,241 @@ TEST(ProfileSyncController, AnUnreadableSavedRecordStoresNothing) {
     EXPECT_FALSE(h.controller().hasTransport());
 }
 
+// ---- Connecting
+
+TEST(ProfileSyncController, AReviewPreviewsTheCombinedLibraryWithoutWritingOrSending) {
+    Harness h;
+    ProfileSyncState connectedBefore = h.machine.state();
+    connectedBefore.accountID = "acct-1";
+    h.machine.store->commit(connectedBefore);
+    const ProfileSyncState before = h.machine.state();
+    h.controller().connect();
+    EXPECT_EQ(h.controller().status(), Status::checking);
+    EXPECT_TRUE(h.controller().isReviewing());
+    // A confirmation before the review has finished does nothing.
+    h.controller().confirmReview();
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.takeCalls(), (std::vector<std::string>{"make", "account", "start", "fetch"}));
+    EXPECT_EQ(h.last().startedWith, std::nullopt);
+    EXPECT_EQ(h.controller().status(), Status::reviewing);
+    EXPECT_EQ(h.controller().message(), ProfileSyncController::combinedText);
+    EXPECT_EQ(h.controller().preview(), h.machine.names());
+    EXPECT_EQ(h.machine.state(), before);
+
+    // Saved reports during a review change nothing.
+    (void)testing::launch(
+        h.scheduler, h.last().report(CloudProfileEvent::saved({ScriptedTransport::record(h.remoteEdit(0, "Saved"))})));
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.machine.state(), before);
+
+    h.controller().confirmReview();
+    h.scheduler.runUntilIdle();
+    EXPECT_TRUE(h.machine.state().enabled);
+    EXPECT_EQ(h.machine.state().accountID, "acct-1");
+    EXPECT_FALSE(h.controller().isReviewing());
+    EXPECT_EQ(h.controller().preview(), std::nullopt);
+    // Every local profile was checkpointed, then sent by the first session.
+    EXPECT_EQ(h.machine.state().history.size(), h.machine.state().snapshot.profiles.size());
+    EXPECT_EQ(h.takeCalls(),
+              (std::vector<std::string>{"account", "stop", "make", "account", "start", "fetch", "send", "account"}));
+    EXPECT_EQ(h.controller().status(), Status::current);
+}
+
+TEST(ProfileSyncController, TheReviewSummaryCountsConflictsAndWarnsOfAnotherAccount) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> storedAccount;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"first connection", std::nullopt, "3" + ProfileSyncController::conflictCountSuffix},
+        {"same account", "acct-1", "3" + ProfileSyncController::conflictCountSuffix},
+        {"other account", "acct-0", ProfileSyncController::differentAccountText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        ProfileSyncState next = h.machine.state();
+        next.accountID = c.storedAccount;
+        h.machine.store->commit(next);
+        // Three profiles that the server holds in other versions, none acknowledged here.
+        std::vector<CloudProfileRecord> records;
+        for (std::size_t i = 0; i < 3; ++i) records.push_back(ScriptedTransport::record(h.remoteEdit(i, "Remote")));
+        h.script = [&records](ScriptedTransport& transport) {
+            transport.fetchEvents = {CloudProfileEvent::received(records)};
+        };
+        h.controller().connect();
+        h.scheduler.runUntilIdle();
+        EXPECT_EQ(h.controller().status(), Status::reviewing);
+        EXPECT_EQ(h.controller().message(), c.message);
+    }
+}
+
+TEST(ProfileSyncController, AFailedReviewStaysOpenAndTurningOffEndsIt) {
+    Harness h;
+    h.script = [](ScriptedTransport& transport) {
+        transport.accountError = std::make_exception_ptr(ProfileSyncError::accountChanged());
+    };
+    h.controller().connect();
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), ProfileSyncError::accountChanged().what());
+    EXPECT_TRUE(h.controller().isReviewing());
+    EXPECT_FALSE(h.controller().isBusy());
+
+    h.controller().turnOff();
+    EXPECT_EQ(h.controller().status(), Status::off);
+    EXPECT_EQ(h.controller().message(), std::nullopt);
+    EXPECT_FALSE(h.controller().isReviewing());
+    EXPECT_FALSE(h.machine.state().enabled);
+}
+
+TEST(ProfileSyncController, ConfirmingWhileAKeyIsDownHoldsTheSelectedProfile) {
+    Harness h;
+    const UUID selected = h.machine.store->snapshot().manualProfileID;
+    std::size_t index = 0;
+    while (h.machine.profile(index).id != selected) ++index;
+    const SyncedProfile remote = h.remoteEdit(index, "Remote");
+    h.script = [&remote](ScriptedTransport& transport) {
+        transport.fetchEvents = {CloudProfileEvent::received({ScriptedTransport::record(remote)})};
+    };
+    // Acknowledged before, so the remote version applies instead of conflicting.
+    ProfileSyncState next = h.machine.state();
+    SyncedProfile base = remote;
+    base.revision = UUID::random();
+    base.profile = h.machine.profile(index);
+    next.acknowledged.emplace(remote.id, base);
+    next.accountID = "acct-1";
+    h.machine.store->commit(next);
+    h.controller().connect();
+    h.scheduler.runUntilIdle();
+    h.machine.idle = false;
+    h.controller().confirmReview();
+    h.scheduler.runUntilIdle();
+    EXPECT_TRUE(h.machine.state().incoming.contains(selected));
+    EXPECT_TRUE(h.controller().hasDeferredChanges());
+    EXPECT_NE(h.machine.profile(index).name, "Remote");
+}
+
+// ---- Conflicts
+
+struct ConflictHarness : Harness {
+    // The profile at `index` edited here and, differently, elsewhere.
+    ProfileSyncConflict makeConflict(std::size_t index, std::optional<std::string> remoteName) {
+        machine.rename(index, "Local");
+        SyncedProfile remote = remoteEdit(index, remoteName.value_or(""));
+        if (!remoteName) remote.profile.reset();
+        (void)testing::launch(scheduler,
+                              last().report(CloudProfileEvent::received({ScriptedTransport::record(remote)})));
+        scheduler.runUntilIdle();
+        return machine.state().conflicts.at(remote.id);
+    }
+    ConflictHarness() {
+        machine.enable();
+        controller().start();
+        scheduler.runUntilIdle();
+        last().holdFetch = true;
+    }
+};
+
+TEST(ProfileSyncController, ResolvesOnlyWhileSyncIsOnAndTheKeyboardIsIdle) {
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    ASSERT_EQ(h.controller().conflicts().size(), 1u);
+
+    h.machine.idle = false;
+    h.controller().resolve(conflict, true);
+    EXPECT_EQ(h.controller().message(), ProfileSyncController::releaseKeysText);
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().conflicts().size(), 1u);
+
+    // While sync is off nothing at all happens.
+    h.machine.idle = true;
+    h.controller().turnOff();
+    h.controller().resolve(conflict, true);
+    EXPECT_EQ(h.controller().message(), std::nullopt);
+    EXPECT_EQ(h.controller().status(), Status::off);
+    EXPECT_EQ(h.machine.state().conflicts.size(), 1u);
+}
+
+TEST(ProfileSyncController, KeepingTheLocalVersionQueuesItOverTheServersVersion) {
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    h.controller().resolve(conflict, true);
+    const SyncedProfile& pending = h.machine.state().pending.at(conflict.id());
+    EXPECT_EQ(pending.profile->name, "Local");
+    EXPECT_NE(pending.revision, conflict.remote.revision);
+    EXPECT_EQ(pending.position, 1);
+    EXPECT_EQ(h.machine.state().acknowledged.at(conflict.id()), conflict.remote);
+    EXPECT_EQ(h.machine.state().history.front().profile.name, "Remote");
+    EXPECT_TRUE(h.controller().conflicts().empty());
+}
+
+TEST(ProfileSyncController, KeepingALocalDeletionQueuesADeletionAtTheRemotePosition) {
+    ConflictHarness h;
+    const Profile removed = h.machine.profile(2);
+    std::vector<Profile> rest = h.machine.store->snapshot().profiles;
+    rest.erase(rest.begin() + 2);
+    ASSERT_TRUE(h.machine.store->replaceProfiles(rest, h.machine.store->snapshot().manualProfileID));
+    SyncedProfile remote{SyncedProfile::plainSchema, removed.id, UUID::random(), removed, 5};
+    remote.profile->name = "Edited remotely";
+    (void)testing::launch(h.scheduler,
+                          h.last().report(CloudProfileEvent::received({ScriptedTransport::record(remote)})));
+    h.scheduler.runUntilIdle();
+    h.controller().resolve(h.machine.state().conflicts.at(removed.id), true);
+    const SyncedProfile& pending = h.machine.state().pending.at(removed.id);
+    EXPECT_TRUE(pending.isDeletion());
+    EXPECT_EQ(pending.position, 5);
+    EXPECT_EQ(h.machine.state().history.front().profile.name, "Edited remotely");
+}
+
+TEST(ProfileSyncController, RefusesAStaleConflictAndTheDeletionOfTheSelectedProfile) {
+    ConflictHarness h;
+    const UUID selected = h.machine.store->snapshot().manualProfileID;
+    std::size_t index = 0;
+    while (h.machine.profile(index).id != selected) ++index;
+    const ProfileSyncConflict deletion = h.makeConflict(index, std::nullopt);
+    h.controller().resolve(deletion, false);
+    EXPECT_EQ(h.controller().message(), ProfileSyncError::unresolvedConflict().what());
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_TRUE(h.machine.state().conflicts.contains(selected));
+
+    ProfileSyncConflict stale = deletion;
+    stale.remote.revision = UUID::random();
+    h.controller().resolve(stale, true);
+    EXPECT_EQ(h.controller().message(), ProfileSyncError::unresolvedConflict().what());
+    EXPECT_TRUE(h.machine.state().conflicts.contains(selected));
+}
+
+TEST(ProfileSyncController, TakingTheServersVersionReplacesTheLocalOneAndSyncs) {
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    h.last().holdFetch = false;
+    h.controller().resolve(conflict, false);
+    EXPECT_EQ(h.machine.profile(1).name, "Remote");
+    EXPECT_FALSE(h.machine.state().pending.contains(conflict.id()));
+    EXPECT_EQ(h.machine.state().history.front().profile.name, "Local");
+    // The follow-up the local edit scheduled still holds the work: the session starts when it runs.
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    h.scheduler.advance(1s);
+    EXPECT_EQ(h.controller().status(), Status::current);
+}
+
+TEST(ProfileSyncController, ALocalVersionWithGesturesKeptOverAPlainRecordGetsTheGestureSchema) {
+    ConflictHarness h;
+    Profile withGestures = h.machine.store->snapshot().profiles.at(1);
+    withGestures.layers.at(1).gestures.emplace("up", LayerMapping::blocked());
+    ASSERT_TRUE(h.machine.store->save(withGestures));
+    SyncedProfile remote = h.remoteEdit(1, "Remote");
+    remote.profile->layers.at(1).gestures.clear();
+    (void)testing::launch(h.scheduler,
+                          h.last().report(CloudProfileEvent::received({ScriptedTransport::record(remote)})));
+    h.scheduler.runUntilIdle();
+    h.controller().resolve(h.machine.state().conflicts.at(remote.id), true);
+    EXPECT_EQ(h.machine.state().pending.at(remote.id).schema, SyncedProfile::gestureSchema);
+}
+
 } // namespace
 } // namespace lorvo

@@ -97,7 +97,8 @@ TEST(SyncBetweenMachines, ASaveOverAStaleVersionEndsAsTheMergeRulesSay) {
         std::string onB;
         bool conflict;
     };
-    for (const Case& c : {Case{"different edits", "From A", "From B", true}, Case{"the same edit", "Same", "Same", false}}) {
+    for (const Case& c :
+         {Case{"different edits", "From A", "From B", true}, Case{"the same edit", "Same", "Same", false}}) {
         SCOPED_TRACE(c.name);
         World w;
         w.connectBoth();
