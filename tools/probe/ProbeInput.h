@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lorvo::probe {
 
@@ -26,5 +29,15 @@ EventFlags readFlags(const Json& input);
 // KEY: a key code as a JSON number, or a key name looked up ignoring letter
 // case among the catalogue keys and the modifier keys ("capsLock" is 57).
 std::uint16_t readKey(const Json& input);
+
+// The member `key` of `object`, which must be there; `what` names the object.
+const Json& field(const Json& object, std::string_view key, std::string_view what);
+// A text, a Boolean; `what` names the value for the message.
+const std::string& text(const Json& value, std::string_view what);
+bool boolean(const Json& value, std::string_view what);
+// A PROFILE that must decode and be valid.
+Profile validProfile(const Json& input, std::string_view what);
+// A non-empty list of valid PROFILEs with distinct ids.
+std::vector<Profile> validProfiles(const Json& list);
 
 } // namespace lorvo::probe
