@@ -22,6 +22,10 @@ namespace {
 // The time every write of the probe's store happens at.
 constexpr Date probeTime{700000000.0};
 
+const Json& field(const Json& object, std::string_view key, std::string_view what) {
+    return requiredField(object, key, what);
+}
+
 // The model on an in-memory store, driven by the operations of the editor,
 // the menus and the sidebar.
 class AppRun {
@@ -39,12 +43,7 @@ public:
     }
 
     Json run(const Json& op) {
-        if (!op.is_object() || op.size() != 1)
-            throw UnusableInput("Expected each operation to be an object with one key.");
-        // The object's own iterator: the one of `items()` would dangle here.
-        const auto entry = op.begin();
-        const std::string& name = entry.key();
-        const Json& argument = entry.value();
+        const auto [name, argument] = operationOf(op);
         const auto found = operations().find(name);
         if (found == operations().end()) throw UnusableInput("Unknown operation \"" + name + "\".");
         std::optional<Json> result = (this->*(found->second))(argument);

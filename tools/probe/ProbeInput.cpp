@@ -1,13 +1,17 @@
 #include "ProbeInput.h"
 
-#include "model/KeyCatalog.h"
 #include "model/ProfileError.h"
+
+#include "model/KeyCatalog.h"
 
 #include <array>
 #include <charconv>
 #include <limits>
+
 #include <set>
+
 #include <string>
+
 #include <vector>
 
 namespace lorvo::probe {
@@ -72,11 +76,18 @@ std::uint16_t readKey(const Json& input) {
     throw UnusableInput("Expected a key code or a key name, found " + compact(input) + ".");
 }
 
-const Json& field(const Json& object, std::string_view key, std::string_view what) {
+const Json& requiredField(const Json& object, std::string_view key, std::string_view what) {
     const auto found = object.find(key);
     if (found == object.end())
         throw UnusableInput("Expected \"" + std::string(key) + "\" in " + std::string(what) + ".");
     return *found;
+}
+
+Operation operationOf(const Json& op) {
+    if (!op.is_object() || op.size() != 1) throw UnusableInput("Expected each operation to be an object with one key.");
+    // The object's own iterator: the one of `items()` would dangle here.
+    const auto entry = op.begin();
+    return {entry.key(), entry.value()};
 }
 
 const std::string& text(const Json& value, std::string_view what) {

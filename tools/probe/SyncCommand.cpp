@@ -51,7 +51,7 @@ std::exception_ptr errorOf(const Json& input) {
     if (!input.is_object()) throw UnusableInput("Expected an error object.");
     if (input.contains("unavailable")) return std::make_exception_ptr(CloudUnavailableError());
     if (input.contains("platform")) return std::make_exception_ptr(Error(text(input["platform"], "\"platform\"")));
-    const std::string& name = text(field(input, "syncError", "an error"), "\"syncError\"");
+    const std::string& name = text(requiredField(input, "syncError", "an error"), "\"syncError\"");
     if (name == "invalidDocument") return std::make_exception_ptr(ProfileSyncError::invalidDocument());
     if (name == "storageUnavailable") return std::make_exception_ptr(ProfileSyncError::storageUnavailable());
     if (name == "accountChanged") return std::make_exception_ptr(ProfileSyncError::accountChanged());
@@ -62,8 +62,8 @@ std::exception_ptr errorOf(const Json& input) {
 CloudProfileRecord recordOf(const Json& input) {
     if (!input.is_object()) throw UnusableInput("Expected a record object.");
     CloudProfileRecord record;
-    record.id = uuidOf(field(input, "id", "a record"), "a record's \"id\"");
-    const Json& payload = field(input, "payload", "a record");
+    record.id = uuidOf(requiredField(input, "id", "a record"), "a record's \"id\"");
+    const Json& payload = requiredField(input, "payload", "a record");
     record.payload = payload.is_string() ? bytesOf(payload.get<std::string>()) : syncedOf(payload).encode();
     if (input.contains("systemFields")) record.systemFields = bytesOf(text(input["systemFields"], "\"systemFields\""));
     if (input.contains("padTo") && !input["padTo"].is_null()) {
@@ -220,7 +220,7 @@ class SyncRun {
 public:
     SyncRun(const Json& input)
         : folder_(std::filesystem::temp_directory_path() / ("lorvo-probe-sync-" + UUID::random().uuidString())) {
-        const std::vector<Profile> profiles = validProfiles(field(input, "profiles", "the input"));
+        const std::vector<Profile> profiles = validProfiles(requiredField(input, "profiles", "the input"));
         std::size_t selected = 0;
         if (input.contains("selected")) {
             if (!input["selected"].is_number_unsigned() || input["selected"].get<std::size_t>() >= profiles.size()) {
@@ -409,8 +409,8 @@ private:
 
     Json resolve(const Json& value) {
         if (!value.is_object()) throw UnusableInput("Expected an object as \"resolve\".");
-        const UUID id = uuidOf(field(value, "id", "\"resolve\""), "\"id\"");
-        const bool keepLocal = boolean(field(value, "keepLocal", "\"resolve\""), "\"keepLocal\"");
+        const UUID id = uuidOf(requiredField(value, "id", "\"resolve\""), "\"id\"");
+        const bool keepLocal = boolean(requiredField(value, "keepLocal", "\"resolve\""), "\"keepLocal\"");
         std::optional<ProfileSyncConflict> conflict;
         if (value.contains("remote") && !value["remote"].is_null()) {
             conflict = ProfileSyncConflict{syncedOf(value["remote"])};
@@ -453,7 +453,7 @@ private:
 // "ops": [OP, …]} → one line after construction, then one per operation.
 void runSync(const Json& input, ProbeOutput& output) {
     if (!input.is_object()) throw UnusableInput("Expected an object with \"profiles\" and \"ops\".");
-    const Json& ops = field(input, "ops", "the input");
+    const Json& ops = requiredField(input, "ops", "the input");
     if (!ops.is_array()) throw UnusableInput("Expected a list as \"ops\".");
     SyncRun run(input);
     output.line(run.line());
