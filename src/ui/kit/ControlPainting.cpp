@@ -83,11 +83,8 @@ QString plainToolTip(const std::string& text) {
 }
 
 void hideFromAccessibility(QWidget& widget) {
-    static const bool installed = [] {
-        QAccessible::installFactory(hiddenFactory);
-        return true;
-    }();
-    (void)installed;
+    // Each time: the list of factories is emptied with the application object; a factory is listed once.
+    QAccessible::installFactory(hiddenFactory);
     widget.setProperty(hiddenProperty, true);
 }
 

@@ -220,11 +220,8 @@ void AppSlider::paintEvent(QPaintEvent*) {
 
 SidebarRow::SidebarRow(const std::string& title, QWidget* leading, QWidget* trailing, QWidget* parent)
     : QAbstractButton(parent), title_(title), leading_(leading), trailing_(trailing) {
-    static const bool installed = [] {
-        QAccessible::installFactory(sidebarRowFactory);
-        return true;
-    }();
-    (void)installed;
+    // Each time: the list of factories is emptied with the application object (tests make several).
+    QAccessible::installFactory(sidebarRowFactory);
     hover_ = new ControlTransition(*this, 0);
     if (leading_) leading_->setParent(this);
     if (trailing_) trailing_->setParent(this);

@@ -292,6 +292,13 @@ void install(Scheduler& scheduler) {
     s.controller = std::make_unique<TooltipWindowController>(scheduler, *s.panel);
 }
 
+void uninstall() {
+    Shared& s = shared();
+    s.controller.reset();
+    s.panel.reset();
+    s.ownScheduler.reset();
+}
+
 TooltipWindowController& controller() {
     Shared& s = shared();
     if (!s.controller) {

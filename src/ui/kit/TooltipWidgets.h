@@ -92,6 +92,9 @@ namespace Tooltips {
 // application; the entry point calls it once. Until then the first tooltip
 // makes the controller over a main-loop scheduler of its own.
 void install(Scheduler& scheduler);
+// Drops the controller and its window; the entry point calls it before the
+// application object goes. A later tooltip makes a new one.
+void uninstall();
 TooltipWindowController& controller();
 TooltipPanel& panel();
 // The controller when one has been made, else none; never makes one.
