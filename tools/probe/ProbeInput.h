@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lorvo::probe {
 
@@ -26,5 +29,25 @@ EventFlags readFlags(const Json& input);
 // KEY: a key code as a JSON number, or a key name looked up ignoring letter
 // case among the catalogue keys and the modifier keys ("capsLock" is 57).
 std::uint16_t readKey(const Json& input);
+
+// The value under `key` of an input object; `what` names the object in the
+// message of the unusable input when the key is missing.
+const Json& requiredField(const Json& object, std::string_view key, std::string_view what);
+
+// An operation of a command's "ops": an object with exactly one key, naming
+// the operation, whose value is its argument.
+struct Operation {
+    const std::string& name;
+    const Json& argument;
+};
+Operation operationOf(const Json& op);
+
+// A text, a Boolean; `what` names the value in the message.
+const std::string& text(const Json& value, std::string_view what);
+bool boolean(const Json& value, std::string_view what);
+// A PROFILE that must decode and be valid.
+Profile validProfile(const Json& input, std::string_view what);
+// A non-empty list of valid PROFILEs with distinct ids.
+std::vector<Profile> validProfiles(const Json& list);
 
 } // namespace lorvo::probe
