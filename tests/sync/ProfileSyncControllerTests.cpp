@@ -3,6 +3,8 @@
 // conflicts.
 #include "ControllerTestSupport.h"
 
+#include "storage/FaultyFileSystem.h"
+
 #include "storage/ProfileSyncError.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,26 @@ TEST(ProfileSyncController, RefreshDerivesTheStatusFromTheStoredState) {
     h.machine.store->commit(next);
     EXPECT_EQ(h.controller().status(), Status::attention);
     EXPECT_EQ(h.controller().message(), ProfileSyncController::quarantinedText);
+}
+
+TEST(ProfileSyncController, PublishesConflictsInTheOrderOfTheirIdsText) {
+    Harness h;
+    h.machine.enable();
+    ProfileSyncState next = h.machine.state();
+    for (const char* text : {"AAAAAAAA-0000-4000-8000-00000000000B", "AAAAAAAA-0000-4000-8000-000000000009",
+                             "AAAAAAAA-0000-4000-8000-00000000000A"}) {
+        SyncedProfile remote = h.remoteEdit(0, "Remote");
+        remote.id = *UUID::parse(text);
+        remote.profile->id = remote.id;
+        next.conflicts.emplace(remote.id, ProfileSyncConflict{remote});
+    }
+    h.machine.store->commit(next);
+    std::vector<std::string> order;
+    for (const ProfileSyncConflict& conflict : h.controller().conflicts()) order.push_back(conflict.id().uuidString());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"AAAAAAAA-0000-4000-8000-000000000009", "AAAAAAAA-0000-4000-8000-00000000000A",
+                                        "AAAAAAAA-0000-4000-8000-00000000000B"}));
+    EXPECT_EQ(h.controller().status(), Status::attention);
 }
 
 TEST(ProfileSyncController, SendsALocalEditOneSecondLaterInOneSession) {
@@ -547,6 +569,40 @@ TEST(ProfileSyncController, ALocalVersionWithGesturesKeptOverAPlainRecordGetsThe
     h.scheduler.runUntilIdle();
     h.controller().resolve(h.machine.state().conflicts.at(remote.id), true);
     EXPECT_EQ(h.machine.state().pending.at(remote.id).schema, SyncedProfile::gestureSchema);
+}
+
+// ---- Storage failures
+
+TEST(ProfileSyncController, AFailedCommitKeepsTheStoredStateAndNeedsAttention) {
+    // Made first, so that the store's database goes through it.
+    testing::FaultyFileSystem faults;
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    const ProfileSyncState before = h.machine.state();
+    const std::string storageText = ProfileSyncError::storageUnavailable().what();
+
+    faults.setDiskFull(true);
+    h.controller().resolve(conflict, false);
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), storageText);
+    EXPECT_EQ(h.machine.state(), before);
+
+    h.controller().turnOff();
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), storageText);
+    EXPECT_TRUE(h.machine.state().enabled);
+
+    // A received record that cannot be stored fails its event: blocked, the transport dropped.
+    h.controller().syncNow();
+    h.scheduler.runUntilIdle();
+    ASSERT_TRUE(h.controller().hasTransport());
+    (void)testing::launch(h.scheduler, h.last().report(CloudProfileEvent::received(
+                                           {ScriptedTransport::record(h.remoteEdit(0, "Unstored"))})));
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.machine.state(), before);
+    EXPECT_TRUE(h.controller().isConnectionBlocked());
+    EXPECT_FALSE(h.controller().hasTransport());
+    faults.setDiskFull(false);
 }
 
 } // namespace
