@@ -472,6 +472,20 @@ struct ConflictHarness : Harness {
     }
 };
 
+TEST(ProfileSyncController, APendingRecordWithAnOpenConflictIsNotSent) {
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    h.last().holdFetch = false;
+    h.machine.rename(0, "Sendable");
+    h.scheduler.advance(1s);
+    ASSERT_EQ(h.last().sent.size(), 1u);
+    ASSERT_EQ(h.last().sent[0].size(), 1u);
+    EXPECT_EQ(h.last().sent[0][0].profile->name, "Sendable");
+    EXPECT_TRUE(h.machine.state().pending.contains(conflict.id()));
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_FALSE(h.controller().isBusy());
+}
+
 TEST(ProfileSyncController, ResolvesOnlyWhileSyncIsOnAndTheKeyboardIsIdle) {
     ConflictHarness h;
     const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
