@@ -284,6 +284,23 @@ TEST(ProfileSyncController, StopDropsWhatTheAbandonedSessionAndTransportReport) 
     EXPECT_EQ(h.controller().message(), std::nullopt);
 }
 
+TEST(ProfileSyncController, WorkThatWillNeverBeResumedDoesNotHoldSyncUp) {
+    Harness h;
+    h.machine.enable();
+    h.script = [](ScriptedTransport& transport) { transport.holdFetch = true; };
+    h.controller().start();
+    h.scheduler.runUntilIdle();
+    ASSERT_TRUE(h.last().isHolding());
+    EXPECT_TRUE(h.controller().isBusy());
+
+    h.last().holdFetch = false;
+    h.last().abandon();
+    EXPECT_FALSE(h.controller().isBusy());
+    h.controller().syncNow();
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.controller().status(), Status::current);
+}
+
 TEST(ProfileSyncController, HandlesEveryEventOfTheCurrentTransport) {
     Harness h;
     h.machine.enable();
