@@ -117,8 +117,10 @@ TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
     const TaskHandle handle =
         spawn(loop, keepResult(inBackground(loop, *queue, [text, owned]() { return text + *owned; }), result));
     ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
-    // The worker drops its copy of the work on its own thread, so only the result is compared here.
     EXPECT_EQ(*result, text + *owned);
+    // The queue lets go of the work (and its copy) on its own thread, possibly
+    // just after the result has reached the main loop.
+    EXPECT_TRUE(loop.runUntil([&] { return owned.use_count() == 1; }));
 }
 
 // Done once `count` tasks have run.
