@@ -49,7 +49,6 @@
 #include "platform/sim/SimulatedHIDSystem.h"
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
-#include "shell/ApplicationSync.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
@@ -217,8 +216,6 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
                 },
                 detachedThreads()};
         } else {
-            // Sync runs where the build names a container and the user a server.
-            services.sync = makeApplicationSync(p.scheduler, services.profileStore, p.log);
             services.accessibility = std::make_shared<InputDeviceAccess>();
             services.loginItem = std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"),
                                                                       p.executable, appDisplayName());
