@@ -323,7 +323,25 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
         alpha.end();
         shadow_.setDevicePixelRatio(density);
     }
-    painter.drawImage(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), shadow_);
+    // The deck is opaque, so only the shadow's rim around it is drawn: the
+    // image's middle lies under the deck and would cost a blend per pixel.
+    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
+    const double corner = 2 * layout_.cornerRadius;
+    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
+    if (hidden.isEmpty()) {
+        painter.drawImage(whole.topLeft(), shadow_);
+        return;
+    }
+    const QRectF parts[] = {
+        {whole.left(), whole.top(), whole.width(), hidden.top() - whole.top()},
+        {whole.left(), hidden.bottom(), whole.width(), whole.bottom() - hidden.bottom()},
+        {whole.left(), hidden.top(), hidden.left() - whole.left(), hidden.height()},
+        {hidden.right(), hidden.top(), whole.right() - hidden.right(), hidden.height()},
+    };
+    for (const QRectF& part : parts) {
+        const QRectF source = part.translated(-whole.topLeft());
+        painter.drawImage(part, shadow_, QRectF(source.topLeft() * density, source.size() * density));
+    }
 }
 
 void KeyboardLayoutView::paintEvent(QPaintEvent*) {
