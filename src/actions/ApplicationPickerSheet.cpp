@@ -18,9 +18,7 @@ namespace {
 
 using Texts = ApplicationPickerTexts;
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 // A symbol at a size, in a colour, as a widget of its own.
 class SymbolView final : public QWidget {
@@ -64,14 +62,13 @@ ApplicationPickerSheet::ApplicationPickerSheet(ApplicationPicker::Catalogue cata
     setFixedSize(width, height);
     setWindowTitle(text(Texts::title));
 
-    picker_ = std::make_unique<ApplicationPicker>(
-        std::move(catalogue),
-        ApplicationPicker::Host{
-            std::move(subtitle),
-            std::move(choose),
-            [this] { QDialog::done(QDialog::Rejected); },
-            [this](auto done) { showFilePanel(std::move(done)); },
-        });
+    picker_ = std::make_unique<ApplicationPicker>(std::move(catalogue),
+                                                  ApplicationPicker::Host{
+                                                      std::move(subtitle),
+                                                      std::move(choose),
+                                                      [this] { QDialog::done(QDialog::Rejected); },
+                                                      [this](auto done) { showFilePanel(std::move(done)); },
+                                                  });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +188,8 @@ void ApplicationPickerSheet::showFilePanel(std::function<void(std::optional<std:
     connect(panel_, &QFileDialog::finished, this, [this, done = std::move(done)](int result) {
         std::optional<std::filesystem::path> chosen;
         const QStringList files = panel_->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty()) chosen = std::filesystem::path(files.front().toStdString());
+        if (result == QDialog::Accepted && !files.isEmpty())
+            chosen = std::filesystem::path(files.front().toStdString());
         panel_ = nullptr;
         done(chosen);
     });

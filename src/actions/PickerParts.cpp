@@ -29,9 +29,7 @@
 namespace lorvo {
 namespace {
 
-QString qText(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+QString qText(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QColor color(const PaletteColor& token, double opacity = 1) { return KitStyle::color(token, opacity); }
 
@@ -317,7 +315,8 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid()) return Qt::NoItemFlags;
-        if (items[static_cast<std::size_t>(index.row())].kind == PickerListItem::Kind::section) return Qt::ItemIsEnabled;
+        if (items[static_cast<std::size_t>(index.row())].kind == PickerListItem::Kind::section)
+            return Qt::ItemIsEnabled;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     }
     void reset(std::vector<PickerListItem> next) {
@@ -351,11 +350,12 @@ public:
         if (item.kind == PickerListItem::Kind::section) {
             painter->setFont(section_);
             painter->setPen(color(Palette::textSecondary));
-            const QRectF area = QRectF(option.rect).adjusted(shape_.sectionPadding, shape_.sectionTop,
-                                                             -shape_.sectionPadding, -shape_.sectionBottom);
-            painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                              QFontMetricsF(section_).elidedText(QString::fromStdString(item.text), Qt::ElideRight,
-                                                                 area.width()));
+            const QRectF area =
+                QRectF(option.rect)
+                    .adjusted(shape_.sectionPadding, shape_.sectionTop, -shape_.sectionPadding, -shape_.sectionBottom);
+            painter->drawText(
+                area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                QFontMetricsF(section_).elidedText(QString::fromStdString(item.text), Qt::ElideRight, area.width()));
             painter->restore();
             return;
         }
@@ -392,9 +392,9 @@ public:
         painter->setFont(body_);
         painter->setPen(color(Palette::textPrimary));
         const QRectF name(x, row.top(), std::max(0.0, right - x), row.height());
-        painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          QFontMetricsF(body_).elidedText(QString::fromStdString(item.text), Qt::ElideRight,
-                                                          name.width()));
+        painter->drawText(
+            name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            QFontMetricsF(body_).elidedText(QString::fromStdString(item.text), Qt::ElideRight, name.width()));
         if (look.veilOpacity > 0) {
             fillRounded(*painter, row, ApplicationControlMetrics::veilCornerRadius,
                         QColor(255, 255, 255, static_cast<int>(std::round(look.veilOpacity * 255))));
@@ -447,9 +447,7 @@ void PickerList::setItems(std::vector<PickerListItem> items) {
 
 const std::vector<PickerListItem>& PickerList::items() const { return model_->items; }
 
-QRect PickerList::itemRect(std::size_t position) const {
-    return visualRect(model_->index(static_cast<int>(position)));
-}
+QRect PickerList::itemRect(std::size_t position) const { return visualRect(model_->index(static_cast<int>(position))); }
 
 std::shared_ptr<Image> PickerList::icon(const std::string& bundleID, const std::optional<std::filesystem::path>& url) {
     if (bundleID.empty()) return nullptr;
@@ -560,9 +558,10 @@ bool PickerList::viewportEvent(QEvent* event) {
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid() && !model_->items[static_cast<std::size_t>(index.row())].help.empty()) {
             // Escaped: a name is plain text, whatever it looks like.
-            const QString tip = QStringLiteral("<p style='white-space:pre'>%1</p>")
-                                    .arg(QString::fromStdString(model_->items[static_cast<std::size_t>(index.row())].help)
-                                             .toHtmlEscaped());
+            const QString tip =
+                QStringLiteral("<p style='white-space:pre'>%1</p>")
+                    .arg(QString::fromStdString(model_->items[static_cast<std::size_t>(index.row())].help)
+                             .toHtmlEscaped());
             QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
         } else {
             QToolTip::hideText();

@@ -74,11 +74,11 @@ QLabel* plainLabel(const FontToken& font, const PaletteColor& ink, QWidget* pare
 class PickerSearchField final : public QWidget {
 public:
     struct Shape {
-        double padding = 10;     // all sides; `height` overrides the vertical one
+        double padding = 10; // all sides; `height` overrides the vertical one
         std::optional<double> height;
         double cornerRadius = 8;
         double spacing = 6;
-        bool outlined = false;   // hairline at rest, the strong hairline while focused
+        bool outlined = false; // hairline at rest, the strong hairline while focused
         bool clearButton = false;
     };
 

@@ -74,7 +74,8 @@ ShortcutPickerContent ShortcutPicker::content() const {
     if (loading_) return {Kind::loading, {}, {}, {}};
     if (failure_) return {Kind::failure, Texts::failureSymbol, Texts::failureTitle, *failure_};
     if (!filtered_.empty()) return {Kind::list, {}, {}, {}};
-    if (search_.empty()) return {Kind::empty, Texts::emptySymbol, Texts::emptyTitle, std::string(Texts::emptyDescription)};
+    if (search_.empty())
+        return {Kind::empty, Texts::emptySymbol, Texts::emptyTitle, std::string(Texts::emptyDescription)};
     return {Kind::noMatch, Texts::emptySymbol, Texts::noMatchTitle, std::string(Texts::noMatchDescription)};
 }
 

@@ -1,9 +1,10 @@
 #include "actions/ShortcutPickerSheet.h"
 
 #include "actions/PickerParts.h"
+#include "actions/ShortcutsFolderOpener.h"
 #include "app/MacActionRunner.h"
-#include "ui/kit/KitStyle.h"
 #include "ui/kit/ControlLooks.h"
+#include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
 #include <QHBoxLayout>
@@ -19,16 +20,21 @@ namespace {
 
 using Texts = ShortcutPickerTexts;
 
-QString text(std::string_view value) {
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
+QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 } // namespace
 
 ShortcutPicker::LoadShortcuts ShortcutPickerSheet::shortcutsOf(MacActionRunner& runner) {
-    return [&runner](bool refresh, CancellationToken cancellation, std::function<void(ShortcutPicker::ListResult)> done) {
-        runner.shortcuts(refresh, std::move(cancellation), std::move(done));
-    };
+    return
+        [&runner](bool refresh, CancellationToken cancellation, std::function<void(ShortcutPicker::ListResult)> done) {
+            runner.shortcuts(refresh, std::move(cancellation), std::move(done));
+        };
+}
+
+ShortcutPickerSheet::Services ShortcutPickerSheet::servicesOf(MacActionRunner& runner,
+                                                              std::shared_ptr<Workspace> workspace) {
+    auto opener = std::make_shared<ShortcutsFolderOpener>(std::move(workspace));
+    return {shortcutsOf(runner), [opener] { opener->open(); }};
 }
 
 ShortcutPickerSheet::ShortcutPickerSheet(Services services, std::function<void(const NamedActionTarget&)> choose,
@@ -126,8 +132,12 @@ void ShortcutPickerSheet::refresh() {
         items.reserve(indices.size());
         for (std::size_t position = 0; position < indices.size(); ++position) {
             const NamedActionTarget& shortcut = picker_->shortcuts()[indices[position]];
-            items.push_back({PickerListItem::Kind::row, shortcut.name, std::string(MappingRowMetrics::shortcutsBundleID),
-                             std::nullopt, {}, position});
+            items.push_back({PickerListItem::Kind::row,
+                             shortcut.name,
+                             std::string(MappingRowMetrics::shortcutsBundleID),
+                             std::nullopt,
+                             {},
+                             position});
         }
         list_->setItems(std::move(items));
         content_->setCurrentWidget(list_);

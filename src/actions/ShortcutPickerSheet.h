@@ -14,6 +14,7 @@ class QStackedWidget;
 namespace lorvo {
 
 class MacActionRunner;
+class Workspace;
 class PickerBusyIndicator;
 class PickerList;
 class PickerSearchField;
@@ -34,6 +35,8 @@ public:
     };
     // The runner's list, which must outlive the sheet.
     static ShortcutPicker::LoadShortcuts shortcutsOf(MacActionRunner& runner);
+    // The runner's list and "Open Shortcuts" opening the Shortcuts folder through the workspace.
+    static Services servicesOf(MacActionRunner& runner, std::shared_ptr<Workspace> workspace);
 
     ShortcutPickerSheet(Services services, std::function<void(const NamedActionTarget&)> choose,
                         QWidget* parent = nullptr);

@@ -23,25 +23,24 @@ struct Sheet {
     explicit Sheet(ApplicationPicker::Applications cachedList = {}) : cached(std::move(cachedList)) {}
 
     ApplicationPicker& open() {
-        picker.emplace(
-            ApplicationPicker::Catalogue{
-                [this] { return cached; },
-                [this] {
-                    ++snapshots;
-                    return running;
-                },
-                [this](auto completion) { installed.push_back(std::move(completion)); },
-                [this](std::vector<fs::path> urls, auto completion) {
-                    recordURLs.push_back(std::move(urls));
-                    records.push_back(std::move(completion));
-                },
-            },
-            ApplicationPicker::Host{
-                std::string(Texts::overrideSubtitle),
-                [this](const fs::path& url) { events.push_back("choose " + url.string()); },
-                [this] { events.push_back("dismiss"); },
-                [this](auto completion) { panels.push_back(std::move(completion)); },
-            });
+        picker.emplace(ApplicationPicker::Catalogue{
+                           [this] { return cached; },
+                           [this] {
+                               ++snapshots;
+                               return running;
+                           },
+                           [this](auto completion) { installed.push_back(std::move(completion)); },
+                           [this](std::vector<fs::path> urls, auto completion) {
+                               recordURLs.push_back(std::move(urls));
+                               records.push_back(std::move(completion));
+                           },
+                       },
+                       ApplicationPicker::Host{
+                           std::string(Texts::overrideSubtitle),
+                           [this](const fs::path& url) { events.push_back("choose " + url.string()); },
+                           [this] { events.push_back("dismiss"); },
+                           [this](auto completion) { panels.push_back(std::move(completion)); },
+                       });
         return *picker;
     }
     // The installed list, then the running records.
@@ -72,11 +71,8 @@ struct Sheet {
 };
 
 const ApplicationPicker::Applications installedApps = {
-    app("org.example.Atlas", "Atlas"),
-    app("org.example.Cafe", "Café Menu"),
-    app("org.example.Calendar", "Calendar"),
-    app("org.example.Mail", "Mail"),
-    app("org.example.Terminal", "Terminal"),
+    app("org.example.Atlas", "Atlas"), app("org.example.Cafe", "Café Menu"),    app("org.example.Calendar", "Calendar"),
+    app("org.example.Mail", "Mail"),   app("org.example.Terminal", "Terminal"),
 };
 
 TEST(ApplicationPicker, StartsFromTheLastScanShowsWhatRunsAtOnceAndMergesWhenLoaded) {
@@ -118,14 +114,22 @@ TEST(ApplicationPicker, SectionsFollowTheSearchAndReturnPrefersARunningMatch) {
     };
     const Case cases[] = {
         // Terminal runs: it comes first on Return although Atlas sorts first.
-        {"", {{"Running", {"Terminal"}}, {"Other apps", {"Atlas", "Café Menu", "Calendar", "Mail"}}},
+        {"",
+         {{"Running", {"Terminal"}}, {"Other apps", {"Atlas", "Café Menu", "Calendar", "Mail"}}},
          {"choose /usr/share/applications/org.example.Terminal.desktop", "dismiss"}},
-        {"a", {{"Running", {"Terminal"}}, {"Other apps", {"Atlas", "Café Menu", "Calendar", "Mail"}}},
+        {"a",
+         {{"Running", {"Terminal"}}, {"Other apps", {"Atlas", "Café Menu", "Calendar", "Mail"}}},
          {"choose /usr/share/applications/org.example.Terminal.desktop", "dismiss"}},
         // No running match: the other section is "Applications" and its first row is chosen.
-        {"CAL", {{"Applications", {"Calendar"}}}, {"choose /usr/share/applications/org.example.Calendar.desktop", "dismiss"}},
-        {"cafe", {{"Applications", {"Café Menu"}}}, {"choose /usr/share/applications/org.example.Cafe.desktop", "dismiss"}},
-        {" ", {{"Applications", {"Café Menu"}}}, {"choose /usr/share/applications/org.example.Cafe.desktop", "dismiss"}},
+        {"CAL",
+         {{"Applications", {"Calendar"}}},
+         {"choose /usr/share/applications/org.example.Calendar.desktop", "dismiss"}},
+        {"cafe",
+         {{"Applications", {"Café Menu"}}},
+         {"choose /usr/share/applications/org.example.Cafe.desktop", "dismiss"}},
+        {" ",
+         {{"Applications", {"Café Menu"}}},
+         {"choose /usr/share/applications/org.example.Cafe.desktop", "dismiss"}},
         {"mail ", {}, {}},
         // Only the name is searched, never the identifier.
         {"org.example", {}, {}},

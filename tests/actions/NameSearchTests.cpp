@@ -10,7 +10,14 @@ namespace {
 
 TEST(NameSearch, KeepsTheNamesThatContainTheSearchWithCaseAndAccentsAside) {
     const std::vector<std::string_view> names = {
-        "Café au lait", "CAFE RACER", "Mail", "Send mail", "Résumé", "Backup", "Straße", "FIle",
+        "Café au lait",
+        "CAFE RACER",
+        "Mail",
+        "Send mail",
+        "Résumé",
+        "Backup",
+        "Straße",
+        "FIle",
         // Written decomposed: "e" followed by a combining acute accent.
         "Cafe\xCC\x81 decomposed",
     };

@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         workspace = std::make_shared<ThemedWorkspace>();
         const char* themed[] = {"accessories-calculator", "accessories-text-editor", "accessories-dictionary",
-                                "applications-games", "applications-graphics", "utilities-terminal"};
+                                "applications-games",     "applications-graphics",   "utilities-terminal"};
         for (const char* icon : themed) {
             const std::string id = std::string("org.example.") + icon;
             workspace->applications[id] = "/usr/share/applications/" + id + ".desktop";
@@ -207,7 +207,7 @@ TEST_F(PickerSheetTests, TheShortcutSheetChoosesOnReturnAndClosesOnEscape) {
 
 ApplicationPicker::Applications manyApplications(std::size_t count) {
     const char* themed[] = {"accessories-calculator", "accessories-text-editor", "accessories-dictionary",
-                            "applications-games", "applications-graphics", "utilities-terminal"};
+                            "applications-games",     "applications-graphics",   "utilities-terminal"};
     const char* names[] = {"Calculator", "Text Editor", "Dictionary", "Games", "Drawing", "Terminal"};
     ApplicationPicker::Applications applications;
     for (std::size_t i = 0; i < 6; ++i) {
@@ -248,10 +248,8 @@ TEST_F(PickerSheetTests, TheApplicationSheetInEachState) {
         std::string search;
     };
     const Case cases[] = {
-        {"pickers-apps-loading.png", std::nullopt, ""},
-        {"pickers-apps-many.png", 2000, ""},
-        {"pickers-apps-search.png", 2000, "te"},
-        {"pickers-apps-none.png", 0, ""},
+        {"pickers-apps-loading.png", std::nullopt, ""}, {"pickers-apps-many.png", 2000, ""},
+        {"pickers-apps-search.png", 2000, "te"},        {"pickers-apps-none.png", 0, ""},
         {"pickers-apps-no-match.png", 2000, "zebra"},
     };
     for (const Case& c : cases) {
@@ -357,10 +355,12 @@ TEST_F(PickerSheetTests, TheControls) {
     auto* row = new QHBoxLayout(&strip);
     row->setContentsMargins(12, 12, 12, 12);
     row->addWidget(new ApplicationContextButton(std::nullopt, "Default", true, nullptr));
-    row->addWidget(new ApplicationContextButton(std::string("org.example.utilities-terminal"), "Terminal", false, nullptr));
+    row->addWidget(
+        new ApplicationContextButton(std::string("org.example.utilities-terminal"), "Terminal", false, nullptr));
     row->addWidget(new ApplicationContextButton(std::string("org.example.Missing"), "Not installed", false, nullptr));
     row->addWidget(new ApplicationContextButton(std::string("com.apple.shortcuts"), "Shortcuts", false, nullptr));
-    auto* hovered = new ApplicationContextButton(std::string("org.example.applications-games"), "Hovered", false, nullptr);
+    auto* hovered =
+        new ApplicationContextButton(std::string("org.example.applications-games"), "Hovered", false, nullptr);
     row->addWidget(hovered);
     strip.show();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

@@ -76,8 +76,8 @@ void ApplicationContextButton::paintLabel(QPainter& painter) {
     painter.setFont(font());
     painter.setPen(ink);
     const QRectF text = textRect();
-    const QString elided = QFontMetricsF(font()).elidedText(QString::fromStdString(name_), Qt::ElideRight,
-                                                            text.width());
+    const QString elided =
+        QFontMetricsF(font()).elidedText(QString::fromStdString(name_), Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
     if (hasFocus()) {
         QPen ring(KitStyle::color(Palette::accent, 0.8), 2);

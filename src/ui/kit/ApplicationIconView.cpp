@@ -57,8 +57,7 @@ void ApplicationIconPicture::paint(QPainter& painter, const QRectF& frame) {
     });
 }
 
-ApplicationIconView::ApplicationIconView(double size, QWidget* parent)
-    : QWidget(parent), size_(size), picture_(*this) {
+ApplicationIconView::ApplicationIconView(double size, QWidget* parent) : QWidget(parent), size_(size), picture_(*this) {
     setFixedSize(sizeHint());
 }
 
