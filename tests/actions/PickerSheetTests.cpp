@@ -210,6 +210,7 @@ ApplicationPicker::Applications manyApplications(std::size_t count) {
                             "applications-games",     "applications-graphics",   "utilities-terminal"};
     const char* names[] = {"Calculator", "Text Editor", "Dictionary", "Games", "Drawing", "Terminal"};
     ApplicationPicker::Applications applications;
+    if (count == 0) return applications;
     for (std::size_t i = 0; i < 6; ++i) {
         const std::string id = std::string("org.example.") + themed[i];
         applications.push_back({id, names[i], "/usr/share/applications/" + id + ".desktop"});
