@@ -1,8 +1,16 @@
 // What typing in the application picker's search costs: the list of 2,000
 // applications narrowed for one keystroke (the search folded, every folded
-// name compared), and folding the 2,000 names when a new list arrives.
+// name compared), folding the 2,000 names when a new list arrives, and the
+// whole keystroke in the sheet, offscreen: the text set, the list rebuilt,
+// laid out and drawn.
 #include "actions/ApplicationPicker.h"
+#include "actions/ApplicationPickerSheet.h"
 #include "actions/NameSearch.h"
+#include "actions/PickerParts.h"
+#include "ui/kit/KitStyle.h"
+
+#include <QApplication>
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +67,29 @@ void BM_FoldTwoThousandNames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FoldTwoThousandNames)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplicationSheetKeystroke(benchmark::State& state) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "lorvo_bench_pickers";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    KitStyle::applyDarkAppearance(*application);
+    const auto list = applications();
+    ApplicationPickerSheet sheet({[list] { return list; }, nullptr, nullptr, nullptr}, "", nullptr);
+    sheet.show();
+    QApplication::processEvents();
+    const QString searches[] = {"c", "ca", "caf", "cafe", "cafe 1", ""};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        sheet.searchField()->edit()->setText(searches[next]);
+        next = (next + 1) % std::size(searches);
+        sheet.list()->doItemsLayout();
+        sheet.repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ApplicationSheetKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace lorvo
