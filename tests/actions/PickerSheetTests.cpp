@@ -370,6 +370,27 @@ TEST_F(PickerSheetTests, TheControls) {
     if (QWidget* focused = strip.focusWidget()) focused->clearFocus();
     save(strip, "controls-context-chips.png");
 
+    // Rows of a list: the second under the pointer, the third held down.
+    PickerRowShape shape;
+    shape.height = 46;
+    shape.spacing = 2;
+    shape.iconSize = 30;
+    shape.iconSpacing = 12;
+    shape.trailingSymbol = "plus";
+    PickerList list(shape);
+    list.resize(408, 200);
+    list.setItems({{PickerListItem::Kind::section, "Running", {}, std::nullopt, {}, 0},
+                   {PickerListItem::Kind::row, "Terminal", "org.example.utilities-terminal", std::nullopt, {}, 0},
+                   {PickerListItem::Kind::row, "Games", "org.example.applications-games", std::nullopt, {}, 1},
+                   {PickerListItem::Kind::row, "Drawing", "org.example.applications-graphics", std::nullopt, {}, 2}});
+    list.show();
+    settle();
+    QTest::mouseMove(list.viewport(), list.itemRect(2).center());
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, list.itemRect(3).center());
+    QTest::qWait(200);
+    QTest::mouseMove(list.viewport(), list.itemRect(2).center(), 0);
+    save(list, "controls-rows-hovered-pressed.png");
+
     EXPECT_EQ(strip.findChildren<ApplicationContextButton*>().front()->sizeHint().height(), 38);
 }
 
