@@ -12,8 +12,13 @@ std::optional<std::string> configured(std::string_view value) {
 
 const BundleInfo& BundleInfo::main() {
     static const BundleInfo bundle{
-        configured(LORVO_BUNDLE_IDENTIFIER), configured(LORVO_DISPLAY_NAME), configured(LORVO_SHORT_VERSION),
-        configured(LORVO_BUILD_NUMBER),      configured(LORVO_UPDATE_FEED),  LORVO_SUPPORT_ADDRESS,
+        configured(LORVO_BUNDLE_IDENTIFIER),
+        configured(LORVO_DISPLAY_NAME),
+        configured(LORVO_SHORT_VERSION),
+        configured(LORVO_BUILD_NUMBER),
+        configured(LORVO_UPDATE_FEED),
+        LORVO_SUPPORT_ADDRESS,
+        LORVO_ISSUE_TRACKER,
     };
     return bundle;
 }

@@ -21,6 +21,9 @@ struct BundleInfo {
     std::optional<std::string> updateFeed;
     // Where problem reports are mailed.
     std::string supportAddress;
+    // The address of the issue tracker, where users get help (the history
+    // page links to it); empty: the build names none.
+    std::string issueTracker;
 
     // The running application's.
     static const BundleInfo& main();

@@ -23,10 +23,7 @@ namespace {
 constexpr Date probeTime{700000000.0};
 
 const Json& field(const Json& object, std::string_view key, std::string_view what) {
-    const auto found = object.find(key);
-    if (found == object.end())
-        throw UnusableInput("Expected \"" + std::string(key) + "\" in " + std::string(what) + ".");
-    return *found;
+    return requiredField(object, key, what);
 }
 
 const std::string& text(const Json& value, std::string_view what) {
@@ -67,12 +64,7 @@ public:
     }
 
     Json run(const Json& op) {
-        if (!op.is_object() || op.size() != 1)
-            throw UnusableInput("Expected each operation to be an object with one key.");
-        // The object's own iterator: the one of `items()` would dangle here.
-        const auto entry = op.begin();
-        const std::string& name = entry.key();
-        const Json& argument = entry.value();
+        const auto [name, argument] = operationOf(op);
         const auto found = operations().find(name);
         if (found == operations().end()) throw UnusableInput("Unknown operation \"" + name + "\".");
         std::optional<Json> result = (this->*(found->second))(argument);

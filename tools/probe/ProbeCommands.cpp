@@ -16,6 +16,7 @@ void runReport(const Json& input, ProbeOutput& output);
 void runApp(const Json& input, ProbeOutput& output);
 void runGeometry(const Json& input, ProbeOutput& output);
 void runTexts(const Json& input, ProbeOutput& output);
+void runHistory(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
@@ -32,6 +33,7 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"status", runStatus},
         ProbeCommand{"report", runReport},
         ProbeCommand{"app", runApp},
+        ProbeCommand{"history", runHistory},
     };
     return commands;
 }

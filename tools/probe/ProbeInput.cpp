@@ -68,4 +68,18 @@ std::uint16_t readKey(const Json& input) {
     throw UnusableInput("Expected a key code or a key name, found " + compact(input) + ".");
 }
 
+const Json& requiredField(const Json& object, std::string_view key, std::string_view what) {
+    const auto found = object.find(key);
+    if (found == object.end())
+        throw UnusableInput("Expected \"" + std::string(key) + "\" in " + std::string(what) + ".");
+    return *found;
+}
+
+Operation operationOf(const Json& op) {
+    if (!op.is_object() || op.size() != 1) throw UnusableInput("Expected each operation to be an object with one key.");
+    // The object's own iterator: the one of `items()` would dangle here.
+    const auto entry = op.begin();
+    return {entry.key(), entry.value()};
+}
+
 } // namespace lorvo::probe

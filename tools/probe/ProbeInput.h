@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
+#include <string_view>
 
 namespace lorvo::probe {
 
@@ -26,5 +28,17 @@ EventFlags readFlags(const Json& input);
 // KEY: a key code as a JSON number, or a key name looked up ignoring letter
 // case among the catalogue keys and the modifier keys ("capsLock" is 57).
 std::uint16_t readKey(const Json& input);
+
+// The value under `key` of an input object; `what` names the object in the
+// message of the unusable input when the key is missing.
+const Json& requiredField(const Json& object, std::string_view key, std::string_view what);
+
+// An operation of a command's "ops": an object with exactly one key, naming
+// the operation, whose value is its argument.
+struct Operation {
+    const std::string& name;
+    const Json& argument;
+};
+Operation operationOf(const Json& op);
 
 } // namespace lorvo::probe

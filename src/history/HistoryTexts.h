@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+// The fixed texts of the history page, each written once.
+namespace lorvo::HistoryTexts {
+
+// The restore flow.
+inline constexpr std::string_view restoredStatus = "Version restored. Previous version saved in History.";
+inline constexpr std::string_view restoredAnnouncement = "Profile version restored";
+inline constexpr std::string_view refusedRestore =
+    "This version could not be restored. Check that this profile still exists.";
+inline constexpr std::string_view confirmButton = "Restore version";
+inline constexpr std::string_view cancelButton = "Cancel";
+inline constexpr std::string_view failureTitle = "Could not restore version";
+inline constexpr std::string_view failureButton = "Close";
+inline constexpr std::string_view unnamedProfile = "Profile";
+
+// The version list.
+inline constexpr std::string_view listTitle = "History";
+inline constexpr std::string_view profileUnavailable = "Profile unavailable";
+inline constexpr std::string_view today = "Today";
+inline constexpr std::string_view yesterday = "Yesterday";
+inline constexpr std::string_view currentRowTitle = "Current profile";
+inline constexpr std::string_view currentRowSubtitle = "Latest changes";
+inline constexpr std::string_view footnote = "Saved on this Mac · Up to 20 checkpoints";
+inline constexpr std::string_view footnoteTooltip =
+    "Related edits share a checkpoint. A new checkpoint starts after 30 seconds idle, when you switch profiles or "
+    "layers, or after five minutes of editing.";
+inline constexpr std::string_view savedVersionSummary = "Saved version";
+inline constexpr std::string_view matchesSummary = "Matches current profile";
+
+// The main column.
+inline constexpr std::string_view currentTitle = "Current profile";
+inline constexpr std::string_view currentSubtitle = "Your latest configuration";
+inline constexpr std::string_view savedSubtitle = "Saved version · Read only";
+inline constexpr std::string_view backToEditing = "Back to editing";
+inline constexpr std::string_view helpLink = "Get help with history";
+
+// The restore bar.
+inline constexpr std::string_view restoreButton = "Restore version…";
+inline constexpr std::string_view restingStatus = "Current version saved before restoring.";
+
+} // namespace lorvo::HistoryTexts
