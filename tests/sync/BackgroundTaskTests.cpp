@@ -118,7 +118,9 @@ TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
         spawn(loop, keepResult(inBackground(loop, *queue, [text, owned]() { return text + *owned; }), result));
     ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
     EXPECT_EQ(*result, text + *owned);
-    EXPECT_EQ(owned.use_count(), 1);
+    // The queue lets go of the work (and its copy) on its own thread, possibly
+    // just after the result has reached the main loop.
+    EXPECT_TRUE(loop.runUntil([&] { return owned.use_count() == 1; }));
 }
 
 // Done once `count` tasks have run.
