@@ -4,6 +4,7 @@
 #include "app/ApplicationIcon.h"
 #include "app/BackgroundWork.h"
 #include "app/BundleInfo.h"
+#include "app/ControllerProfileSync.h"
 #include "app/MacActionRunner.h"
 #include "app/ProfileStoreOpening.h"
 #include "engine/TrackpadContacts.h"
@@ -196,6 +197,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
         services.log = p.log;
         services.preferences = std::move(preferences);
         services.profileStore = std::move(store);
+        // Over the preview's store: unavailable sync.
+        services.sync = makeProfileSync(p.scheduler, services.profileStore, p.log);
         services.tools = p.tools;
         services.trackpad = p.trackpad.get();
         services.systemEvents = p.systemEvents;
