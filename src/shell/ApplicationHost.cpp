@@ -1,5 +1,6 @@
 #include "shell/ApplicationHost.h"
 
+#include "actions/ShippedIcons.h"
 #include "app/ApplicationIcon.h"
 #include "app/BackgroundWork.h"
 #include "app/BundleInfo.h"
@@ -148,7 +149,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
                           std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
     }
 
-    ApplicationIcon::install(p.workspace);
+    // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
+    ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
 
     ProblemEnvironment environment{BundleInfo::main(), [] { return SystemDescription::operatingSystemVersion(); },
