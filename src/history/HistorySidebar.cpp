@@ -101,6 +101,8 @@ void HistorySidebar::rebuild(const HistoryVersionList& list) {
         button->onFocus = [this, value] { browser_.setFocusedVersion(value); };
         button->onMove = [this](ProfileHistoryBrowser::MoveDirection direction) { browser_.moveSelection(direction); };
         rowsLayout_->addWidget(button);
+        // Shown now rather than on the layout's next turn, so that it can take focus at once.
+        button->show();
         rows_.push_back(button);
     };
     addRow(list.currentRow);
@@ -108,6 +110,7 @@ void HistorySidebar::rebuild(const HistoryVersionList& list) {
         QLabel* heading = plainLabel(section.title, 11, FontWeight::medium, Palette::inkSecondary, content_);
         heading->setContentsMargins(10, 20, 10, 5);
         rowsLayout_->addWidget(heading);
+        heading->show();
         for (const HistoryRow& row : section.rows) addRow(row);
     }
     shape_ = shapeOf(list);
@@ -132,8 +135,9 @@ void HistorySidebar::refresh() {
     }
     if (browser_.focusedVersion() != shownFocus_) {
         shownFocus_ = browser_.focusedVersion();
-        const bool listHasFocus = isAncestorOf(QApplication::focusWidget()) || !QApplication::focusWidget();
-        if (shownFocus_ && listHasFocus) {
+        // The focused row takes the keyboard, also from the restore button
+        // that a restore has just disabled.
+        if (shownFocus_ && isVisible()) {
             if (HistoryRowButton* focused = row(*shownFocus_); focused && !focused->hasFocus()) {
                 focused->setFocus(Qt::OtherFocusReason);
             }

@@ -211,6 +211,8 @@ TEST_F(HistoryPageTest, ARestoreIsConfirmedThenReportedInTheBar) {
     EXPECT_EQ(browser.selection(), Selection::current());
     EXPECT_EQ(column.statusLabel()->text(), "Version restored. Previous version saved in History.");
     EXPECT_FALSE(column.restoreButton()->isEnabled());
+    // The window's focus: offscreen, no window is active again once the dialog has gone.
+    EXPECT_EQ(page->focusWidget(), page->sidebar()->row(Selection::current())) << "focus follows the restore";
     EXPECT_EQ(page->confirmation(), nullptr);
 }
 
