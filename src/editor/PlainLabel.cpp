@@ -16,11 +16,4 @@ QLabel* plainLabel(const QString& text, const QFont& font, const PaletteColor& i
     return label;
 }
 
-void fillBackground(QWidget& widget, const PaletteColor& token) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, KitStyle::color(token));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
 } // namespace lorvo

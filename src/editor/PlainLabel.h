@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
 
 #include <QFont>
@@ -12,7 +13,5 @@ namespace lorvo {
 
 // A label of fixed or user text, never read as markup, in a font and a palette colour.
 QLabel* plainLabel(const QString& text, const QFont& font, const PaletteColor& ink, QWidget* parent);
-// Fills a widget's background with a palette colour.
-void fillBackground(QWidget& widget, const PaletteColor& token);
 
 } // namespace lorvo

@@ -66,11 +66,4 @@ QScrollArea* verticalScrollArea(QWidget* content) {
     return area;
 }
 
-void fillBackground(QWidget& widget, const PaletteColor& color) {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, KitStyle::color(color));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
 } // namespace lorvo

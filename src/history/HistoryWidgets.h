@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
 
@@ -39,7 +40,5 @@ QHBoxLayout* horizontalStack(QWidget* owner, Insets insets, int spacing);
 // while it scrolls), on the background of the widget around it.
 QScrollArea* verticalScrollArea(QWidget* content);
 
-// Fills the widget's background with `color` to every edge.
-void fillBackground(QWidget& widget, const PaletteColor& color);
 
 } // namespace lorvo

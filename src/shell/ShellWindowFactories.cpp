@@ -1,6 +1,7 @@
 #include "shell/ShellWindowFactories.h"
 
 #include "editor/LayerEditorView.h"
+#include "history/ProfileHistoryPage.h"
 #include "shell/QtEditorWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "windows/LayerStatusController.h"
@@ -27,9 +28,10 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
                                               DelegateCommands commands, Workspace& workspace) {
     ShellWindowFactories factories;
     installMainMenuBuilder(std::move(menus), std::move(commands));
-    // The history page (src/history) is not linked in yet: it and the editor
-    // both define lorvo::fillBackground, so the sidebar offers no history.
-    (void)workspace;
+    // The workspace outlives every window, so the pages may keep it.
+    LayerEditorView::setHistoryPageFactory([&workspace](const LayerEditorView::HistoryPage& page) -> QWidget* {
+        return ProfileHistoryPage::forApplication(page.model, page.profileID, page.close, page.history, workspace);
+    });
     factories.editor = [](AppModel& model, std::function<void()> openSettings) {
         return std::make_unique<QtEditorWindow>(
             model, new LayerEditorView(model, KeyboardPresentation::shared(), std::move(openSettings)));

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QWidget>
 
 namespace lorvo::KitStyle {
 
@@ -70,3 +71,14 @@ void applyDarkAppearance(QApplication& application) {
 }
 
 } // namespace lorvo::KitStyle
+
+namespace lorvo {
+
+void fillBackground(QWidget& widget, const PaletteColor& token) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, KitStyle::color(token));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace lorvo

@@ -7,6 +7,7 @@
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 // How the kit's tokens become Qt values. The application always draws in the
 // dark appearance, so a token resolves to its dark value unless a view asks
@@ -26,3 +27,10 @@ QFont font(double size, FontWeight weight);
 void applyDarkAppearance(QApplication& application);
 
 } // namespace lorvo::KitStyle
+
+namespace lorvo {
+
+// Fills a widget's background with a palette colour to every edge.
+void fillBackground(QWidget& widget, const PaletteColor& token);
+
+} // namespace lorvo
