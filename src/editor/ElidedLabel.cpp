@@ -1,6 +1,6 @@
 #include "editor/ElidedLabel.h"
 
-#include "ui/kit/ControlPainting.h"
+#include "ui/kit/TooltipWidgets.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,7 +41,7 @@ QSize ElidedLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void ElidedLabel::resizeEvent(QResizeEvent*) { refreshTooltip(); }
 
-void ElidedLabel::refreshTooltip() { setToolTip(isElided() ? ControlPainting::plainToolTip(text_) : QString()); }
+void ElidedLabel::refreshTooltip() { TooltipModifier::set(*this, isElided() ? std::optional(text_) : std::nullopt); }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

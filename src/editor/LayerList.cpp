@@ -10,11 +10,11 @@
 #include "editor/SymbolView.h"
 #include "ui/kit/ChordBadgeView.h"
 #include "ui/kit/ControlLooks.h"
-#include "ui/kit/ControlPainting.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/TooltipWidgets.h"
 #include "windows/SelectProfile.h"
 
 #include <QAbstractButton>
@@ -40,8 +40,6 @@ namespace {
 constexpr double rowHeight = 38;
 constexpr double rowRadius = 12;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 QLabel* countLabel(std::size_t count, QWidget* parent) {
     return plainLabel(QString::number(count), KitStyle::font(TypeScale::captionDigits), Palette::textTertiary, parent);
 }
@@ -55,7 +53,7 @@ public:
     }
     void show(const SidebarStatus& status) {
         status_ = status;
-        setToolTip(ControlPainting::plainToolTip(status.text));
+        TooltipModifier::set(*this, status.text);
         setAccessibleName(QString::fromStdString(status.text));
         update();
     }
@@ -87,7 +85,7 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Profile history"));
+        TooltipModifier::set(*this, "Profile history");
         setFixedHeight(32);
     }
     QSize sizeHint() const override {
@@ -315,7 +313,7 @@ void LayerList::rebuildLayers(const Profile& profile) {
             auto* warning = new SymbolView("exclamationmark.triangle.fill", 10, KitStyle::color(Palette::warning));
             warning->setObjectName(QStringLiteral("sharedTriggerWarning"));
             warning->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-            warning->setToolTip(qText(LayerListState::sharedTriggerWarning));
+            TooltipModifier::set(*warning, std::string(LayerListState::sharedTriggerWarning));
             trailingRow->addWidget(warning);
         }
         if (shown.mappingCount) {

@@ -6,6 +6,7 @@
 
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TooltipWidgets.h"
 #include "windows/WindowTestSupport.h"
 
 #include <QAction>
@@ -199,7 +200,10 @@ TEST_F(EditorWidgetTest, TheHistoryPageStandsInForTheSidebarAndThePage) {
     });
     show();
     LayerEditorView::setHistoryPageFactory({});
-    QTest::mouseClick(&one<QWidget>("historyButton"), Qt::LeftButton);
+    QWidget& history = one<QWidget>("historyButton");
+    EXPECT_EQ(history.accessibleName().toStdString(), "View history for Work");
+    EXPECT_EQ(TooltipModifier::title(history), "Profile history");
+    QTest::mouseClick(&history, Qt::LeftButton);
     settle();
     ASSERT_TRUE(view->historyPage());
     EXPECT_FALSE(view->findChild<QWidget*>("editorRow")->isVisible());
