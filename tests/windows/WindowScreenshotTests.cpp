@@ -1,14 +1,17 @@
 // Renders the overlays and the onboarding window offscreen into PNG files in
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
+#include "windows/CheatSheetView.h"
 #include "windows/LayerStatusView.h"
 #include "windows/OverlaySurface.h"
 
+#include "WindowsTestSupport.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -41,11 +44,16 @@ QApplication* WindowScreenshotTests::application = nullptr;
 QImage render(QWidget& widget) {
     widget.adjustSize();
     const QSize size = widget.size();
+    // The resize a window gets when it is shown, which gives it its shape.
+    QResizeEvent resize(size, size);
+    QApplication::sendEvent(&widget, &resize);
     QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(QColor(0x50, 0x58, 0x66));
     QPainter painter(&image);
-    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    // What a window without blending shows: the part its mask leaves, in its place.
+    const QRegion shown = widget.mask().isEmpty() ? QRegion(widget.rect()) : widget.mask();
+    widget.render(&painter, shown.boundingRect().topLeft(), shown, QWidget::DrawChildren);
     painter.end();
     return image;
 }
@@ -75,6 +83,32 @@ TEST_F(WindowScreenshotTests, LayerStatusOverlay) {
     surface.adjustSize();
     EXPECT_LT(surface.fittingSize().height, fitting.height);
     save(render(surface), "layer-status-one");
+}
+
+// The cheat sheet of the Stacked preset's Select layer on the widest keyboard,
+// with swipes, and one of a profile without triggered layers.
+TEST_F(WindowScreenshotTests, CheatSheet) {
+    testing::OverlayFixture fixture;
+    Profile profile = fixture.controller.store.manualProfile();
+    profile.layers[2].gestures = {{"left", LayerMapping::action(Action::sendKey({"leftArrow", {Modifier::command}}))},
+                                  {"up", LayerMapping::blocked()}};
+    profile.layers[2].outputMode = LayerOutputMode::injectAndLayer;
+    ASSERT_TRUE(fixture.controller.store.save(profile));
+
+    auto panels = cheatSheetPanels(fixture.model);
+    std::unique_ptr<OverlayWindow> window = panels({2, 480});
+    auto& surface = dynamic_cast<QtOverlay<>&>(*window).surface();
+    // The keyboard and the margins: 480 + 2 × (16 + 10).
+    EXPECT_EQ(window->fittingSize().width, 532);
+    save(render(surface), "cheat-sheet");
+
+    // Redrawn when the model announces the profile without triggered layers.
+    profile.layers.resize(1);
+    ASSERT_TRUE(fixture.controller.store.save(profile));
+    fixture.model.refresh();
+    surface.adjustSize();
+    EXPECT_LT(window->fittingSize().height, 400);
+    save(render(surface), "cheat-sheet-empty");
 }
 
 } // namespace
