@@ -9,12 +9,14 @@
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -109,6 +111,50 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     surface.adjustSize();
     EXPECT_LT(window->fittingSize().height, 400);
     save(render(surface), "cheat-sheet-empty");
+}
+
+// An overlay shows above everything without taking the focus from the window
+// the user works in, lets input through, and fades only its own opacity.
+TEST_F(WindowScreenshotTests, OverlaysTakeNoFocus) {
+    QWidget work;
+    work.resize(200, 100);
+    work.show();
+    work.activateWindow();
+    // Only a real display decides about the focus; the offscreen platform activates every window it shows.
+    const bool realDisplay = QGuiApplication::platformName() == "xcb";
+    for (QElapsedTimer waited; realDisplay && QApplication::activeWindow() != &work && waited.elapsed() < 5000;
+         waited.isValid() || (waited.start(), true)) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (realDisplay) {
+        ASSERT_EQ(QApplication::activeWindow(), &work);
+    }
+
+    auto panels = layerStatusPanels();
+    std::unique_ptr<LayerStatusPanel> panel = panels({item("Nav", "⇪", LayerStatusItem::Status::on)});
+    OverlaySurface& surface = dynamic_cast<QtOverlay<LayerStatusPanel>&>(*panel).surface();
+    const Qt::WindowFlags flags = surface.windowFlags();
+    for (const Qt::WindowType flag : {Qt::Tool, Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
+                                      Qt::WindowDoesNotAcceptFocus, Qt::WindowTransparentForInput}) {
+        EXPECT_TRUE(flags.testFlag(flag)) << flag;
+    }
+    panel->setFrame({40, 16, panel->fittingSize().width, panel->fittingSize().height});
+    panel->setAlpha(0);
+    panel->orderFront();
+    panel->animateAlpha(1, std::chrono::milliseconds(0));
+    // Even asked to, it does not take the focus.
+    surface.activateWindow();
+    for (QElapsedTimer waited; waited.isValid() ? waited.elapsed() < 300 : (waited.start(), true);) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(surface.isVisible());
+    EXPECT_EQ(surface.windowOpacity(), 1);
+    if (realDisplay) {
+        EXPECT_EQ(QApplication::activeWindow(), &work);
+    }
+    EXPECT_EQ(surface.geometry(), QRect(40, 16, int(panel->fittingSize().width), int(panel->fittingSize().height)));
+    panel->orderOut();
+    EXPECT_FALSE(surface.isVisible());
 }
 
 } // namespace
