@@ -64,6 +64,9 @@ public:
     void setKeyboardObserver(Subscription subscription) { keyboardObserver_ = std::move(subscription); }
     // The keyboard's shape or legends changed: every view redraws.
     void keyboardPresentationDidChange() { announceChange(); }
+    // Every view reads the model again, though no value changed (the
+    // application became active: the frontmost application may differ).
+    void announceChange() const { changes_.notify(); }
 
     // Status, as copied by the last refresh.
     bool isTrusted() const { return isTrusted_; }
@@ -195,7 +198,6 @@ public:
     void editSessionDidChange();
 
 private:
-    void announceChange() const { changes_.notify(); }
     void deselectVanishedApplication();
     std::optional<UUID> defaultLayerID() const;
 
