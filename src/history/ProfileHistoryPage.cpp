@@ -1,23 +1,18 @@
 #include "history/ProfileHistoryPage.h"
 
+#include "app/BundleInfo.h"
 #include "history/HistoryMainColumn.h"
 #include "history/HistoryMainColumnView.h"
 #include "history/HistoryRowButton.h"
 #include "history/HistorySidebar.h"
 #include "history/HistoryTexts.h"
-#include "history/HistoryTransition.h"
 #include "history/HistoryWidgets.h"
+#include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/KitStyle.h"
-#include "ui/kit/Motion.h"
-#include "ui/kit/ReduceMotion.h"
 
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -88,33 +83,15 @@ ProfileHistoryPage::~ProfileHistoryPage() {
     browser().onChange = nullptr;
 }
 
-void ProfileHistoryPage::transitionIn() {
-    const HistoryTransition transition = HistoryTransition::forReduceMotion(ReduceMotion::isOn());
-    if (transition.duration <= 0) return;
-    QEasingCurve easeOut(QEasingCurve::BezierSpline);
-    easeOut.addCubicBezierSegment(QPointF(Motion::easeOutControl1X, Motion::easeOutControl1Y),
-                                  QPointF(Motion::easeOutControl2X, Motion::easeOutControl2Y), QPointF(1, 1));
-    const int milliseconds = static_cast<int>(transition.duration * 1000);
-    auto* group = new QParallelAnimationGroup(this);
-
-    auto* slide = new QPropertyAnimation(this, "pos", group);
-    slide->setStartValue(pos() + QPoint(static_cast<int>(transition.horizontalOffset), 0));
-    slide->setEndValue(pos());
-    slide->setDuration(milliseconds);
-    slide->setEasingCurve(easeOut);
-    if (transition.fades) {
-        auto* effect = new QGraphicsOpacityEffect(this);
-        effect->setOpacity(0);
-        setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", group);
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->setDuration(milliseconds);
-        fade->setEasingCurve(easeOut);
-    }
-    // Drawn without the effect once in place.
-    QObject::connect(group, &QAbstractAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+ProfileHistoryPage* ProfileHistoryPage::forApplication(AppModel& model, const UUID& profileID,
+                                                       std::function<void()> onClose, ProfileHistory history,
+                                                       Workspace& workspace) {
+    // Read once: the locale and time zone of the session.
+    static const LocaleHistoryCalendar calendar = LocaleHistoryCalendar::system();
+    auto* page = new ProfileHistoryPage(
+        model, profileID, std::move(onClose), std::move(history),
+        HistoryPageServices{model.controller().scheduler(), calendar, workspace, BundleInfo::main().issueTracker});
+    return page;
 }
 
 void ProfileHistoryPage::showEvent(QShowEvent* event) {

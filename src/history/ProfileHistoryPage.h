@@ -46,10 +46,11 @@ public:
                        HistoryPageServices services, QWidget* parent = nullptr);
     ~ProfileHistoryPage() override;
 
-    // Brings the shown page in from 12 pt to the right with a fade, or at
-    // once under Reduce Motion; the host calls it after putting the page in
-    // place of the layer page.
-    void transitionIn();
+    // The page as the application shows it: dates in the system's locale and
+    // time zone, the model's main loop and the build's issue tracker. (The
+    // editor root slides it in.)
+    static ProfileHistoryPage* forApplication(AppModel& model, const UUID& profileID, std::function<void()> onClose,
+                                              ProfileHistory history, Workspace& workspace);
 
     static constexpr int minimumWidth = 900;
     static constexpr int minimumHeight = 620;

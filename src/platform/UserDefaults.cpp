@@ -21,6 +21,15 @@ bool textReadsTrue(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() && value != 0;
 }
 
+std::optional<bool> textFlag(std::string_view text) {
+    if (equalsIgnoringCase(text, "yes") || equalsIgnoringCase(text, "true")) return true;
+    if (equalsIgnoringCase(text, "no") || equalsIgnoringCase(text, "false")) return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value != 0;
+}
+
 } // namespace
 
 UserDefaultsValue UserDefaultsValue::object(Json value) {
@@ -55,6 +64,15 @@ bool UserDefaults::boolean(std::string_view key) const {
     if (const double* number = value->asNumber()) return *number != 0;
     if (const std::string* text = value->asText()) return textReadsTrue(*text);
     return false;
+}
+
+std::optional<bool> UserDefaults::flag(std::string_view key) const {
+    const auto value = object(key);
+    if (!value) return std::nullopt;
+    if (const bool* flag = value->asBoolean()) return *flag;
+    if (const double* number = value->asNumber()) return *number != 0;
+    if (const std::string* text = value->asText()) return textFlag(*text);
+    return std::nullopt;
 }
 
 } // namespace lorvo

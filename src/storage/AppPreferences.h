@@ -17,6 +17,7 @@ public:
 
     // Registers remapping and the cheat sheet as on until the user sets them;
     // update checks are not registered, so they read off until stored.
+    // A value of the wrong kind reads as the default.
     explicit AppPreferences(std::shared_ptr<UserDefaults> defaults);
 
     // Remapping is on.
@@ -34,6 +35,8 @@ public:
     std::function<void()> onChange;
 
 private:
+    // A stored value of the wrong kind ("garbage", bytes) reads as the switch's default.
+    bool read(std::string_view key) const;
     void set(std::string_view key, bool value);
 
     std::shared_ptr<UserDefaults> defaults_;

@@ -22,6 +22,9 @@
 //   public operation is then a plain function that passes `shared_from_this()`.
 // - A lambda must not itself be a coroutine: its captures live in the lambda,
 //   not in the task. Call a coroutine function with the values instead.
+// - A coroutine must not copy its parameters into a lambda's captures: GCC 12
+//   gives the lambda a bitwise copy, so a string or a shared pointer is freed
+//   twice. Make such a lambda in a plain function and pass what it gives back.
 // - An object that stops its own work (a transport, an engine) guards its
 //   waits with a `CancellationSource`: once cancelled, every guarded wait
 //   resumes with `CancellationError`, so its tasks finish soon and let go.
@@ -374,10 +377,13 @@ inline TaskCancelledQuery isTaskCancelled() { return {}; }
 // when the chain is cancelled.
 Task<void> sleepFor(Scheduler& scheduler, Duration delay);
 
-// Runs `work` on `queue` and resumes with its result (or its exception) on
-// the main thread.
+// Runs `work` on `queue`; the future resumes its awaiting task with the
+// result (or the exception) on the main thread: `co_await inBackground(…)`.
+// A plain function, not a coroutine: a coroutine that moves its parameter into
+// a lambda's capture hands the lambda a bitwise copy under GCC 12, so a work
+// that captures a string or a shared pointer would be destroyed twice.
 template <class Work>
-auto inBackground(Scheduler& scheduler, SerialQueue& queue, Work work) -> Task<std::invoke_result_t<Work&>> {
+Future<std::invoke_result_t<Work&>> inBackground(Scheduler& scheduler, SerialQueue& queue, Work work) {
     using Result = std::invoke_result_t<Work&>;
     auto [future, completion] = makeCompletion<Result>(scheduler);
     queue.async([work = std::move(work), completion = std::move(completion)]() mutable {
@@ -392,7 +398,7 @@ auto inBackground(Scheduler& scheduler, SerialQueue& queue, Work work) -> Task<s
             completion.fail(std::current_exception());
         }
     });
-    co_return co_await std::move(future);
+    return std::move(future);
 }
 
 // Ends the waits it guards: once `cancel` is called, every guarded wait

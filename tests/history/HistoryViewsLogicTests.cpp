@@ -1,6 +1,5 @@
 #include "HistoryTestSupport.h"
 #include "history/HistoryMainColumn.h"
-#include "history/HistoryTransition.h"
 #include "history/HistoryVersionList.h"
 
 #include <gtest/gtest.h>
@@ -156,11 +155,6 @@ TEST(HistoryRowLook, SelectionTintsAndFillsAndFocusRingsIndependently) {
         EXPECT_EQ(HistoryRowLook::of(c.selected, c.focused), (HistoryRowLook{c.tint, c.fill, c.ring}))
             << c.selected << c.focused;
     }
-}
-
-TEST(HistoryTransition, SlidesAndFadesUnlessMotionIsReduced) {
-    EXPECT_EQ(HistoryTransition::forReduceMotion(false), (HistoryTransition{12, true, 0.2}));
-    EXPECT_EQ(HistoryTransition::forReduceMotion(true), (HistoryTransition{0, false, 0}));
 }
 
 TEST(HistoryHelpAddress, OnlyWebAddressesWithAHostAreOffered) {

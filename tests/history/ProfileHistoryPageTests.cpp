@@ -7,14 +7,11 @@
 #include "history/HistoryRowButton.h"
 #include "history/HistorySidebar.h"
 #include "history/ProfileHistoryPage.h"
-#include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
 #include "ui/kit/KitStyle.h"
-#include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>
-#include <QGraphicsEffect>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,10 +83,12 @@ protected:
         }
     }
 
-    void screenshot(const char* name) {
-        QPixmap picture(page->size() * 2);
+    void screenshot(const char* name, QWidget* widget = nullptr) {
+        if (!widget) widget = page.get();
+        QPixmap picture(widget->size() * 2);
         picture.setDevicePixelRatio(2);
-        page->render(&picture);
+        picture.fill(KitStyle::color(Palette::windowBackground));
+        widget->render(&picture);
         const QString path = QStringLiteral(LORVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name);
         ASSERT_TRUE(picture.save(path)) << path.toStdString();
     }
@@ -200,6 +199,7 @@ TEST_F(HistoryPageTest, ARestoreIsConfirmedThenReportedInTheBar) {
     EXPECT_EQ(box->informativeText(),
               "Restore the version saved Mar 5, 2024 at 9:01 AM. Your current version will be saved first.");
     ASSERT_NE(buttonNamed(*box, "Cancel"), nullptr);
+    screenshot("history-confirmation.png", box);
     QAbstractButton* restore = buttonNamed(*box, "Restore version");
     ASSERT_NE(restore, nullptr);
     restore->click();
@@ -232,6 +232,7 @@ TEST_F(HistoryPageTest, AFailedRestoreShowsTheAlertOnceAndTheModelKeepsNoMessage
     EXPECT_EQ(model.errorMessage(), std::nullopt);
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().front()->text(), "Close");
+    screenshot("history-alert.png", alert);
     alert->buttons().front()->click();
     settle();
     EXPECT_EQ(browser.restoreError(), std::nullopt);
@@ -251,23 +252,14 @@ TEST_F(HistoryPageTest, TheHelpLinkOpensOnlyAWebAddress) {
     EXPECT_FALSE(page->mainColumn()->helpLink()->isVisible());
 }
 
-TEST_F(HistoryPageTest, ThePageComesInFromTheRightWithAFadeUnlessMotionIsReduced) {
-    auto setting = std::make_shared<FixedReduceMotionSetting>(true);
-    ReduceMotion::install(setting);
-    open(work.id);
-    const QPoint place = page->pos();
-    page->transitionIn();
-    EXPECT_EQ(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place);
-
-    setting->set(false);
-    page->transitionIn();
-    ASSERT_NE(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place + QPoint(12, 0));
-    QTest::qWait(400);
-    EXPECT_EQ(page->graphicsEffect(), nullptr);
-    EXPECT_EQ(page->pos(), place);
-    ReduceMotion::install(nullptr);
+TEST_F(HistoryPageTest, TheApplicationsPageRunsOnTheModelsMainLoop) {
+    controller.store.history().unreadable = true;
+    std::unique_ptr<ProfileHistoryPage> built(ProfileHistoryPage::forApplication(
+        model, work.id, [] {}, model.history(work.id), workspace));
+    built->show();
+    QApplication::processEvents();
+    EXPECT_EQ(built->mainColumn()->shownMessage(), HistoryContent::historyUnreadable);
+    EXPECT_TRUE(built->mainColumn()->helpLink()->isVisible()) << "the build's issue tracker is a web address";
 }
 
 TEST_F(HistoryPageTest, RowsWrapLongSubtitlesAndShowDigitsOfOneWidth) {

@@ -29,13 +29,17 @@ TEST(InputDeviceAccess, TellsKeyboardsFromOtherKeyDevices) {
 
 TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
     TemporaryFolder sys;
-    const auto addDevice = [&](const std::string& name, const std::string& keyBits) {
+    const auto addDevice = [&](const std::string& name, const std::string& keyBits,
+                               const std::string& deviceName = "AT Translated Set 2 keyboard\n") {
         const auto folder = sys.path / "class" / name / "device" / "capabilities";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "key") << keyBits;
+        std::ofstream(folder.parent_path() / "name") << deviceName;
     };
     addDevice("event3", "fffffffffffffffe\n");
-    addDevice("event7", "120013 0 fffffffffffffffe\n");
+    addDevice("event7", "120013 0 fffffffffffffffe\n", "Lorvo virtual keyboard 2\n");
+    // Our own virtual keyboard need not be readable.
+    addDevice("event11", "120013 0 fffffffffffffffe\n", "Lorvo virtual keyboard\n");
     addDevice("event9", "100000 0\n");         // not a keyboard
     addDevice("mouse0", "fffffffffffffffe\n"); // not an event device
     const InputDeviceAccess::Paths paths{sys.path / "class", "/dev/input", "/dev/uinput"};

@@ -75,6 +75,24 @@ TEST_P(AppPreferenceSwitch, AStoredValueWinsOverTheRegisteredOne) {
     EXPECT_EQ((AppPreferences(defaults).*s.read)(), !s.initial);
 }
 
+TEST_P(AppPreferenceSwitch, AValueOfTheWrongKindReadsAsTheDefault) {
+    const Switch& s = GetParam();
+    const std::pair<UserDefaultsValue, std::optional<bool>> stored[] = {
+        {UserDefaultsValue::text("garbage"), std::nullopt},
+        {UserDefaultsValue::text(""), std::nullopt},
+        {UserDefaultsValue::bytes(Bytes{1}), std::nullopt},
+        {UserDefaultsValue::object(Json::object()), std::nullopt},
+        {UserDefaultsValue::text("NO"), false},
+        {UserDefaultsValue::text("true"), true},
+        {UserDefaultsValue::text("0"), false},
+        {UserDefaultsValue::number(2), true},
+    };
+    for (const auto& [value, reads] : stored) {
+        ASSERT_TRUE(defaults->set(s.key, value));
+        EXPECT_EQ((AppPreferences(defaults).*s.read)(), reads.value_or(s.initial));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, AppPreferenceSwitch,
                          ::testing::Values(Switch{"LorvoEnabled", &AppPreferences::isEnabled,
                                                   &AppPreferences::setEnabled, true},

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,8 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
+template <class T> Task<T> awaiting(Future<T> future) { co_return co_await std::move(future); }
+
 Task<void> sumInBackground(Scheduler& scheduler, std::shared_ptr<SerialQueue> queue, int count,
                            std::shared_ptr<long long> sum, std::thread::id mainThread,
                            std::shared_ptr<std::atomic<bool>> resumedElsewhere) {
@@ -100,6 +103,26 @@ TEST(BackgroundTask, ResultsAndFailuresComeBackFromWorkerThreadsOntoTheMainThrea
     EXPECT_FALSE(*resumedElsewhere);
 }
 
+Task<void> keepResult(Future<std::string> future, std::shared_ptr<std::string> result) {
+    *result = co_await std::move(future);
+}
+
+TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
+    ThreadedMainLoop loop;
+    const auto owned = std::make_shared<std::string>(" and a shared tail");
+    const auto result = std::make_shared<std::string>();
+    // Longer than any string keeps in place, so a copy that is not a real one frees twice.
+    const std::string text(80, 'x');
+    const auto queue = loop.makeSerialQueue("work");
+    const TaskHandle handle =
+        spawn(loop, keepResult(inBackground(loop, *queue, [text, owned]() { return text + *owned; }), result));
+    ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
+    EXPECT_EQ(*result, text + *owned);
+    // The queue lets go of the work (and its copy) on its own thread, possibly
+    // just after the result has reached the main loop.
+    EXPECT_TRUE(loop.runUntil([&] { return owned.use_count() == 1; }));
+}
+
 // Done once `count` tasks have run.
 std::function<bool()> afterTasks(int count) {
     return [count, ran = -1]() mutable { return ++ran == count; };
@@ -122,14 +145,14 @@ TEST(BackgroundTask, ACancelledWaitEndsAtOnceAndTheWorkersLateAnswerGoesNowhere)
     CancellationSource source(loop);
     auto cancelled = std::make_shared<bool>(false);
     const TaskHandle handle = spawn(loop, guardedWait(source,
-                                                      inBackground(loop, *queue,
-                                                                   [released, finished]() {
-                                                                       released.wait();
-                                                                       *finished = true;
-                                                                       return 1;
-                                                                   }),
+                                                      awaiting(inBackground(loop, *queue,
+                                                                            [released, finished]() {
+                                                                                released.wait();
+                                                                                *finished = true;
+                                                                                return 1;
+                                                                            })),
                                                       cancelled));
-    // The spawned task's first turn hands the work to the worker; cancel while it is busy.
+    // The work went to the worker when it was asked for; cancel while it is busy.
     ASSERT_TRUE(loop.runUntil(afterTasks(1)));
     source.cancel();
     ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));

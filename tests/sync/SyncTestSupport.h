@@ -45,6 +45,15 @@ template <class T> struct Outcome {
     }
 };
 
+// A future as a task, for the helpers below.
+template <class T> Task<T> awaiting(Future<T> future) {
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(future);
+    } else {
+        co_return co_await std::move(future);
+    }
+}
+
 template <class T> Task<void> collect(Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
     try {
         if constexpr (std::is_void_v<T>) {

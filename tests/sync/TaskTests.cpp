@@ -181,12 +181,27 @@ TEST(Task, GuardedWorkThatFinishesFirstPassesItsResult) {
 TEST(Task, BackgroundWorkResumesOnTheMainLoop) {
     ManualScheduler scheduler;
     const auto queue = scheduler.makeSerialQueue("work");
-    const auto outcome = launch(scheduler, inBackground(scheduler, *queue, []() { return 7; }));
+    const auto outcome = launch(scheduler, awaiting(inBackground(scheduler, *queue, []() { return 7; })));
     scheduler.runUntilIdle();
     EXPECT_FALSE(outcome->done);
     scheduler.drainBackground();
     ASSERT_TRUE(outcome->done);
     EXPECT_EQ(outcome->value, 7);
+}
+
+TEST(Task, BackgroundWorkKeepsTheValuesItCaptures) {
+    ManualScheduler scheduler;
+    const auto queue = scheduler.makeSerialQueue("work");
+    const auto owned = std::make_shared<std::string>(" and a shared tail");
+    // Longer than any string keeps in place, so a copy that is not a real one frees twice.
+    const std::string text(80, 'x');
+    const auto outcome =
+        launch(scheduler, awaiting(inBackground(scheduler, *queue, [text, owned]() { return text + *owned; })));
+    scheduler.drainBackground();
+    scheduler.runUntilIdle();
+    ASSERT_TRUE(outcome->done);
+    EXPECT_EQ(outcome->value, text + *owned);
+    EXPECT_EQ(owned.use_count(), 1);
 }
 
 } // namespace

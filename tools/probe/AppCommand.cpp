@@ -26,27 +26,6 @@ const Json& field(const Json& object, std::string_view key, std::string_view wha
     return requiredField(object, key, what);
 }
 
-const std::string& text(const Json& value, std::string_view what) {
-    if (!value.is_string()) throw UnusableInput("Expected a text as " + std::string(what) + ".");
-    return value.get_ref<const std::string&>();
-}
-
-bool boolean(const Json& value, std::string_view what) {
-    if (!value.is_boolean()) throw UnusableInput("Expected true or false as " + std::string(what) + ".");
-    return value.get<bool>();
-}
-
-Profile validProfile(const Json& input, std::string_view what) {
-    const auto profile = readProfile(input);
-    if (!profile) throw UnusableInput(std::string(what) + " does not decode: " + profile.error().description());
-    try {
-        profile->validate();
-    } catch (const ProfileError& error) {
-        throw UnusableInput(std::string(what) + " is not valid: " + error.description());
-    }
-    return *profile;
-}
-
 // The model on an in-memory store, driven by the operations of the editor,
 // the menus and the sidebar.
 class AppRun {
@@ -467,12 +446,7 @@ void runApp(const Json& input, ProbeOutput& output) {
     const Json& ops = field(input, "ops", "the input");
     if (!profilesInput.is_array() || profilesInput.empty()) throw UnusableInput("Expected at least one profile.");
     if (!ops.is_array()) throw UnusableInput("Expected a list as \"ops\".");
-    std::vector<Profile> profiles;
-    std::set<UUID> ids;
-    for (const Json& each : profilesInput) {
-        profiles.push_back(validProfile(each, "A profile"));
-        if (!ids.insert(profiles.back().id).second) throw UnusableInput("Two profiles share an id.");
-    }
+    std::vector<Profile> profiles = validProfiles(profilesInput);
     std::size_t selected = 0;
     if (const auto found = input.find("selected"); found != input.end()) {
         if (!found->is_number_unsigned() || found->get<std::size_t>() >= profiles.size()) {

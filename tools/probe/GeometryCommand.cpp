@@ -1,8 +1,11 @@
 #include "ProbeInput.h"
+#include "ui/kit/BoardLayout.h"
 #include "ui/kit/KeyboardGeometry.h"
 #include "ui/kit/KeycapLayout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lorvo::probe {
 namespace {
@@ -110,11 +113,41 @@ void runKeycap(const Json& input, ProbeOutput& output) {
                  {"indicator", length(layout.indicator->diameter)}});
 }
 
+// The drawn keyboard's lengths at a fixed width, as its layout and key cells work them out.
+void runBoard(const Json& input, ProbeOutput& output) {
+    if (!input.is_object()) throw UnusableInput("Expected an object as \"board\".");
+    const double width = readLength(input, "width");
+    std::vector<double> units;
+    if (input.contains("units") && !input["units"].is_null()) {
+        const Json& list = input["units"];
+        if (!list.is_array()) throw UnusableInput("Expected a list of numbers as \"units\".");
+        for (const auto& entry : list) {
+            if (!entry.is_number()) throw UnusableInput("Expected a list of numbers as \"units\".");
+            units.push_back(entry.get<double>());
+        }
+    }
+    const auto layout = BoardLayout::make(width, Shape::ansi);
+    const double u = layout.unit, g = layout.gap;
+    Json widths = Json::array();
+    for (double w : units) widths.push_back(length(w * u + (w - 1) * g));
+    output.line({{"unit", length(u)},
+                 {"gap", length(g)},
+                 {"height", length(layout.height)},
+                 {"legendSize", length(std::clamp(0.28 * u, 7.0, 14.0))},
+                 {"cornerRadius", length(0.16 * u)},
+                 {"padding", length(layout.padding)},
+                 {"arrowHeight", length((u - g) * 0.5)},
+                 {"returnNotch", length((u + g) * 0.25)},
+                 {"returnHeight", length(2 * u + g)},
+                 {"widths", std::move(widths)}});
+}
+
 } // namespace
 
-// geometry: {"shape": …}, {"keysNamed": […]} or {"keycap": {…}}.
+// geometry: {"shape": …}, {"keysNamed": […]}, {"board": {…}} or {"keycap": {…}}.
 void runGeometry(const Json& input, ProbeOutput& output) {
-    if (!input.is_object()) throw UnusableInput("Expected an object with \"shape\", \"keysNamed\" or \"keycap\".");
+    if (!input.is_object())
+        throw UnusableInput("Expected an object with \"shape\", \"keysNamed\", \"board\" or \"keycap\".");
     if (input.contains("shape")) return runShape(readShape(input["shape"]), output);
     if (input.contains("keysNamed")) {
         const Json& names = input["keysNamed"];
@@ -126,8 +159,9 @@ void runGeometry(const Json& input, ProbeOutput& output) {
         }
         return output.line({{"elements", elementsJson(KeyboardGeometry::keys(list))}});
     }
+    if (input.contains("board")) return runBoard(input["board"], output);
     if (input.contains("keycap")) return runKeycap(input["keycap"], output);
-    throw UnusableInput("Expected an object with \"shape\", \"keysNamed\" or \"keycap\".");
+    throw UnusableInput("Expected an object with \"shape\", \"keysNamed\", \"board\" or \"keycap\".");
 }
 
 } // namespace lorvo::probe

@@ -17,6 +17,7 @@ void runApp(const Json& input, ProbeOutput& output);
 void runGeometry(const Json& input, ProbeOutput& output);
 void runTexts(const Json& input, ProbeOutput& output);
 void runHistory(const Json& input, ProbeOutput& output);
+void runSync(const Json& input, ProbeOutput& output);
 
 // In the order the usage lists them.
 std::span<const ProbeCommand> probeCommands() {
@@ -34,6 +35,7 @@ std::span<const ProbeCommand> probeCommands() {
         ProbeCommand{"report", runReport},
         ProbeCommand{"app", runApp},
         ProbeCommand{"history", runHistory},
+        ProbeCommand{"sync", runSync},
     };
     return commands;
 }

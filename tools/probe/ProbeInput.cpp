@@ -1,10 +1,18 @@
 #include "ProbeInput.h"
 
+#include "model/ProfileError.h"
+
 #include "model/KeyCatalog.h"
 
 #include <array>
 #include <charconv>
 #include <limits>
+
+#include <set>
+
+#include <string>
+
+#include <vector>
 
 namespace lorvo::probe {
 namespace {
@@ -80,6 +88,38 @@ Operation operationOf(const Json& op) {
     // The object's own iterator: the one of `items()` would dangle here.
     const auto entry = op.begin();
     return {entry.key(), entry.value()};
+}
+
+const std::string& text(const Json& value, std::string_view what) {
+    if (!value.is_string()) throw UnusableInput("Expected a text as " + std::string(what) + ".");
+    return value.get_ref<const std::string&>();
+}
+
+bool boolean(const Json& value, std::string_view what) {
+    if (!value.is_boolean()) throw UnusableInput("Expected true or false as " + std::string(what) + ".");
+    return value.get<bool>();
+}
+
+Profile validProfile(const Json& input, std::string_view what) {
+    const auto profile = readProfile(input);
+    if (!profile) throw UnusableInput(std::string(what) + " does not decode: " + profile.error().description());
+    try {
+        profile->validate();
+    } catch (const ProfileError& error) {
+        throw UnusableInput(std::string(what) + " is not valid: " + error.description());
+    }
+    return *profile;
+}
+
+std::vector<Profile> validProfiles(const Json& list) {
+    if (!list.is_array() || list.empty()) throw UnusableInput("Expected at least one profile.");
+    std::vector<Profile> profiles;
+    std::set<UUID> ids;
+    for (const Json& each : list) {
+        profiles.push_back(validProfile(each, "A profile"));
+        if (!ids.insert(profiles.back().id).second) throw UnusableInput("Two profiles share an id.");
+    }
+    return profiles;
 }
 
 } // namespace lorvo::probe

@@ -9,6 +9,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvo::probe {
 
@@ -40,5 +41,13 @@ struct Operation {
     const Json& argument;
 };
 Operation operationOf(const Json& op);
+
+// A text, a Boolean; `what` names the value in the message.
+const std::string& text(const Json& value, std::string_view what);
+bool boolean(const Json& value, std::string_view what);
+// A PROFILE that must decode and be valid.
+Profile validProfile(const Json& input, std::string_view what);
+// A non-empty list of valid PROFILEs with distinct ids.
+std::vector<Profile> validProfiles(const Json& list);
 
 } // namespace lorvo::probe

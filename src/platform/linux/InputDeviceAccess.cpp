@@ -1,6 +1,7 @@
 #include "platform/linux/InputDeviceAccess.h"
 
 #include "platform/linux/FileIO.h"
+#include "platform/linux/InputKernel.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,7 +38,14 @@ std::vector<std::filesystem::path> InputDeviceAccess::keyboardDevices() const {
         const std::string name = entry->path().filename().string();
         if (!name.starts_with("event")) continue;
         const auto bits = readFile(entry->path() / "device" / "capabilities" / "key");
-        if (bits && isKeyboardCapability(*bits)) devices.push_back(paths_.inputDevices / name);
+        if (!bits || !isKeyboardCapability(*bits)) continue;
+        // Our own virtual keyboard types what the tap lets through and is never
+        // read, so whether it is readable says nothing about trust.
+        if (auto deviceName = readFile(entry->path() / "device" / "name")) {
+            while (!deviceName->empty() && deviceName->back() == '\n') deviceName->pop_back();
+            if (*deviceName == InputKernel::virtualKeyboardName) continue;
+        }
+        devices.push_back(paths_.inputDevices / name);
     }
     std::sort(devices.begin(), devices.end());
     return devices;

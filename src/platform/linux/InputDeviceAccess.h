@@ -12,7 +12,8 @@ namespace lorvo {
 // write the uinput device, which is what remapping needs and what the opt-in
 // udev rule of the help page grants. Keyboards are found in sysfs, as udev
 // finds them: event devices whose key capabilities hold Escape, the digits
-// and the first letter rows (key codes 1 to 31).
+// and the first letter rows (key codes 1 to 31), apart from our own virtual
+// keyboard, which is never read.
 class InputDeviceAccess final : public Accessibility {
 public:
     struct Paths {

@@ -1,5 +1,7 @@
 #include "ui/kit/BoardLayout.h"
 
+#include <algorithm>
+
 namespace lorvo {
 
 namespace {
@@ -45,7 +47,8 @@ BoardLayout BoardLayout::make(double width, KeyboardGeometry::Shape shape) {
     auto span = [&](double units) { return units * u + (units - 1) * g; };
     auto add = [&](Key key, KitRect frame, double notch = 0, bool above = false) {
         KitPath shape = KeycapOutline{0.16 * u, notch, 0}.path(frame);
-        layout.cells.push_back({std::move(key), frame, notch, above, std::move(shape)});
+        std::vector<KitPoint> polygon = shape.polygon();
+        layout.cells.push_back({std::move(key), frame, notch, above, std::move(shape), std::move(polygon)});
     };
 
     double y = layout.padding;
@@ -80,7 +83,7 @@ std::optional<std::size_t> BoardLayout::cellAt(KitPoint point) const {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const KitRect& f = cells[i].frame;
         if (point.x < f.left() || point.x > f.right() || point.y < f.top() || point.y > f.bottom()) continue;
-        if (cells[i].hitShape.contains(point)) return i;
+        if (polygonContains(cells[i].hitPolygon, point)) return i;
     }
     return std::nullopt;
 }
@@ -89,6 +92,26 @@ std::optional<std::size_t> BoardLayout::cellNamed(std::string_view name) const {
     for (std::size_t i = 0; i < cells.size(); ++i)
         if (cells[i].key.name == name) return i;
     return std::nullopt;
+}
+
+double BoardSizing::boardWidth(double viewWidth) const {
+    if (width) return *width;
+    return std::clamp(viewWidth - 2 * shadowSide, 0.0, BoardLayout::maximumWidth);
+}
+
+double BoardSizing::viewHeight(double viewWidth) const {
+    const double board = boardWidth(viewWidth) / BoardLayout::aspectRatio();
+    return isElevated() ? board + shadowTop + shadowBottom : board;
+}
+
+double BoardSizing::preferredViewWidth() const { return width ? *width : BoardLayout::maximumWidth + 2 * shadowSide; }
+
+KitRect BoardSizing::boardRect(double viewWidth, double viewHeight) const {
+    const double w = boardWidth(viewWidth);
+    const double h = w / BoardLayout::aspectRatio();
+    const double spare = std::max(viewHeight - this->viewHeight(viewWidth), 0.0);
+    const double top = (isElevated() ? shadowTop : 0) + spare / 2;
+    return {(viewWidth - w) / 2, top, w, h};
 }
 
 } // namespace lorvo

@@ -3,6 +3,7 @@
 #include "ui/kit/KeyTexts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lorvo {
 
@@ -68,6 +69,33 @@ SidebarRowLook sidebarRowLook(const SidebarRowState& state) {
     return look;
 }
 
+RowSlots sidebarRowSlots(double rowWidth, double leadingWidth, double titleWidth, double trailingWidth) {
+    const double spacing = SidebarRowLook::spacing;
+    const double margin = SidebarRowLook::horizontalMargin;
+    RowSlots parts;
+    double x = margin;
+    parts.leadingX = x;
+    if (leadingWidth > 0) x += leadingWidth + spacing;
+    parts.titleX = x;
+    // After the title: spacing, the flexible space, and spacing before a trailing view.
+    const double trailingRoom = trailingWidth > 0 ? spacing + trailingWidth : 0;
+    const double room = rowWidth - margin - trailingRoom - SidebarRowLook::minimumGap - spacing - x;
+    parts.titleWidth = std::max(0.0, std::min(titleWidth, room));
+    parts.trailingX = rowWidth - margin - trailingWidth;
+    return parts;
+}
+
+RowSlots footerRowSlots(double rowWidth, double leadingWidth, double titleWidth) {
+    const double spacing = FooterRowLook::spacing;
+    const double margin = FooterRowLook::horizontalMargin;
+    RowSlots parts;
+    parts.leadingX = margin;
+    parts.titleX = margin + (leadingWidth > 0 ? leadingWidth + spacing : 0);
+    parts.titleWidth = std::max(0.0, std::min(titleWidth, rowWidth - margin - spacing - parts.titleX));
+    parts.trailingX = rowWidth - margin;
+    return parts;
+}
+
 SidebarAddRowHelp sidebarAddRowHelp(bool isEnabled, const std::optional<std::string>& reason) {
     if (isEnabled) return {};
     return {reason, reason.value_or(std::string())};
@@ -87,6 +115,56 @@ CycleChipLook cycleChipLook(bool isOn, bool isHovering) {
     else
         look.fill = use(isHovering ? Palette::fill : Palette::surface);
     look.ink = use(isOn ? Palette::onProminent : Palette::inkSecondary);
+    return look;
+}
+
+SwitchLook appSwitchLook(bool isOn, bool isEnabled) {
+    SwitchLook look;
+    look.track = use(isOn ? Palette::prominent : Palette::fill);
+    look.knob = use(isOn ? Palette::onProminent : Palette::inkSecondary);
+    if (!isOn) look.trackBorder = {use(Palette::hairlineStrong), 0.5};
+    look.opacity = isEnabled ? 1.0 : 0.45;
+    return look;
+}
+
+SliderSteps::SliderSteps(double lower, double upper, double step)
+    : lower_(std::min(lower, upper)), upper_(std::max(lower, upper)), step_(step) {
+    const double span = upper_ - lower_;
+    if (!(span > 0)) {
+        count_ = 0;
+    } else if (!(step_ > 0)) {
+        count_ = continuousPositions;
+        step_ = span / continuousPositions;
+    } else {
+        // Whole steps that fit; the upper end is a position of its own when it is not on a step.
+        const double steps = std::floor(span / step_ + 1e-9);
+        count_ = static_cast<int>(std::min(steps, static_cast<double>(continuousPositions * 100)));
+        if (count_ < 1) count_ = 1;
+        if (span - count_ * step_ > 1e-9 * span) ++count_;
+    }
+}
+
+double SliderSteps::value(int position) const {
+    if (position <= 0 || count_ == 0) return lower_;
+    if (position >= count_) return upper_;
+    return std::min(upper_, lower_ + position * step_);
+}
+
+int SliderSteps::position(double value) const {
+    if (count_ == 0 || !(value > lower_)) return 0;
+    if (value >= upper_) return count_;
+    // The upper end may be less than a step past the last whole step: compare with both neighbours.
+    const int below = std::clamp(static_cast<int>(std::floor((value - lower_) / step_)), 0, count_ - 1);
+    return value - this->value(below) <= this->value(below + 1) - value ? below : below + 1;
+}
+
+SliderLook appSliderLook(bool isEnabled) {
+    SliderLook look;
+    look.filledTrack = use(Palette::prominent);
+    look.emptyTrack = use(Palette::fill);
+    look.knob = use(Palette::ink);
+    look.knobBorder = {use(Palette::hairlineStrong), 0.5};
+    look.opacity = isEnabled ? 1.0 : 0.45;
     return look;
 }
 

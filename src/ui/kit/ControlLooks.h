@@ -124,6 +124,23 @@ struct SidebarRowLook {
 
 SidebarRowLook sidebarRowLook(const SidebarRowState& state);
 
+// Where a sidebar row places its parts, left to right, in a row `rowWidth`
+// wide: the leading view, the title, a flexible space and the trailing view,
+// 8 apart inside margins of 8. A width of 0 means the view is absent and takes
+// no spacing. The title gets what is left once the flexible space has its 6,
+// so a long title is cut while the trailing view keeps its place.
+struct RowSlots {
+    double leadingX = 0;
+    double titleX = 0;
+    double titleWidth = 0;
+    double trailingX = 0;
+    friend bool operator==(const RowSlots&, const RowSlots&) = default;
+};
+
+RowSlots sidebarRowSlots(double rowWidth, double leadingWidth, double titleWidth, double trailingWidth);
+// The footer row's parts: leading view, title, a flexible space of at least 0; margins 14.
+RowSlots footerRowSlots(double rowWidth, double leadingWidth, double titleWidth);
+
 // The add row's tooltip title (absent: no tooltip) and accessibility hint.
 struct SidebarAddRowHelp {
     std::optional<std::string> tooltip;
@@ -154,6 +171,55 @@ struct CycleChipLook {
 };
 
 CycleChipLook cycleChipLook(bool isOn, bool isHovering);
+
+// The small switch: a track tinted prominent while on, with its knob.
+struct SwitchLook {
+    ColorUse track;
+    ColorUse knob;
+    StrokeUse trackBorder;
+    double opacity = 1;
+    static constexpr double width = 30;
+    static constexpr double height = 17;
+    static constexpr double knobInset = 1.5;
+};
+
+SwitchLook appSwitchLook(bool isOn, bool isEnabled);
+
+// A slider's values over a closed range in steps: the positions a slider
+// with whole-number positions can take, and the value at each. A step that
+// is not positive, or larger than the range, leaves the range's two ends.
+class SliderSteps {
+public:
+    SliderSteps(double lower, double upper, double step);
+
+    int count() const { return count_; } // positions beyond the first
+    double value(int position) const;
+    // The nearest position of a value, the range's ends for values outside it.
+    int position(double value) const;
+    double lower() const { return lower_; }
+    double upper() const { return upper_; }
+
+    static constexpr int continuousPositions = 1000;
+
+private:
+    double lower_;
+    double upper_;
+    double step_;
+    int count_;
+};
+
+struct SliderLook {
+    ColorUse filledTrack;
+    ColorUse emptyTrack;
+    ColorUse knob;
+    StrokeUse knobBorder;
+    double opacity = 1;
+    static constexpr double height = 17;
+    static constexpr double trackHeight = 4;
+    static constexpr double knobDiameter = 13;
+};
+
+SliderLook appSliderLook(bool isEnabled);
 
 // The filled main-action button: only hover changes it, never press.
 struct PrimaryButtonLook {

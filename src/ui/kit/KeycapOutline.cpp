@@ -113,12 +113,11 @@ std::vector<KitPoint> KitPath::polygon() const {
     return points;
 }
 
-bool KitPath::contains(KitPoint point) const {
-    const auto points = polygon();
+bool polygonContains(std::span<const KitPoint> points, KitPoint point) {
     int winding = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const KitPoint a = points[i];
-        const KitPoint b = points[(i + 1) % points.size()];
+        const KitPoint b = points[i + 1 == points.size() ? 0 : i + 1];
         const double side = (b.x - a.x) * (point.y - a.y) - (point.x - a.x) * (b.y - a.y);
         if (a.y <= point.y) {
             if (b.y > point.y && side > 0) ++winding;
@@ -128,6 +127,8 @@ bool KitPath::contains(KitPoint point) const {
     }
     return winding != 0;
 }
+
+bool KitPath::contains(KitPoint point) const { return polygonContains(polygon(), point); }
 
 KitRect KitPath::bounds() const {
     const auto points = polygon();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 namespace lorvo {
@@ -23,6 +24,9 @@ struct KitRect {
     KitRect insetBy(double amount) const { return {x + amount, y + amount, width - 2 * amount, height - 2 * amount}; }
     friend constexpr bool operator==(const KitRect&, const KitRect&) = default;
 };
+
+// Whether the point lies inside the closed polygon (nonzero winding). Allocates nothing.
+bool polygonContains(std::span<const KitPoint> points, KitPoint point);
 
 // A closed outline made of straight lines and cubic curves, y growing downwards.
 class KitPath {

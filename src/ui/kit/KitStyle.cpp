@@ -62,6 +62,10 @@ void applyDarkAppearance(QApplication& application) {
     palette.setColor(QPalette::Disabled, QPalette::WindowText, color(Palette::inkTertiary));
     palette.setColor(QPalette::Disabled, QPalette::Text, color(Palette::inkTertiary));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(Palette::inkTertiary));
+    // Fusion etches disabled text (menu items among them) with the light
+    // colour one pixel down and right; on the dark palette that reads as a
+    // blurred double. Disabled text is its dimmer ink alone.
+    palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     application.setPalette(palette);
 }
 

@@ -250,5 +250,55 @@ TEST(ButtonLooksTests, RoundedActionStyleTable) {
     }
 }
 
+TEST(SidebarRowSlotsTests, TheTitleGivesWayAndTheFlexibleSpaceKeepsItsSix) {
+    struct Case {
+        const char* name;
+        double rowWidth, leading, title, trailing;
+        RowSlots expected;
+    };
+    const Case cases[] = {
+        // Margins of 8; 8 between the parts, the flexible space among them.
+        {"title alone, room to spare", 200, 0, 50, 0, {8, 8, 50, 192}},
+        {"leading and trailing", 200, 15, 50, 20, {8, 31, 50, 172}},
+        // 200 - 8 - (8 + 20) - 6 - 8 - 31 = 119 for the title.
+        {"long title is cut", 200, 15, 500, 20, {8, 31, 119, 172}},
+        {"no room at all", 40, 15, 100, 20, {8, 31, 0, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sidebarRowSlots(c.rowWidth, c.leading, c.title, c.trailing), c.expected);
+    }
+    // A footer row has margins of 14 and a flexible space that may shrink to nothing.
+    EXPECT_EQ(footerRowSlots(200, 16, 500), (RowSlots{14, 38, 140, 186}));
+}
+
+TEST(SliderStepsTests, ValuesSnapToStepsAndTheRangesEnds) {
+    const SliderSteps tenths(0.1, 1.0, 0.1);
+    EXPECT_EQ(tenths.count(), 9);
+    EXPECT_NEAR(tenths.value(tenths.position(0.34)), 0.3, 1e-9);
+    EXPECT_NEAR(tenths.value(tenths.position(0.36)), 0.4, 1e-9);
+    EXPECT_DOUBLE_EQ(tenths.value(tenths.position(-5)), 0.1);
+    EXPECT_DOUBLE_EQ(tenths.value(tenths.position(5)), 1.0);
+    // The upper end less than a step past the last whole step is a position of its own.
+    const SliderSteps uneven(0, 1, 0.3);
+    EXPECT_EQ(uneven.count(), 4);
+    EXPECT_NEAR(uneven.value(3), 0.9, 1e-9);
+    EXPECT_DOUBLE_EQ(uneven.value(uneven.position(0.98)), 1.0);
+    EXPECT_NEAR(uneven.value(uneven.position(0.93)), 0.9, 1e-9);
+    // No step: continuous; an empty range: one position.
+    EXPECT_EQ(SliderSteps(0, 1, 0).count(), SliderSteps::continuousPositions);
+    EXPECT_EQ(SliderSteps(2, 2, 0.5).count(), 0);
+    EXPECT_DOUBLE_EQ(SliderSteps(2, 2, 0.5).value(SliderSteps(2, 2, 0.5).position(9)), 2);
+}
+
+TEST(SwitchLookTests, OnIsProminentAndDisabledFades) {
+    EXPECT_EQ(appSwitchLook(true, true).track, use(Palette::prominent));
+    EXPECT_EQ(appSwitchLook(false, true).track, use(Palette::fill));
+    EXPECT_TRUE(appSwitchLook(true, true).trackBorder.color.isClear());
+    EXPECT_EQ(appSwitchLook(true, false).opacity, 0.45);
+    EXPECT_EQ(appSliderLook(true).filledTrack, use(Palette::prominent));
+    EXPECT_EQ(appSliderLook(false).opacity, 0.45);
+}
+
 } // namespace
 } // namespace lorvo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/ProfileSync.h"
+#include "platform/Log.h"
+#include "platform/Scheduler.h"
+#include "storage/ProfileStore.h"
+#include "sync/CloudProfileTransport.h"
+#include "sync/ProfileSyncController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lorvo {
+
+// Sync as the application controller sees it, run by a ProfileSyncController,
+// which the sync page reaches through `controller()`.
+class ControllerProfileSync final : public ProfileSync {
+public:
+    explicit ControllerProfileSync(std::unique_ptr<ProfileSyncController> controller);
+    ~ControllerProfileSync() override;
+    ControllerProfileSync(const ControllerProfileSync&) = delete;
+    ControllerProfileSync& operator=(const ControllerProfileSync&) = delete;
+
+    void start() override { controller_->start(); }
+    void stop() override { controller_->stop(); }
+    void cancelRetryTimer() override { controller_->cancelRetryTimer(); }
+    void applyDeferredChanges() override { controller_->applyDeferredChanges(); }
+    Status status() const override;
+
+    ProfileSyncController& controller() { return *controller_; }
+    const ProfileSyncController& controller() const { return *controller_; }
+
+private:
+    std::unique_ptr<ProfileSyncController> controller_;
+};
+
+// What decides whether sync can run: the build's container identifier, whether
+// the user named a sync server, and how the server's library is opened.
+struct ProfileSyncSetup {
+    std::optional<std::string> containerIdentifier;
+    bool serverNamed = false;
+    RecordContainer container;
+
+    // The installed program's identifier, the user's setting file and the PostgreSQL server.
+    static ProfileSyncSetup ofThisInstallation(Scheduler& scheduler, std::shared_ptr<Log> log);
+};
+
+// The sync the entry point hands the application controller. Over the
+// preview store: unavailable sync. Over the SQLite store: a controller, which
+// gets a transport factory only when the build names a container and the user
+// named a server (else it shows sync as unavailable).
+std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
+                                             ProfileSyncSetup setup, std::shared_ptr<Log> log = nullptr);
+// The same for this installation.
+std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
+                                             std::shared_ptr<Log> log);
+
+} // namespace lorvo

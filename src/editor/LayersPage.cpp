@@ -1,0 +1,235 @@
+#include "editor/LayersPage.h"
+
+#include "editing/AppModel.h"
+#include "editor/CardFrame.h"
+#include "editor/ColumnHeader.h"
+#include "editor/ElidedLabel.h"
+#include "editor/LayerNameField.h"
+#include "editor/PlainLabel.h"
+#include "editor/ScrollStyle.h"
+#include "editor/SymbolView.h"
+#include "ui/kit/KeyboardLayoutView.h"
+#include "ui/kit/KeycapView.h"
+#include "ui/kit/KitStyle.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace lorvo {
+
+namespace {
+
+constexpr int inspectorWidth = 320;
+constexpr int windowMargin = 12;
+
+} // namespace
+
+LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget* parent)
+    : QWidget(parent), model_(model), keyboard_(keyboard) {
+    setObjectName(QStringLiteral("layersPage"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("pageColumn"));
+    fillBackground(*column, Palette::windowBackground);
+    column->installEventFilter(this);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addWidget(makeHeader());
+
+    scroll_ = new QScrollArea(column);
+    scroll_->setObjectName(QStringLiteral("pageScroll"));
+    styleScrollArea(*scroll_);
+    content_ = new QWidget;
+    content_->setObjectName(QStringLiteral("pageContent"));
+    fillBackground(*content_, Palette::windowBackground);
+    content_->installEventFilter(this);
+    auto* stack = new QVBoxLayout(content_);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(24);
+    stack->addWidget(makeReservationCard());
+
+    board_ = new KeyboardLayoutView(keyboard_, {}, content_);
+    board_->setObjectName(QStringLiteral("layerKeyboard"));
+    connect(board_, &KeyboardLayoutView::keyClicked, this,
+            [this](const QString& name) { model_.selectKey(name.toStdString()); });
+    stack->addWidget(board_);
+
+    triggerNote_ = plainLabel(QString(), KitStyle::font(TypeScale::caption), Palette::textSecondary, content_);
+    triggerNote_->setObjectName(QStringLiteral("triggerNote"));
+    triggerNote_->setText(
+        QString::fromUtf8(LayerPageState::triggerNote.data(), qsizetype(LayerPageState::triggerNote.size())));
+    triggerNote_->setWordWrap(true);
+    stack->addWidget(triggerNote_);
+    stack->addStretch(1);
+    scroll_->setWidget(content_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    columnLayout->addWidget(scroll_, 1);
+    row->addWidget(column, 1);
+
+    // The inspector column's place: the inspectors fill it.
+    auto* inspector = new QWidget(this);
+    inspector->setObjectName(QStringLiteral("inspectorColumn"));
+    inspector->setFixedWidth(inspectorWidth + windowMargin);
+    fillBackground(*inspector, Palette::windowBackground);
+    row->addWidget(inspector);
+
+    // Escape clears the key or swipe selection, only while there is one.
+    deselect_ = new QAction(QStringLiteral("Deselect"), this);
+    deselect_->setObjectName(QStringLiteral("deselectAction"));
+    deselect_->setShortcut(QKeySequence(Qt::Key_Escape));
+    deselect_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(deselect_);
+    connect(deselect_, &QAction::triggered, this, [this] {
+        if (canClearPageSelection(model_)) clearPageSelection(model_);
+    });
+
+    modelChanges_ = model_.observeChanges([this] { scheduleRefresh(); });
+    keyboardChanges_ = keyboard_.observe([this](KeyboardPresentation::Field) { scheduleRefresh(); });
+    refresh();
+}
+
+LayersPage::~LayersPage() = default;
+
+QWidget* LayersPage::makeHeader() {
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    keycap_ = new KeycapView({}, content);
+    keycap_->setObjectName(QStringLiteral("layerKeycap"));
+    row->addWidget(keycap_, 0, Qt::AlignVCenter);
+
+    auto* lines = new QWidget(content);
+    auto* linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    linesLayout->setSpacing(1);
+    name_ = new LayerNameField(lines);
+    connect(name_, &LayerNameField::editingFinished, this, &LayersPage::commitName);
+    linesLayout->addWidget(name_, 0, Qt::AlignLeft);
+    subtitle_ = new ElidedLabel(KitStyle::font(TypeScale::label), KitStyle::color(Palette::textTertiary), lines);
+    subtitle_->setObjectName(QStringLiteral("layerSubtitle"));
+    subtitle_->setContentsMargins(6, 0, 0, 0);
+    auto* subtitleRow = new QHBoxLayout;
+    subtitleRow->setContentsMargins(6, 0, 0, 0);
+    subtitleRow->addWidget(subtitle_, 1);
+    linesLayout->addLayout(subtitleRow);
+    row->addWidget(lines, 1);
+
+    auto* header = new ColumnHeader(content);
+    header->setContentsMargins(24, 12, 24, 0);
+    return header;
+}
+
+QWidget* LayersPage::makeReservationCard() {
+    card_ = new CardFrame(20, content_);
+    card_->setObjectName(QStringLiteral("reservationCard"));
+    auto* row = new QHBoxLayout(card_);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(10);
+    row->addWidget(new SymbolView("exclamationmark.triangle", 13, KitStyle::color(Palette::textSecondary), 0, card_), 0,
+                   Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(6);
+    QLabel* title = plainLabel(QString(), KitStyle::font(13, FontWeight::medium), Palette::textPrimary, card_);
+    title->setText(
+        QString::fromUtf8(LayerPageState::reservationTitle.data(), qsizetype(LayerPageState::reservationTitle.size())));
+    lines->addWidget(title);
+    cardMessage_ = plainLabel(QString(), KitStyle::font(12, FontWeight::medium), Palette::textSecondary, card_);
+    cardMessage_->setObjectName(QStringLiteral("reservationMessage"));
+    cardMessage_->setWordWrap(true);
+    lines->addWidget(cardMessage_);
+    auto* review = new QPushButton(
+        QString::fromUtf8(LayerPageState::reviewTitle.data(), qsizetype(LayerPageState::reviewTitle.size())), card_);
+    review->setObjectName(QStringLiteral("reviewMapping"));
+    review->setFlat(true);
+    review->setFont(KitStyle::font(12, FontWeight::medium));
+    review->setCursor(Qt::PointingHandCursor);
+    review->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
+                              .arg(KitStyle::color(Palette::selectionFill).name()));
+    connect(review, &QPushButton::clicked, this, [this] {
+        if (shownConflict_) reviewMapping(model_, *shownConflict_);
+    });
+    lines->addWidget(review, 0, Qt::AlignLeft);
+    row->addLayout(lines, 1);
+    return card_;
+}
+
+void LayersPage::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void LayersPage::refresh() {
+    refreshPending_ = false;
+    const Profile profile = model_.profileStore().manualProfile();
+    // Another profile: no key of the old one stays selected.
+    if (shownProfileID_ && *shownProfileID_ != profile.id && !model_.selectedKeys().empty()) model_.setSelectedKeys({});
+    shownProfileID_ = profile.id;
+
+    const Layer layer = model_.selectedLayer();
+    const LayerPageState state(profile, layer, keyboard_);
+    const LayerPageState::Header header = state.header();
+    Keycap keycap;
+    keycap.label = header.keycapLabel;
+    keycap.width = 40;
+    keycap.height = 40;
+    keycap.legendSize = 13;
+    keycap.isRinged = header.isRinged;
+    keycap.hasIndicator = header.hasIndicator;
+    keycap_->setKeycap(keycap);
+    if (!name_->isEditing()) name_->setText(layer.name);
+    name_->setEditable(header.isNameEditable);
+    subtitle_->setText(header.subtitle);
+
+    const auto card = state.reservationCard();
+    card_->setVisible(card.has_value());
+    shownConflict_ = card ? std::optional(card->conflict) : std::nullopt;
+    if (card) cardMessage_->setText(QString::fromStdString(card->message));
+    triggerNote_->setVisible(state.showsTriggerNote());
+    deselect_->setEnabled(canClearPageSelection(model_));
+
+    KeyboardViewInputs inputs;
+    inputs.mappings = model_.currentMappings();
+    inputs.inherited = model_.inheritedMappings();
+    for (const std::string& key : model_.selectedKeys()) inputs.selectedKeys.insert(key);
+    inputs.editingModel = &model_;
+    inputs.triggerName = state.keyboardTriggerName();
+    if (layer.trigger) inputs.triggerKey = layer.trigger->key;
+    inputs.isInteractive = true;
+    board_->setInputs(std::move(inputs));
+}
+
+void LayersPage::commitName(const QString& name) {
+    Layer layer = model_.selectedLayer();
+    const std::string text = name.toStdString();
+    if (!layer.trigger || text == layer.name) return;
+    layer.name = text;
+    model_.updateSelectedLayer(layer);
+}
+
+void LayersPage::mousePressEvent(QMouseEvent* event) {
+    clearPageSelection(model_);
+    QWidget::mousePressEvent(event);
+}
+
+// A click on empty space of the page column or the scroll content clears
+// the selection; keys and buttons take their own clicks first.
+bool LayersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == content_ || watched->objectName() == "pageColumn"))
+        clearPageSelection(model_);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace lorvo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "editor/LayerPageState.h"
+#include "platform/Subscription.h"
+#include "ui/kit/KeyboardPresentation.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace lorvo {
+
+class AppModel;
+class CardFrame;
+class ElidedLabel;
+class KeyboardLayoutView;
+class KeycapView;
+class LayerNameField;
+
+// The editor's main page: the selected layer's header (trigger keycap,
+// editable name, how the layer is reached), then in a scrolling column the
+// reservation card, the drawn keyboard and the trigger note; the inspector
+// column sits to the right. Every value comes from the model on each
+// redraw; redraws are gathered into one per turn of the event loop.
+class LayersPage : public QWidget {
+public:
+    LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget* parent = nullptr);
+    ~LayersPage() override;
+
+    // Redraws from the model now.
+    void refresh();
+    KeyboardLayoutView* keyboard() const { return board_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    QAction* deselectAction() const { return deselect_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void commitName(const QString& name);
+    QWidget* makeHeader();
+    QWidget* makeReservationCard();
+
+    AppModel& model_;
+    KeyboardPresentation& keyboard_;
+    Subscription modelChanges_;
+    KeyboardPresentation::Observation keyboardChanges_;
+    bool refreshPending_ = false;
+    std::optional<UUID> shownProfileID_;
+    std::optional<MappingReservationConflict> shownConflict_;
+
+    KeycapView* keycap_ = nullptr;
+    LayerNameField* name_ = nullptr;
+    ElidedLabel* subtitle_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    CardFrame* card_ = nullptr;
+    QLabel* cardMessage_ = nullptr;
+    KeyboardLayoutView* board_ = nullptr;
+    QLabel* triggerNote_ = nullptr;
+    QAction* deselect_ = nullptr;
+};
+
+} // namespace lorvo

@@ -1,0 +1,287 @@
+#include "shell/ApplicationHost.h"
+
+#include "app/ApplicationIcon.h"
+#include "app/BackgroundWork.h"
+#include "app/BundleInfo.h"
+#include "app/MacActionRunner.h"
+#include "app/ProfileStoreOpening.h"
+#include "engine/TrackpadContacts.h"
+#include "platform/linux/AutostartLoginItem.h"
+#include "platform/linux/DesktopApplicationBundles.h"
+#include "platform/linux/DesktopReduceMotionSetting.h"
+#include "platform/linux/DesktopWorkspace.h"
+#include "platform/linux/EvdevEventSystem.h"
+#include "platform/linux/FileBookmarks.h"
+#include "platform/linux/FileLog.h"
+#include "platform/linux/FileUserDefaults.h"
+#include "platform/linux/InputDeviceAccess.h"
+#include "platform/linux/InstalledFiles.h"
+#include "platform/linux/InstanceChannel.h"
+#include "platform/linux/LibevdevKernel.h"
+#include "platform/linux/SpawnedChildProcess.h"
+#include "platform/linux/SpawnedProgramLauncher.h"
+#include "platform/linux/SystemDescription.h"
+#include "platform/linux/ThreadSerialQueue.h"
+#include "platform/linux/UdevKeyboardHotplugSource.h"
+#include "platform/linux/UdevKeyboardMonitor.h"
+#include "platform/linux/X11Desktop.h"
+#include "platform/linux/XDGDirectory.h"
+#include "platform/linux/XkbKeyboardLayouts.h"
+#include "platform/qt/LogindSessionEvents.h"
+#include "platform/qt/QtFilePanels.h"
+#include "platform/qt/QtModifierKeys.h"
+#include "platform/qt/QtPasteboard.h"
+#include "platform/qt/QtScheduler.h"
+#include "platform/qt/ThemeIcons.h"
+#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/sim/EncodedBookmarks.h"
+#include "platform/sim/InMemoryLog.h"
+#include "platform/sim/InMemoryLoginItem.h"
+#include "platform/sim/InMemoryUserDefaults.h"
+#include "platform/sim/RecordingWorkspace.h"
+#include "platform/sim/ScriptedChildProcess.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimClock.h"
+#include "platform/sim/SimSystemEvents.h"
+#include "platform/sim/SimTouchDevices.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/sim/SimulatedHIDSystem.h"
+#include "platform/sim/SimulatedHIDUserKeyMapping.h"
+#include "platform/sim/SimulatedHIDUtil.h"
+#include "shell/FeedbackPanelWindow.h"
+#include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/KitStyle.h"
+#include "ui/kit/ReduceMotion.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace lorvo {
+
+struct ApplicationHost::Parts {
+    QApplication& application;
+    LaunchOptions options;
+    std::optional<std::filesystem::path> executable = InstalledFiles::executablePath();
+
+    QtScheduler scheduler;
+    std::shared_ptr<Log> log;
+    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
+    SimTouchDevices touchDevices;
+
+    // The keyboards: the kernel's in a normal launch, the simulated server's in a preview.
+    std::unique_ptr<UdevKeyboardMonitor> keyboardMonitor;
+    LibevdevKernel kernel;
+    std::unique_ptr<EvdevEventSystem> evdev;
+    SimClock simClock;
+    std::unique_ptr<SimWindowServer> simServer;
+    std::unique_ptr<TrackpadContacts> trackpad;
+
+    std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<FrontmostApplicationSource> frontmost;
+    SystemEventObserver::Sources systemEvents;
+
+    QtFilePanels panels;
+    std::shared_ptr<QtPasteboard> pasteboard = std::make_shared<QtPasteboard>();
+    QtModifierKeys modifierKeys;
+    DesktopApplicationBundles applications;
+    std::unique_ptr<ProblemReporter> reporter;
+    std::unique_ptr<InstanceChannel> channel;
+
+    Parts(QApplication& app, const LaunchOptions& launch) : application(app), options(launch) {}
+    bool preview() const { return options.uiPreview; }
+};
+
+namespace {
+
+std::shared_ptr<UserDefaults> suiteDefaults(std::optional<std::string_view> suite, const std::shared_ptr<Log>& log) {
+    const std::string name(suite.value_or(UserDefaults::standardSuiteName));
+    if (const auto folder = FileUserDefaults::defaultDirectory())
+        return std::make_shared<FileUserDefaults>(*folder, name, log);
+    // No home folder: settings last as long as the process.
+    return std::make_shared<InMemoryUserDefaults>();
+}
+
+} // namespace
+
+ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
+    : parts_(std::make_unique<Parts>(application, options)) {
+    Parts& p = *parts_;
+    p.tools->install(std::string(SimulatedHIDUtil::executablePath),
+                     std::make_shared<SimulatedHIDUtil>(p.userKeyMapping));
+
+    if (p.preview()) {
+        p.log = std::make_shared<InMemoryLog>();
+        p.simServer =
+            std::make_unique<SimWindowServer>(p.simClock, std::make_shared<SimulatedHIDSystem>(), p.userKeyMapping);
+        p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.simServer);
+        p.workspace = std::make_shared<RecordingWorkspace>();
+        auto frontmost = std::make_shared<SimFrontmostApplication>();
+        p.frontmost = frontmost;
+        p.systemEvents = {std::make_shared<SimSystemEventSource>(), std::make_shared<SimSystemEventSource>(), frontmost,
+                          std::make_shared<SimKeyboardHotplug>()};
+    } else {
+        p.log = std::make_shared<FileLog>(FileLog::defaultDirectory());
+        p.keyboardMonitor = std::make_unique<UdevKeyboardMonitor>(p.scheduler, p.log);
+        p.evdev =
+            std::make_unique<EvdevEventSystem>(p.scheduler, p.kernel, *p.keyboardMonitor, p.userKeyMapping, p.log);
+        p.evdev->startWatchdog();
+        p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.evdev);
+
+        DesktopWorkspace::Options workspaceOptions;
+        workspaceOptions.launcher = std::make_shared<SpawnedProgramLauncher>();
+        workspaceOptions.iconLoader = &loadThemeIcon;
+        workspaceOptions.scanQueue = std::make_shared<ThreadSerialQueue>(p.log);
+        auto workspace = std::make_shared<DesktopWorkspace>(p.scheduler, std::move(workspaceOptions));
+        p.workspace = workspace;
+        auto desktop = std::make_shared<X11Desktop>(
+            p.scheduler,
+            desktopEntryResolver([weak = std::weak_ptr<DesktopWorkspace>(
+                                      workspace)]() -> std::shared_ptr<const DesktopApplicationIndex> {
+                if (auto alive = weak.lock()) return alive->index();
+                return nullptr;
+            }),
+            X11Desktop::defaultDisplay());
+        p.frontmost = desktop;
+        p.systemEvents = {std::make_shared<LogindSessionEvents>(), desktop, desktop,
+                          std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
+    }
+
+    ApplicationIcon::install(p.workspace);
+    ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
+
+    ProblemEnvironment environment{BundleInfo::main(), [] { return SystemDescription::operatingSystemVersion(); },
+                                   [] { return SystemDescription::machineModel(); }, &localeTimeText};
+    p.reporter = std::make_unique<ProblemReporter>(
+        p.scheduler, p.log, std::move(environment),
+        [workspace = p.workspace](const std::string& url, std::function<void(bool)> completion) {
+            workspace->openURL(url, [completion = std::move(completion)](bool opened) { completion(opened); });
+        },
+        p.pasteboard);
+    p.reporter->onAlert = [](const ProblemReportAlert& alert) {
+        QMessageBox box(QMessageBox::Information, QString::fromStdString(appDisplayName()),
+                        QString::fromStdString(alert.message));
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(QString::fromStdString(alert.informativeText));
+        box.exec();
+    };
+}
+
+ApplicationHost::~ApplicationHost() = default;
+
+Scheduler& ApplicationHost::scheduler() { return parts_->scheduler; }
+
+AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
+    Parts& p = *parts_;
+    AppDelegateHost host;
+    host.scheduler = &p.scheduler;
+    host.userDefaults = [&p](std::optional<std::string_view> suite) {
+        auto defaults = suiteDefaults(suite, p.log);
+        // The keyboard pictures follow the stored shape of the same suite.
+        KeyboardPresentation::installShared(std::make_unique<KeyboardPresentation>(
+            defaults, std::shared_ptr<KeyboardLayouts>(XkbKeyboardLayouts::make(p.scheduler, p.log)), p.scheduler));
+        return defaults;
+    };
+    host.openProfileStore =
+        [](const UserDefaults& defaults) -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
+        auto store = makeDefaultProfileStore(defaults);
+        if (!store) return std::unexpected(store.error());
+        return std::shared_ptr<ProfileStore>(std::move(*store));
+    };
+    host.controllerServices = [&p](std::shared_ptr<AppPreferences> preferences, std::shared_ptr<ProfileStore> store) {
+        LorvoController::Services services;
+        services.scheduler = &p.scheduler;
+        services.log = p.log;
+        services.preferences = std::move(preferences);
+        services.profileStore = std::move(store);
+        services.tools = p.tools;
+        services.trackpad = p.trackpad.get();
+        services.systemEvents = p.systemEvents;
+        services.frontmost = p.frontmost;
+        services.feedbackPanels = FeedbackPanelWindow::factory();
+        if (p.preview()) {
+            services.accessibility = std::make_shared<SimAccessibility>(true);
+            services.loginItem = std::make_shared<InMemoryLoginItem>();
+            services.events = p.simServer.get();
+            services.hidSystem = p.simServer->hidSystem();
+            services.actions = MacActionRunner::Dependencies{
+                p.workspace, std::make_shared<EncodedBookmarks>(), "/usr/bin/lorvo-shortcuts",
+                [] {
+                    return std::make_unique<ScriptedChildProcess>(ScriptedChildProcess::Script{},
+                                                                  std::make_shared<ScriptedChildProcess::Launches>());
+                },
+                detachedThreads()};
+        } else {
+            services.accessibility = std::make_shared<InputDeviceAccess>();
+            services.loginItem = std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"),
+                                                                      p.executable, appDisplayName());
+            services.events = p.evdev.get();
+            services.hidSystem = p.evdev->hidSystem();
+            services.actions = MacActionRunner::Dependencies{
+                p.workspace, std::make_shared<FileBookmarks>(), MacActionRunner::defaultShortcutsToolPath(p.executable),
+                [] { return std::make_unique<SpawnedChildProcess>(); }, detachedThreads()};
+        }
+        return services;
+    };
+    host.editingPlatform = [&p] {
+        return EditingPlatform{p.panels, *p.pasteboard, *p.frontmost, p.modifierKeys, p.applications};
+    };
+    host.makeUpdates = [&p] {
+        return std::make_unique<UpdateController>(
+            p.log, BundleInfo::main(), [](UpdaterDelegate&) -> std::unique_ptr<Updater> { return nullptr; },
+            [&p] { return p.scheduler.wallNow(); });
+    };
+    host.modelCreated = [](AppModel& model) {
+        auto observation = std::make_shared<KeyboardPresentation::Observation>(KeyboardPresentation::shared().observe(
+            [&model](KeyboardPresentation::Field) { model.keyboardPresentationDidChange(); }));
+        model.setKeyboardObserver(Subscription([observation]() mutable { observation.reset(); }));
+    };
+    host.windows = std::move(windows);
+    host.applyDarkAppearance = [&p] { KitStyle::applyDarkAppearance(p.application); };
+    host.activate = [] {
+        if (QWidget* window = QApplication::activeWindow()) window->activateWindow();
+    };
+    host.hasVisibleWindows = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->windowFlags().testFlag(Qt::Tool)) return true;
+        return false;
+    };
+    host.openURL = [&p](const std::string& url) { p.workspace->openURL(url, [](bool) {}); };
+    host.reportProblem = [&p](const std::string& status) { p.reporter->reportProblem(status); };
+    host.quit = [] { QApplication::quit(); };
+    return host;
+}
+
+void ApplicationHost::connect(AppDelegate& delegate) {
+    Parts& p = *parts_;
+    LorvoController& controller = delegate.controller();
+    controller.onKeyboardTypeChanged = [](std::uint32_t type) {
+        KeyboardPresentation::shared().keyboardTypeReported(type);
+    };
+    controller.onKeyboardSetChanged = [] { KeyboardPresentation::shared().keyboardsChanged(); };
+    if (p.evdev) controller.onSessionActiveChanged = [&p](bool active) { p.evdev->setSessionActive(active); };
+
+    // A later launch asks this one to quit over the channel (it then opens
+    // the database itself); a preview never takes part.
+    if (!p.preview()) {
+        if (const auto folder = InstanceChannel::defaultFolder()) {
+            if (auto channel = InstanceChannel::open(*folder)) {
+                p.channel = std::move(*channel);
+                p.channel->listen(p.scheduler, [](InstanceRequest request) {
+                    if (request == InstanceRequest::quit) QApplication::quit();
+                });
+            }
+        }
+    }
+}
+
+void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(appDisplayName()),
+                    QString::fromStdString(failure.messageText));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(QString::fromStdString(failure.informativeText));
+    box.addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+} // namespace lorvo

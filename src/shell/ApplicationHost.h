@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/ProblemReport.h"
+#include "shell/AppDelegate.h"
+#include "shell/LaunchOptions.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QApplication;
+
+namespace lorvo {
+
+// Everything the delegate runs over on this desktop, owned for the life of
+// the process. A normal launch gets the real services: the Qt main loop,
+// logind, the X11 desktop, the keyboards through evdev and one uinput virtual
+// keyboard, the autostart entry, the desktop's applications and its opener.
+// A preview launch keeps the keyboard, the login item and the system events
+// simulated (the controller is never started) and works on its own defaults
+// suite; its windows, clipboard and file panels are the desktop's. Main thread.
+class ApplicationHost {
+public:
+    ApplicationHost(QApplication& application, const LaunchOptions& options);
+    ~ApplicationHost();
+    ApplicationHost(const ApplicationHost&) = delete;
+    ApplicationHost& operator=(const ApplicationHost&) = delete;
+
+    // The delegate's host with the windows it is to build.
+    AppDelegateHost delegateHost(ShellWindowFactories windows);
+    // Connects what the controller reports outward (keyboard type, keyboards,
+    // the session) and serves the instance channel; once the delegate exists,
+    // before it finishes launching.
+    void connect(AppDelegate& delegate);
+
+    Scheduler& scheduler();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// Shows the alert of a store that cannot be opened, modally.
+void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure);
+
+} // namespace lorvo

@@ -1,0 +1,48 @@
+#include "shell/LaunchTimes.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <fstream>
+
+namespace lorvo {
+
+void LaunchTimes::mark(std::string_view name) const {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+    std::ofstream(file_, std::ios::app) << name << ' ' << now.count() << '\n';
+}
+
+namespace {
+
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(const LaunchTimes& times, QWidget& window) : QObject(&window), times_(times) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, [this] {
+                times_.mark("editorShown");
+                QApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    LaunchTimes times_;
+    bool done_ = false;
+};
+
+} // namespace
+
+void LaunchTimes::markFirstPaintAndQuit(QWidget& window) const {
+    window.installEventFilter(new FirstPaint(*this, window));
+}
+
+} // namespace lorvo

@@ -1,0 +1,215 @@
+#include "editor/LayerEditorView.h"
+#include "editor/LayerList.h"
+#include "editor/LayerNameField.h"
+#include "editor/LayersPage.h"
+#include "editor/RenameProfileSheet.h"
+
+#include "ui/kit/Controls.h"
+#include "ui/kit/KitTestSupport.h"
+#include "windows/WindowTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lorvo::testing {
+namespace {
+
+LayerMapping send(const std::string& key) { return LayerMapping::action(Action::sendKey(KeyBinding{key, {}})); }
+
+// Work: the Stacked preset's Move (three key mappings) and Select; Home: a base layer only.
+Profile work() {
+    Profile profile = triggeredProfile("Work");
+    profile.layers[1].mappings = {{"h", send("leftArrow")}, {"j", send("downArrow")}, {"k", send("upArrow")}};
+    return profile;
+}
+
+class EditorWidgetTest : public ::testing::Test {
+protected:
+    EditorWidgetTest() { fixture.selectLayer(1); }
+
+    LayerEditorView& show() {
+        view = std::make_unique<LayerEditorView>(fixture.model, keyboard, [this] { ++settingsOpened; });
+        view->resize(1180, 700);
+        view->show();
+        settle();
+        return *view;
+    }
+    static void settle() {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    }
+    template <typename T> std::vector<T*> all(const char* name) {
+        std::vector<T*> found;
+        for (T* child : view->findChildren<T*>(QString::fromUtf8(name)))
+            if (!child->property("_q_deleted").toBool() && child->parentWidget() && child->isVisibleTo(view.get()))
+                found.push_back(child);
+        return found;
+    }
+    template <typename T> T& one(const char* name) {
+        auto found = all<T>(name);
+        EXPECT_EQ(found.size(), 1u) << name;
+        return *found.at(0);
+    }
+    std::vector<std::string> profileNames() { return namesOf(fixture.controller.store.profiles()); }
+
+    QApplication& application = testApplication();
+    lorvo::test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
+    ModelFixture fixture{{work(), baseOnlyProfile("Home")}};
+    std::unique_ptr<LayerEditorView> view;
+    int settingsOpened = 0;
+};
+
+TEST_F(EditorWidgetTest, NewProfileTwiceMakesTwoNamedProfilesWithNoTriggeredLayers) {
+    show();
+    QTest::mouseClick(&one<SidebarAddRow>("newProfile"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(&one<SidebarAddRow>("newProfile"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Work", "Home", "New profile", "New profile 2"}));
+    const auto rows = all<SidebarRow>("profileRow");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3]->title(), "New profile 2");
+    EXPECT_TRUE(rows[3]->isSelected());
+    EXPECT_EQ(all<SidebarRow>("layerRow").size(), 1u) << "only its base layer";
+}
+
+TEST_F(EditorWidgetTest, RemovingALayerAsksFirstAndCancelKeepsIt) {
+    show();
+    const Layer move = fixture.current().layers[1];
+    LayerList& sidebar = *view->sidebar();
+    std::unique_ptr<QMenu> menu(sidebar.layerMenu(move));
+    ASSERT_EQ(menu->actions().size(), 3);
+    menu->actions().last()->trigger();
+    ASSERT_TRUE(sidebar.confirmation());
+    EXPECT_EQ(sidebar.confirmation()->text().toStdString(), "Remove “Move” and its 3 mappings?");
+    EXPECT_EQ(sidebar.confirmation()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(sidebar.pendingRemoval(), move);
+    sidebar.confirmation()->findChild<QPushButton*>("cancelButton")->click();
+    settle();
+    EXPECT_FALSE(sidebar.pendingRemoval());
+    EXPECT_EQ(fixture.current().layers.size(), 3u);
+
+    sidebar.requestRemoval(move);
+    sidebar.confirmation()->findChild<QPushButton*>("confirmButton")->click();
+    settle();
+    EXPECT_EQ(fixture.current().layers.size(), 2u);
+    EXPECT_EQ(all<SidebarRow>("layerRow").size(), 2u);
+}
+
+TEST_F(EditorWidgetTest, DeletingAProfileAsksAndCancelClearsTheRequest) {
+    show();
+    LayerList& sidebar = *view->sidebar();
+    const Profile home = fixture.controller.store.profiles()[1];
+    sidebar.requestDeletion(home);
+    EXPECT_EQ(sidebar.confirmation()->text().toStdString(), "Delete “Home”?");
+    EXPECT_EQ(sidebar.confirmation()->informativeText().toStdString(), "This deletes all of its layers and mappings.");
+    sidebar.confirmation()->findChild<QPushButton*>("cancelButton")->click();
+    settle();
+    EXPECT_FALSE(sidebar.deletingProfile());
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Work", "Home"}));
+}
+
+TEST_F(EditorWidgetTest, TheRenameSheetIgnoresBlanksAndTrimsTheName) {
+    show();
+    LayerList& sidebar = *view->sidebar();
+    sidebar.requestRename(fixture.controller.store.profiles()[1]);
+    RenameProfileSheet* sheet = sidebar.renameSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->field()->text().toStdString(), "Home");
+    sheet->field()->setText(QStringLiteral("   "));
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(sheet->isVisible()) << "blanks: the sheet stays";
+    EXPECT_TRUE(sidebar.renamingProfile());
+    sheet->field()->setText(QStringLiteral("  Cottage  "));
+    QTest::keyClick(sheet->field(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(profileNames(), (std::vector<std::string>{"Work", "Cottage"}));
+    EXPECT_FALSE(sidebar.renamingProfile());
+}
+
+TEST_F(EditorWidgetTest, TheLayerPageFollowsTheSelectedLayer) {
+    show();
+    LayerNameField& name = one<LayerNameField>("layerNameField");
+    QAction& deselect = *view->page()->deselectAction();
+    EXPECT_EQ(name.text(), "Move");
+    EXPECT_TRUE(name.isEditable());
+    EXPECT_FALSE(deselect.isEnabled()) << "nothing selected";
+    fixture.model.setSelectedKeys({"h"});
+    settle();
+    EXPECT_TRUE(deselect.isEnabled());
+    deselect.trigger();
+    EXPECT_TRUE(fixture.model.selectedKeys().empty());
+
+    fixture.selectLayer(0);
+    settle();
+    EXPECT_EQ(name.text(), "Base");
+    EXPECT_FALSE(name.isEditable());
+    name.beginEditing();
+    EXPECT_FALSE(name.isEditing()) << "the base layer's name is fixed";
+}
+
+TEST_F(EditorWidgetTest, ARenamedLayerIsOneUndoStep) {
+    show();
+    LayerNameField& name = one<LayerNameField>("layerNameField");
+    name.beginEditing();
+    QLineEdit* editor = name.findChild<QLineEdit*>("layerNameEditor");
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClicks(editor, "Arrows");
+    EXPECT_EQ(fixture.current().layers[1].name, "Move") << "nothing is saved while typing";
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fixture.current().layers[1].name, "Arrows");
+    EXPECT_EQ(fixture.model.edits().undoCount(), 1u);
+    EXPECT_EQ(fixture.model.edits().undoMenuItemTitle(), "Undo Edit Profile");
+}
+
+TEST_F(EditorWidgetTest, TheOneAlertShowsAndClearsTheErrorAsPlainText) {
+    show();
+    fixture.model.setErrorMessage("Lorvo could not save <b>“Nav”</b>.");
+    settle();
+    QMessageBox* alert = view->alert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text().toStdString(), "Could not complete that action");
+    EXPECT_EQ(alert->informativeText().toStdString(), "Lorvo could not save <b>“Nav”</b>.");
+    auto* message = alert->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    alert->findChild<QPushButton*>("alertOK")->click();
+    settle();
+    EXPECT_FALSE(fixture.model.errorMessage());
+    EXPECT_FALSE(view->alert());
+}
+
+TEST_F(EditorWidgetTest, TheHistoryPageStandsInForTheSidebarAndThePage) {
+    show();
+    EXPECT_FALSE(view->findChild<QWidget*>("historyButton")->isVisibleTo(view.get())) << "no history page: no History";
+    LayerEditorView::setHistoryPageFactory([](const LayerEditorView::HistoryPage& page) {
+        auto* widget = new QPushButton(QStringLiteral("History"));
+        widget->setObjectName(QStringLiteral("historyPage"));
+        QObject::connect(widget, &QPushButton::clicked, widget, page.close);
+        return widget;
+    });
+    show();
+    LayerEditorView::setHistoryPageFactory({});
+    QTest::mouseClick(&one<QWidget>("historyButton"), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(view->historyPage());
+    EXPECT_FALSE(view->findChild<QWidget*>("editorRow")->isVisible());
+    EXPECT_FALSE(fixture.model.isMappingEditorVisible());
+    static_cast<QPushButton*>(view->historyPage())->click();
+    settle();
+    EXPECT_FALSE(view->historyPage());
+    EXPECT_TRUE(view->findChild<QWidget*>("editorRow")->isVisible());
+    EXPECT_TRUE(fixture.model.isMappingEditorVisible());
+}
+
+} // namespace
+} // namespace lorvo::testing
