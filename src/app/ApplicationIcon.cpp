@@ -13,19 +13,26 @@ std::unique_ptr<ApplicationIconCache>& sharedCache() {
 std::shared_ptr<Image> ApplicationIconCache::cachedIcon(std::string_view bundleID,
                                                         const std::optional<std::filesystem::path>& url) {
     if (const auto found = icons_.find(bundleID); found != icons_.end()) return found->second;
+    if (const auto source = shipped_.find(bundleID); source != shipped_.end()) {
+        if (auto icon = source->second ? source->second() : nullptr) return keep(bundleID, std::move(icon));
+    }
     if (!workspace_) return nullptr;
     std::optional<std::filesystem::path> location = url;
     if (!location) location = workspace_->urlForApplication(bundleID);
     if (!location) return nullptr;
     std::shared_ptr<Image> icon = workspace_->icon(*location);
     if (!icon) return nullptr;
+    return keep(bundleID, std::move(icon));
+}
+
+std::shared_ptr<Image> ApplicationIconCache::keep(std::string_view bundleID, std::shared_ptr<Image> icon) {
     icon->setSize(iconSize);
     icons_.emplace(std::string(bundleID), icon);
     return icon;
 }
 
-void ApplicationIcon::install(std::shared_ptr<Workspace> workspace) {
-    sharedCache() = std::make_unique<ApplicationIconCache>(std::move(workspace));
+void ApplicationIcon::install(std::shared_ptr<Workspace> workspace, ApplicationIconCache::ShippedIcons shipped) {
+    sharedCache() = std::make_unique<ApplicationIconCache>(std::move(workspace), std::move(shipped));
 }
 
 std::shared_ptr<Image> ApplicationIcon::cachedIcon(std::string_view bundleID,

@@ -4,6 +4,7 @@
 #include "platform/Workspace.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +21,14 @@ class ApplicationIconCache {
 public:
     static constexpr Image::Size iconSize{32, 32};
 
-    explicit ApplicationIconCache(std::shared_ptr<Workspace> workspace) : workspace_(std::move(workspace)) {}
+    // An icon that comes with Lorvo, made when it is first asked for.
+    using IconSource = std::function<std::shared_ptr<Image>()>;
+    // Identifiers whose icon Lorvo ships, looked up before the workspace: on
+    // this desktop the Shortcuts are Lorvo's own, not an installed application.
+    using ShippedIcons = std::map<std::string, IconSource, std::less<>>;
+
+    explicit ApplicationIconCache(std::shared_ptr<Workspace> workspace, ShippedIcons shipped = {})
+        : workspace_(std::move(workspace)), shipped_(std::move(shipped)) {}
 
     // The icon of the application: from the cache, else from the workspace,
     // at `url` when one is given, else where the workspace finds the
@@ -29,7 +37,10 @@ public:
     std::size_t count() const { return icons_.size(); }
 
 private:
+    std::shared_ptr<Image> keep(std::string_view bundleID, std::shared_ptr<Image> icon);
+
     std::shared_ptr<Workspace> workspace_;
+    ShippedIcons shipped_;
     std::map<std::string, std::shared_ptr<Image>, std::less<>> icons_;
 };
 
@@ -37,7 +48,7 @@ private:
 class ApplicationIcon {
 public:
     // Set up once at start over the session's workspace; until then there are no icons.
-    static void install(std::shared_ptr<Workspace> workspace);
+    static void install(std::shared_ptr<Workspace> workspace, ApplicationIconCache::ShippedIcons shipped = {});
     static std::shared_ptr<Image> cachedIcon(std::string_view bundleID,
                                              const std::optional<std::filesystem::path>& url = std::nullopt);
 };

@@ -69,10 +69,9 @@ std::optional<PickableApplication> PickableApplication::make(const fs::path& url
         id = desktopFileID(folder, url);
         if (id) break;
     }
-    if (!id) {
-        if (!url.filename().string().ends_with(".desktop")) return std::nullopt;
-        id = fileStem(url);
-    }
+    // Outside the folders an id would name whatever entry of that name is
+    // installed, not this file: the workspace could open something else.
+    if (!id) return std::nullopt;
     const auto entry = readDesktopFile(url);
     if (!entry) return std::nullopt;
     return make(std::move(*id), url, *entry, environment);

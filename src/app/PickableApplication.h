@@ -42,8 +42,9 @@ struct PickableApplication {
     // Reads the desktop file at `url` into a record, or refuses it: not an
     // application, Lorvo's own, hidden from menus (NoDisplay) or deleted
     // (Hidden), not shown in this desktop, a "TryExec" program that is missing,
-    // or no command that can be run. The identifier is the file's id below the
-    // first of the folders that holds it, else its file name. Any thread.
+    // or no command that can be run, or a file outside the applications
+    // folders. The identifier is the file's id below the first of the folders
+    // that holds it. Any thread.
     static std::optional<PickableApplication> make(const std::filesystem::path& url, const Environment& environment);
     // The same over an entry already read, under a known identifier.
     static std::optional<PickableApplication> make(std::string id, const std::filesystem::path& url,

@@ -135,7 +135,8 @@ std::vector<fs::path> applicationFolders(const char* dataHome, const char* home,
 
 std::optional<std::string> desktopFileID(const fs::path& folder, const fs::path& file) {
     if (!hasDesktopExtension(file)) return std::nullopt;
-    const fs::path relative = file.lexically_relative(folder);
+    // Normal first: "sub/../../x.desktop" only seems to be below the folder.
+    const fs::path relative = file.lexically_normal().lexically_relative(folder.lexically_normal());
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..") return std::nullopt;
     std::string id = relative.string();
     id.resize(id.size() - extension.size());

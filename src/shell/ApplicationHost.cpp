@@ -1,8 +1,10 @@
 #include "shell/ApplicationHost.h"
 
+#include "actions/ShippedIcons.h"
 #include "app/ApplicationIcon.h"
 #include "app/BackgroundWork.h"
 #include "app/BundleInfo.h"
+#include "app/ControllerProfileSync.h"
 #include "app/MacActionRunner.h"
 #include "app/ProfileStoreOpening.h"
 #include "engine/TrackpadContacts.h"
@@ -147,7 +149,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
                           std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
     }
 
-    ApplicationIcon::install(p.workspace);
+    // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
+    ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
 
     ProblemEnvironment environment{BundleInfo::main(), [] { return SystemDescription::operatingSystemVersion(); },
@@ -194,6 +197,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
         services.log = p.log;
         services.preferences = std::move(preferences);
         services.profileStore = std::move(store);
+        // Over the preview's store: unavailable sync.
+        services.sync = makeProfileSync(p.scheduler, services.profileStore, p.log);
         services.tools = p.tools;
         services.trackpad = p.trackpad.get();
         services.systemEvents = p.systemEvents;

@@ -126,7 +126,7 @@ private:
     bool stopped_ = false;
     std::optional<std::string> firstAccount_;
     // Ends the transport's own waits (the account, may-send) once it is stopped.
-    CancellationSource cancellation_;
+    TaskCancellationSource cancellation_;
 };
 
 } // namespace lorvo

@@ -86,7 +86,7 @@ private:
     std::shared_ptr<RecordServer> database_;
     std::weak_ptr<RecordSyncEngineDelegate> delegate_;
     RecordSyncEngineState state_;
-    CancellationSource cancellation_;
+    TaskCancellationSource cancellation_;
     TimerHandle notices_;
     bool cancelled_ = false;
     bool busy_ = false;

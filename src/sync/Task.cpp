@@ -52,7 +52,7 @@ Task<void> sleepFor(Scheduler& scheduler, Duration delay) {
     co_await std::move(future).cancellable();
 }
 
-void CancellationSource::cancel() const {
+void TaskCancellationSource::cancel() const {
     shared_->cancelled = true;
     auto waits = std::move(shared_->waits);
     shared_->waits.clear();

@@ -26,7 +26,7 @@
 //   gives the lambda a bitwise copy, so a string or a shared pointer is freed
 //   twice. Make such a lambda in a plain function and pass what it gives back.
 // - An object that stops its own work (a transport, an engine) guards its
-//   waits with a `CancellationSource`: once cancelled, every guarded wait
+//   waits with a `TaskCancellationSource`: once cancelled, every guarded wait
 //   resumes with `CancellationError`, so its tasks finish soon and let go.
 // - Everything here is for the main thread; only `Completion::resolve` and
 //   `Completion::fail` may be called from another thread (as `inBackground`
@@ -315,7 +315,7 @@ public:
         return link_->cell->settled;
     }
 
-    // Settles without keeping the future's waiter alive (see CancellationSource).
+    // Settles without keeping the future's waiter alive (see TaskCancellationSource).
     std::weak_ptr<task_detail::Link<T>> weak() const { return link_; }
 
 private:
@@ -401,13 +401,15 @@ Future<std::invoke_result_t<Work&>> inBackground(Scheduler& scheduler, SerialQue
     return std::move(future);
 }
 
-// Ends the waits it guards: once `cancel` is called, every guarded wait
+// Ends the waits it guards (named apart from the application core's
+// CancellationSource, which both end up in one program with): once `cancel` is called, every guarded wait
 // resumes with CancellationError and later ones fail at once. The owner of
 // long-lived work (an engine, a transport) keeps one and cancels it when it
 // stops, so none of its tasks waits on for an answer nobody needs.
-class CancellationSource {
+class TaskCancellationSource {
 public:
-    explicit CancellationSource(Scheduler& scheduler) : scheduler_(&scheduler), shared_(std::make_shared<Shared>()) {}
+    explicit TaskCancellationSource(Scheduler& scheduler)
+        : scheduler_(&scheduler), shared_(std::make_shared<Shared>()) {}
 
     bool isCancelled() const { return shared_->cancelled; }
     void cancel() const;

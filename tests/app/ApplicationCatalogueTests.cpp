@@ -128,10 +128,14 @@ TEST(PickableApplication, TheIdentifierIsTheDesktopFileIDBelowItsFolder) {
     const fs::path nested = folders.install(folders.system(), "kde/konsole.desktop", "Name=Konsole\nExec=present\n");
     EXPECT_EQ(PickableApplication::make(nested, folders.environment),
               (PickableApplication{"kde-konsole", "Konsole", nested}));
-    // Outside every applications folder (a running program's own entry), the file name.
+    // Outside every applications folder there is no id: the file's name would
+    // stand for whatever installed entry has it. A path that only seems to be
+    // inside one, through "..", is outside.
     const fs::path outside =
         folders.scratch.write("elsewhere/org.example.Tool.desktop", entry("Name=Tool\nExec=present\n"));
-    EXPECT_EQ(PickableApplication::make(outside, folders.environment)->id, "org.example.Tool");
+    EXPECT_FALSE(PickableApplication::make(outside, folders.environment));
+    EXPECT_FALSE(PickableApplication::make(folders.system() / "sub/../../../elsewhere/org.example.Tool.desktop",
+                                           folders.environment));
     const fs::path notDesktop = folders.scratch.write("elsewhere/tool.txt", entry("Name=Tool\nExec=present\n"));
     EXPECT_FALSE(PickableApplication::make(notDesktop, folders.environment));
 }

@@ -46,6 +46,33 @@ TEST(ApplicationIconCache, KeepsNoFailureSoALaterLookupTriesAgain) {
     EXPECT_EQ(workspace->lookups, (std::vector<std::string>{"org.example.Zed", "org.example.Zed", "org.example.Zed"}));
 }
 
+TEST(ApplicationIconCache, TakesAShippedIconBeforeTheWorkspaceAndMakesItOnce) {
+    auto workspace = std::make_shared<RecordingWorkspace>();
+    // An installed entry of that identifier does not hide the shipped icon.
+    workspace->applications["com.apple.shortcuts"] = "/apps/shortcuts.desktop";
+    workspace->icons["/apps/shortcuts.desktop"] = "installed";
+    int made = 0;
+    bool fails = true;
+    ApplicationIconCache cache(workspace, {{"com.apple.shortcuts", [&]() -> std::shared_ptr<Image> {
+                                                ++made;
+                                                if (fails) return nullptr;
+                                                return std::make_shared<SimImage>("shipped");
+                                            }}});
+    // A shipped file that cannot be read: the workspace's, not kept either.
+    EXPECT_STREQ(name(cache.cachedIcon("com.apple.shortcuts", std::nullopt)), "installed");
+    EXPECT_EQ(cache.count(), 1u);
+    ApplicationIconCache fresh(workspace, {{"com.apple.shortcuts", [&]() -> std::shared_ptr<Image> {
+                                                ++made;
+                                                return std::make_shared<SimImage>("shipped");
+                                            }}});
+    const auto icon = fresh.cachedIcon("com.apple.shortcuts", std::nullopt);
+    EXPECT_STREQ(name(icon), "shipped");
+    EXPECT_EQ(icon->size(), (Image::Size{32, 32}));
+    EXPECT_EQ(fresh.cachedIcon("com.apple.shortcuts", "/apps/shortcuts.desktop"), icon);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(workspace->lookups, (std::vector<std::string>{"com.apple.shortcuts"}));
+}
+
 TEST(ApplicationIcon, TheProcessWideCacheHasNoIconsUntilItIsInstalled) {
     EXPECT_EQ(ApplicationIcon::cachedIcon("org.example.Mail"), nullptr);
     auto workspace = std::make_shared<RecordingWorkspace>();

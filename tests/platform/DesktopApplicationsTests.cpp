@@ -41,6 +41,11 @@ TEST(DesktopApplications, DesktopFileIDIsThePathBelowTheFolderWithDashes) {
     EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/applications/kde/konsole.desktop"), "kde-konsole");
     EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/other/x.desktop"), std::nullopt);
     EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/applications/x.DESKTOP"), std::nullopt);
+    // ".." is read as the path it names, wherever it stands.
+    EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/applications/kde/../../other/x.desktop"),
+              std::nullopt);
+    EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/applications/kde/../konsole.desktop"), "konsole");
+    EXPECT_EQ(desktopFileID("/usr/share/applications/", "/usr/share/applications/konsole.desktop"), "konsole");
 }
 
 TEST(DesktopApplications, ScanKeepsTheHiddenAndLinkRules) {

@@ -128,7 +128,7 @@ std::function<bool()> afterTasks(int count) {
     return [count, ran = -1]() mutable { return ++ran == count; };
 }
 
-Task<void> guardedWait(CancellationSource source, Task<int> work, std::shared_ptr<bool> cancelled) {
+Task<void> guardedWait(TaskCancellationSource source, Task<int> work, std::shared_ptr<bool> cancelled) {
     try {
         co_await source.guard(std::move(work));
     } catch (const CancellationError&) {
@@ -142,7 +142,7 @@ TEST(BackgroundTask, ACancelledWaitEndsAtOnceAndTheWorkersLateAnswerGoesNowhere)
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    CancellationSource source(loop);
+    TaskCancellationSource source(loop);
     auto cancelled = std::make_shared<bool>(false);
     const TaskHandle handle = spawn(loop, guardedWait(source,
                                                       awaiting(inBackground(loop, *queue,

@@ -48,6 +48,8 @@ public:
     void release() {
         if (auto held = std::exchange(held_, std::nullopt)) held->resolve();
     }
+    // Lets go of the held call without answering, as a lost server answer does.
+    void abandon() { held_.reset(); }
     // Reports an event as the transport would between its calls.
     Task<void> report(CloudProfileEvent event) { return event_(std::move(event)); }
 
@@ -84,7 +86,7 @@ private:
     }
     static Task<void> hold(std::shared_ptr<ScriptedTransport> self) {
         auto [future, completion] = makeCompletion<void>(*self->scheduler_);
-        self->held_ = completion;
+        self->held_ = std::move(completion);
         co_await std::move(future);
     }
     static Task<void> fetchTask(std::shared_ptr<ScriptedTransport> self) {

@@ -3,6 +3,8 @@
 // conflicts.
 #include "ControllerTestSupport.h"
 
+#include "storage/FaultyFileSystem.h"
+
 #include "storage/ProfileSyncError.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,26 @@ TEST(ProfileSyncController, RefreshDerivesTheStatusFromTheStoredState) {
     EXPECT_EQ(h.controller().message(), ProfileSyncController::quarantinedText);
 }
 
+TEST(ProfileSyncController, PublishesConflictsInTheOrderOfTheirIdsText) {
+    Harness h;
+    h.machine.enable();
+    ProfileSyncState next = h.machine.state();
+    for (const char* text : {"AAAAAAAA-0000-4000-8000-00000000000B", "AAAAAAAA-0000-4000-8000-000000000009",
+                             "AAAAAAAA-0000-4000-8000-00000000000A"}) {
+        SyncedProfile remote = h.remoteEdit(0, "Remote");
+        remote.id = *UUID::parse(text);
+        remote.profile->id = remote.id;
+        next.conflicts.emplace(remote.id, ProfileSyncConflict{remote});
+    }
+    h.machine.store->commit(next);
+    std::vector<std::string> order;
+    for (const ProfileSyncConflict& conflict : h.controller().conflicts()) order.push_back(conflict.id().uuidString());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"AAAAAAAA-0000-4000-8000-000000000009", "AAAAAAAA-0000-4000-8000-00000000000A",
+                                        "AAAAAAAA-0000-4000-8000-00000000000B"}));
+    EXPECT_EQ(h.controller().status(), Status::attention);
+}
+
 TEST(ProfileSyncController, SendsALocalEditOneSecondLaterInOneSession) {
     Harness h;
     h.machine.enable();
@@ -260,6 +282,23 @@ TEST(ProfileSyncController, StopDropsWhatTheAbandonedSessionAndTransportReport) 
     EXPECT_EQ(h.machine.profile(0).name, before);
     EXPECT_FALSE(h.controller().isConnectionBlocked());
     EXPECT_EQ(h.controller().message(), std::nullopt);
+}
+
+TEST(ProfileSyncController, WorkThatWillNeverBeResumedDoesNotHoldSyncUp) {
+    Harness h;
+    h.machine.enable();
+    h.script = [](ScriptedTransport& transport) { transport.holdFetch = true; };
+    h.controller().start();
+    h.scheduler.runUntilIdle();
+    ASSERT_TRUE(h.last().isHolding());
+    EXPECT_TRUE(h.controller().isBusy());
+
+    h.last().holdFetch = false;
+    h.last().abandon();
+    EXPECT_FALSE(h.controller().isBusy());
+    h.controller().syncNow();
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.controller().status(), Status::current);
 }
 
 TEST(ProfileSyncController, HandlesEveryEventOfTheCurrentTransport) {
@@ -450,6 +489,20 @@ struct ConflictHarness : Harness {
     }
 };
 
+TEST(ProfileSyncController, APendingRecordWithAnOpenConflictIsNotSent) {
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    h.last().holdFetch = false;
+    h.machine.rename(0, "Sendable");
+    h.scheduler.advance(1s);
+    ASSERT_EQ(h.last().sent.size(), 1u);
+    ASSERT_EQ(h.last().sent[0].size(), 1u);
+    EXPECT_EQ(h.last().sent[0][0].profile->name, "Sendable");
+    EXPECT_TRUE(h.machine.state().pending.contains(conflict.id()));
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_FALSE(h.controller().isBusy());
+}
+
 TEST(ProfileSyncController, ResolvesOnlyWhileSyncIsOnAndTheKeyboardIsIdle) {
     ConflictHarness h;
     const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
@@ -547,6 +600,40 @@ TEST(ProfileSyncController, ALocalVersionWithGesturesKeptOverAPlainRecordGetsThe
     h.scheduler.runUntilIdle();
     h.controller().resolve(h.machine.state().conflicts.at(remote.id), true);
     EXPECT_EQ(h.machine.state().pending.at(remote.id).schema, SyncedProfile::gestureSchema);
+}
+
+// ---- Storage failures
+
+TEST(ProfileSyncController, AFailedCommitKeepsTheStoredStateAndNeedsAttention) {
+    // Made first, so that the store's database goes through it.
+    testing::FaultyFileSystem faults;
+    ConflictHarness h;
+    const ProfileSyncConflict conflict = h.makeConflict(1, "Remote");
+    const ProfileSyncState before = h.machine.state();
+    const std::string storageText = ProfileSyncError::storageUnavailable().what();
+
+    faults.setDiskFull(true);
+    h.controller().resolve(conflict, false);
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), storageText);
+    EXPECT_EQ(h.machine.state(), before);
+
+    h.controller().turnOff();
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), storageText);
+    EXPECT_TRUE(h.machine.state().enabled);
+
+    // A received record that cannot be stored fails its event: blocked, the transport dropped.
+    h.controller().syncNow();
+    h.scheduler.runUntilIdle();
+    ASSERT_TRUE(h.controller().hasTransport());
+    (void)testing::launch(h.scheduler, h.last().report(CloudProfileEvent::received(
+                                           {ScriptedTransport::record(h.remoteEdit(0, "Unstored"))})));
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.machine.state(), before);
+    EXPECT_TRUE(h.controller().isConnectionBlocked());
+    EXPECT_FALSE(h.controller().hasTransport());
+    faults.setDiskFull(false);
 }
 
 } // namespace

@@ -152,7 +152,7 @@ Task<int> slowAnswer(Future<int> future) { co_return co_await std::move(future);
 
 TEST(Task, CancellingASourceEndsItsGuardedWaitsAndRefusesLaterOnes) {
     ManualScheduler scheduler;
-    CancellationSource source(scheduler);
+    TaskCancellationSource source(scheduler);
     auto [future, completion] = makeCompletion<int>(scheduler);
     const auto guarded = launch(scheduler, source.guard(slowAnswer(std::move(future))));
     scheduler.runUntilIdle();
@@ -172,7 +172,7 @@ TEST(Task, CancellingASourceEndsItsGuardedWaitsAndRefusesLaterOnes) {
 
 TEST(Task, GuardedWorkThatFinishesFirstPassesItsResult) {
     ManualScheduler scheduler;
-    CancellationSource source(scheduler);
+    TaskCancellationSource source(scheduler);
     EXPECT_EQ(complete(scheduler, source.guard(doubled(4))), 8);
     const auto failed = runTask(scheduler, source.guard(failing()));
     EXPECT_EQ(failed.errorText(), "broken");

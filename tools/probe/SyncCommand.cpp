@@ -151,7 +151,7 @@ private:
 
     static Task<void> hold(std::shared_ptr<StandInTransport> self) {
         auto [future, completion] = makeCompletion<void>(*self->stage_->scheduler);
-        self->stage_->held = completion;
+        self->stage_->held = std::move(completion);
         co_await std::move(future);
         // Released, but a transport stopped meanwhile answers as a stopped one.
         if (self->stopped_) throw CancellationError();
