@@ -80,7 +80,6 @@ void repaintElevatedKeyboardView(benchmark::State& state) {
     Presentation fixture;
     KeyboardLayoutView view(fixture.presentation, selectLayer(fixture.presentation));
     view.resize(796, view.heightForWidth(796));
-    view.show();
     QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     view.render(&image);
@@ -90,6 +89,7 @@ void repaintElevatedKeyboardView(benchmark::State& state) {
         view.render(&image);
     }
     state.counters["layoutsMade"] = static_cast<double>(view.layoutsMade() - before);
+    state.counters["boardWidth"] = view.layout().width;
 }
 BENCHMARK(repaintElevatedKeyboardView)->Unit(benchmark::kMillisecond);
 

@@ -173,6 +173,7 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
 ApplicationHost::~ApplicationHost() = default;
 
 Scheduler& ApplicationHost::scheduler() { return parts_->scheduler; }
+Workspace& ApplicationHost::workspace() { return *parts_->workspace; }
 
 AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     Parts& p = *parts_;

@@ -34,6 +34,8 @@ public:
     void connect(AppDelegate& delegate);
 
     Scheduler& scheduler();
+    // The desktop's applications, files and links (recorded in a preview).
+    Workspace& workspace();
 
 private:
     struct Parts;

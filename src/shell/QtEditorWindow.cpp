@@ -66,12 +66,6 @@ void QtEditorWindow::setFloating(bool floating) {
 
 bool QtEditorWindow::isVisible() const { return window_->isVisible(); }
 
-QWidget* makeEmptyEditorContent(AppModel&, std::function<void()>) {
-    auto* content = new QWidget;
-    content->setObjectName("editorContent");
-    return content;
-}
-
 void installMainMenuBuilder(std::function<const std::vector<Menu>&()> menus, DelegateCommands commands) {
     EditorWindow::setMainMenuBuilder([menus = std::move(menus), commands = std::move(commands)](EditorWindow& window,
                                                                                                 QMenuBar& bar) {

@@ -40,10 +40,6 @@ private:
     std::unique_ptr<EditorTopWindow> window_;
 };
 
-// The editor's content until the editor itself is part of the build: the
-// window's background, nothing else.
-QWidget* makeEmptyEditorContent(AppModel& model, std::function<void()> openSettings);
-
 // Every window of the shared class gets the main menu around its own Edit menu.
 void installMainMenuBuilder(std::function<const std::vector<Menu>&()> menus, DelegateCommands commands);
 

@@ -1,5 +1,6 @@
 #include "shell/ShellWindowFactories.h"
 
+#include "editor/LayerEditorView.h"
 #include "shell/QtEditorWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "windows/LayerStatusController.h"
@@ -23,11 +24,15 @@ private:
 } // namespace
 
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
-                                              DelegateCommands commands) {
+                                              DelegateCommands commands, Workspace& workspace) {
     ShellWindowFactories factories;
     installMainMenuBuilder(std::move(menus), std::move(commands));
+    // The history page (src/history) is not linked in yet: it and the editor
+    // both define lorvo::fillBackground, so the sidebar offers no history.
+    (void)workspace;
     factories.editor = [](AppModel& model, std::function<void()> openSettings) {
-        return std::make_unique<QtEditorWindow>(model, makeEmptyEditorContent(model, std::move(openSettings)));
+        return std::make_unique<QtEditorWindow>(
+            model, new LayerEditorView(model, KeyboardPresentation::shared(), std::move(openSettings)));
     };
     factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
     return factories;

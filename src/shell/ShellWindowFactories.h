@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Workspace.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ShellWindows.h"
 
@@ -10,7 +11,8 @@ namespace lorvo {
 
 // The windows of this build, each handed the main menu's tables and the
 // delegate's commands. Windows that are not part of the build yet have no factory.
+// `workspace` (which outlives the windows) opens the history page's help link.
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
-                                              DelegateCommands commands);
+                                              DelegateCommands commands, Workspace& workspace);
 
 } // namespace lorvo

@@ -6,6 +6,7 @@
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/TooltipWidgets.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +188,9 @@ KeyboardLayoutView::KeyboardLayoutView(KeyboardPresentation& keyboard, Inputs in
     relayout();
 }
 
-KeyboardLayoutView::~KeyboardLayoutView() = default;
+KeyboardLayoutView::~KeyboardLayoutView() {
+    if (auto* controller = Tooltips::existingController(); controller && shownTooltip_) controller->hide(shownTooltip_);
+}
 
 void KeyboardLayoutView::setInputs(Inputs inputs) {
     const bool resized = inputs.width != inputs_.width;
@@ -254,6 +256,8 @@ bool KeyboardLayoutView::relayout() {
     shadow_ = {};
     pressed_.reset();
     hovered_.reset();
+    showTooltip(std::nullopt);
+    tooltipReferences_.clear();
     // The focused key keeps its focus across a change of size or shape when the new board has it.
     focused_.reset();
     if (focusedName) focused_ = layout_.cellNamed(*focusedName);
@@ -323,7 +327,25 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
         alpha.end();
         shadow_.setDevicePixelRatio(density);
     }
-    painter.drawImage(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), shadow_);
+    // The deck is opaque, so only the shadow's rim around it is drawn: the
+    // image's middle lies under the deck and would cost a blend per pixel.
+    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
+    const double corner = 2 * layout_.cornerRadius;
+    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
+    if (hidden.isEmpty()) {
+        painter.drawImage(whole.topLeft(), shadow_);
+        return;
+    }
+    const QRectF parts[] = {
+        {whole.left(), whole.top(), whole.width(), hidden.top() - whole.top()},
+        {whole.left(), hidden.bottom(), whole.width(), whole.bottom() - hidden.bottom()},
+        {whole.left(), hidden.top(), hidden.left() - whole.left(), hidden.height()},
+        {hidden.right(), hidden.top(), whole.right() - hidden.right(), hidden.height()},
+    };
+    for (const QRectF& part : parts) {
+        const QRectF source = part.translated(-whole.topLeft());
+        painter.drawImage(part, shadow_, QRectF(source.topLeft() * density, source.size() * density));
+    }
 }
 
 void KeyboardLayoutView::paintEvent(QPaintEvent*) {
@@ -366,28 +388,42 @@ void KeyboardLayoutView::paintEvent(QPaintEvent*) {
 }
 
 bool KeyboardLayoutView::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        const auto index = cellAt(help->pos());
-        if (onHelp) return true; // the hover tracking already told it
-        if (!index || cells_[*index].help.empty()) {
-            QToolTip::hideText();
-            event->ignore();
-            return true;
-        }
-        // The standard tooltip reads tags; escaped, the help shows as the plain text it is.
-        const QString text =
-            "<p style='white-space:pre'>" + QString::fromStdString(cells_[*index].help).toHtmlEscaped() + "</p>";
-        QToolTip::showText(help->globalPos(), text, this, cellFrame(*index).toAlignedRect());
-        return true;
+    switch (event->type()) {
+    // The kit's tooltip stands in for the desktop's own.
+    case QEvent::ToolTip: return true;
+    case QEvent::Hide: showTooltip(std::nullopt); break;
+    default: break;
     }
     return QWidget::event(event);
+}
+
+void KeyboardLayoutView::showTooltip(std::optional<std::size_t> index) {
+    auto* controller = index ? &Tooltips::controller() : Tooltips::existingController();
+    if (shownTooltip_ && controller) controller->hide(shownTooltip_);
+    shownTooltip_.reset();
+    if (!index || cells_[*index].help.empty()) return;
+    if (!tooltipAnchor_) {
+        tooltipAnchor_ = new QWidget(this);
+        tooltipAnchor_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tooltipAnchor_->setFocusPolicy(Qt::NoFocus);
+        tooltipAnchorHandle_ = std::make_shared<WidgetTooltipAnchor>(*tooltipAnchor_);
+    }
+    tooltipAnchor_->setGeometry(cellFrame(*index).toAlignedRect());
+    tooltipAnchor_->show();
+    if (tooltipReferences_.size() != cells_.size()) tooltipReferences_.assign(cells_.size(), nullptr);
+    auto& reference = tooltipReferences_[*index];
+    if (!reference) {
+        reference = std::make_shared<TooltipReference>();
+        reference->view = tooltipAnchorHandle_;
+    }
+    shownTooltip_ = reference;
+    controller->show(cells_[*index].help, reference);
 }
 
 void KeyboardLayoutView::setHovered(std::optional<std::size_t> index) {
     if (index == hovered_) return;
     hovered_ = index;
-    if (!onHelp) return;
+    if (!onHelp) return showTooltip(index);
     if (!index || cells_[*index].help.empty()) return onHelp(std::nullopt);
     onHelp(KeyHelp{layout_.cells[*index].key.name.value_or(""), globalCellFrame(*index),
                    QString::fromStdString(cells_[*index].help)});

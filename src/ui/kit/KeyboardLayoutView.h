@@ -5,6 +5,7 @@
 #include "ui/kit/BoardLayout.h"
 #include "ui/kit/KeyCell.h"
 #include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/Tooltip.h"
 
 #include <QImage>
 #include <QRect>
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,8 +64,8 @@ public:
     const Inputs& inputs() const { return inputs_; }
     void setInputs(Inputs inputs);
 
-    // Shows a key's help (or, with none, hides it). Without one the view uses
-    // the standard tooltip.
+    // Shows a key's help (or, with none, hides it). Without one the view
+    // shows it in the kit's tooltip, the key standing as its anchor.
     std::function<void(const std::optional<KeyHelp>&)> onHelp;
 
     const BoardLayout& layout() const { return layout_; }
@@ -118,6 +120,7 @@ private:
     std::optional<std::size_t> nextButton(std::optional<std::size_t> from, bool forward) const;
     void announceFocus();
     void paintShadow(QPainter& painter, const QRectF& board);
+    void showTooltip(std::optional<std::size_t> index);
 
     KeyboardPresentation& keyboard_;
     KeyboardPresentation::Observation observation_;
@@ -131,6 +134,13 @@ private:
     std::optional<std::size_t> hovered_;
     bool showsFocusRing_ = false;
     QImage shadow_; // the elevated board's shadow, made once per board size
+    // The kit's tooltip anchors on a widget: this one, transparent to the
+    // pointer, is moved over the key the pointer rests on. Each key has its
+    // own reference, so that moving between keys behaves as between views.
+    QWidget* tooltipAnchor_ = nullptr;
+    std::shared_ptr<TooltipAnchor> tooltipAnchorHandle_;
+    std::vector<std::shared_ptr<TooltipReference>> tooltipReferences_;
+    std::shared_ptr<TooltipReference> shownTooltip_;
 };
 
 } // namespace lorvo

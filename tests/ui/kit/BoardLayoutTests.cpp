@@ -1,9 +1,12 @@
+#include "AllocationCounter.h"
 #include "ui/kit/BoardLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace lorvo {
 namespace {
@@ -111,6 +114,35 @@ TEST(BoardLayoutTests, HitTestingFindsKeysAndNothingBetweenThem) {
     EXPECT_EQ(layout.cellAt({(a.frame.right() + s.frame.left()) / 2, a.frame.y + a.frame.height / 2}), std::nullopt);
     EXPECT_EQ(layout.cellAt({a.frame.x + 0.2, a.frame.y + 0.2}), std::nullopt); // the rounded corner
     EXPECT_EQ(layout.cellAt({1, 1}), std::nullopt);                             // the panel's padding
+}
+
+// The kept outlines answer as the keys' paths do, for every shape, and a hit
+// test allocates nothing (it runs on every pointer move).
+TEST(BoardLayoutTests, HitTestsFollowTheKeptOutlinesWithoutAllocating) {
+    for (Shape shape : {Shape::ansi, Shape::iso, Shape::jis}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        const auto layout = BoardLayout::make(760, shape);
+        std::vector<KitPoint> points;
+        for (double y = -3; y < layout.height + 3; y += 2.9)
+            for (double x = -3; x < layout.width + 3; x += 3.1) points.push_back({x, y});
+        std::vector<std::optional<std::size_t>> found(points.size());
+        {
+            testing::AllocationCounter counter;
+            for (std::size_t i = 0; i < points.size(); ++i) found[i] = layout.cellAt(points[i]);
+            EXPECT_EQ(counter.count(), 0u);
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            std::optional<std::size_t> expected;
+            for (std::size_t c = 0; c < layout.cells.size() && !expected; ++c) {
+                const KitRect& f = layout.cells[c].frame;
+                const KitPoint p = points[i];
+                const bool near =
+                    p.x >= f.left() - 1 && p.x <= f.right() + 1 && p.y >= f.top() - 1 && p.y <= f.bottom() + 1;
+                if (near && layout.cells[c].hitShape.contains(p)) expected = c;
+            }
+            ASSERT_EQ(found[i], expected) << points[i].x << ", " << points[i].y;
+        }
+    }
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 #include "editing/EditingTestSupport.h"
 
 #include "editing/AppModel.h"
+#include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimFilePanels.h"
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/TooltipWidgets.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -253,6 +255,37 @@ TEST_F(KeyboardLayoutViewTest, HelpFollowsThePointerOnlyOnAnInteractiveBoard) {
             for (const auto& text : texts) EXPECT_EQ(text, "-");
         }
     }
+}
+
+// Without a hook of its own the view shows the help in the kit's tooltip, next to the key.
+TEST_F(KeyboardLayoutViewTest, TheKitsTooltipShowsAKeysHelpBesideIt) {
+    ManualScheduler clock;
+    Tooltips::install(clock);
+    {
+        auto view = shown(interactive());
+        QTest::mouseMove(view.get(), centreOf(*view, "j"));
+        clock.advance(TooltipMetrics::showDelay);
+        TooltipPanel& panel = Tooltips::panel();
+        ASSERT_TRUE(panel.isOrderedIn());
+        EXPECT_EQ(panel.shownTitle().toStdString(), "Inherited from an earlier layer. Click to override");
+        const QRect key = view->globalCellFrame(*view->layout().cellNamed("j"));
+        EXPECT_NEAR(panel.bubbleFrame().center().x(), key.center().x(), 1.0);
+        // To another key: the first bubble goes at once, the next comes after the delay.
+        QTest::mouseMove(view.get(), centreOf(*view, "capsLock"));
+        EXPECT_FALSE(panel.isOrderedIn());
+        clock.advance(TooltipMetrics::showDelay);
+        EXPECT_EQ(panel.shownTitle().toStdString(), "Caps Lock activates this layer");
+        // Off the keys, and away with the view: no bubble stays behind.
+        QTest::mouseMove(view.get(), view->boardRect().topLeft().toPoint() + QPoint(2, 2));
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_FALSE(panel.isOrderedIn());
+        QTest::mouseMove(view.get(), centreOf(*view, "h"));
+        clock.advance(TooltipMetrics::showDelay);
+        EXPECT_TRUE(panel.isOrderedIn());
+    }
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(Tooltips::panel().isOrderedIn());
+    Tooltips::uninstall();
 }
 
 TEST_F(KeyboardLayoutViewTest, EveryKeyIsAnAccessibleChildWithItsLabelsAndValue) {
