@@ -82,8 +82,8 @@ bool OverlaySurface::desktopComposites() {
 }
 
 OverlaySize OverlaySurface::fittingSize() const {
-    const QSize size = layout()->sizeHint();
-    return {double(size.width()), double(size.height())};
+    const QSize size = content_->sizeHint();
+    return {size.width() + 2 * inset_, size.height() + 2 * inset_};
 }
 
 OverlayRect OverlaySurface::frame() const { return rectOf(geometry()); }

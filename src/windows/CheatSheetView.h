@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Subscription.h"
+#include "windows/CheatSheetContent.h"
+#include "windows/CheatSheetController.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace lorvo {
+
+// The cheat sheet's content: the shown layer's trigger, name and count of
+// mapped keys, the keyboard with its legends, its swipes when it has any, and
+// what the other keys do. Redrawn from the model on every change it announces.
+class CheatSheetView : public QWidget {
+public:
+    CheatSheetView(AppModel& model, CheatSheetRequest request, QWidget* parent = nullptr);
+
+    void refresh();
+    const CheatSheetContent& content() const { return content_; }
+
+private:
+    class Header;
+    class Trackpad;
+
+    AppModel& model_;
+    CheatSheetRequest request_;
+    CheatSheetContent content_;
+    Header* header_;
+    QWidget* keyboard_;
+    Trackpad* trackpad_;
+    QWidget* legend_;
+    QLabel* legendDetail_;
+    Subscription modelChanges_;
+};
+
+// The panels the cheat-sheet controller shows, as frameless overlay windows.
+CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model);
+
+} // namespace lorvo
