@@ -40,5 +40,4 @@ QHBoxLayout* horizontalStack(QWidget* owner, Insets insets, int spacing);
 // while it scrolls), on the background of the widget around it.
 QScrollArea* verticalScrollArea(QWidget* content);
 
-
 } // namespace lorvo
