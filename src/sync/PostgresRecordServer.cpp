@@ -775,7 +775,8 @@ auto onQueue(Scheduler& scheduler, SerialQueue& queue, std::shared_ptr<PostgresR
              Work work) {
     using Result = std::invoke_result_t<Work&, PostgresRecordServer::Worker&>;
     auto made = makeCompletion<Result>(scheduler);
-    queue.async([worker = std::move(worker), work = std::move(work), completion = std::move(made.second)]() mutable {
+    queue.async([&scheduler, worker = std::move(worker), work = std::move(work),
+                 completion = std::move(made.second)]() mutable {
         try {
             struct ReportOnExit {
                 PostgresRecordServer::Worker& worker;
@@ -785,6 +786,9 @@ auto onQueue(Scheduler& scheduler, SerialQueue& queue, std::shared_ptr<PostgresR
         } catch (...) {
             completion.fail(std::current_exception());
         }
+        // The last copy of the settled future (and the error it may hold) goes
+        // on the main thread, which has read it, not here.
+        scheduler.post([completion = std::move(completion)] {});
     });
     return std::move(made.first);
 }
