@@ -46,11 +46,10 @@ LayerEditorView::LayerEditorView(AppModel& model, KeyboardPresentation& keyboard
     : QWidget(parent), model_(model), state_(model), historyFactory_(historyFactory()) {
     setObjectName(QStringLiteral("layerEditorView"));
     setMinimumSize(minimumWidth, minimumHeight);
+    fillBackground(*this, Palette::windowBackground);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, KitStyle::color(Palette::windowBackground));
     palette.setColor(QPalette::Highlight, KitStyle::color(Palette::selectionFill));
     setPalette(palette);
-    setAutoFillBackground(true);
 
     row_ = new QWidget(this);
     row_->setObjectName(QStringLiteral("editorRow"));

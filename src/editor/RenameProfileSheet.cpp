@@ -24,10 +24,7 @@ RenameProfileSheet::RenameProfileSheet(AppModel& model, Profile profile, QWidget
     setWindowTitle(text(RenameProfileForm::title));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(width);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, KitStyle::color(Palette::windowBackground));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    fillBackground(*this, Palette::windowBackground);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

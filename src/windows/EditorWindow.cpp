@@ -93,12 +93,7 @@ EditorWindow::~EditorWindow() {
     if (mappingModel_) mappingModel_->onEndTextEditing = nullptr;
 }
 
-void EditorWindow::applyChrome(QWidget& window) {
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, KitStyle::color(Palette::windowBackground));
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
-}
+void EditorWindow::applyChrome(QWidget& window) { fillBackground(window, Palette::windowBackground); }
 
 void EditorWindow::setUndoSession(ProfileEditSession* session) {
     undoSession_ = session;
