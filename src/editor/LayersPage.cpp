@@ -41,7 +41,6 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("pageColumn"));
     fillBackground(*column, Palette::windowBackground);
-    column->installEventFilter(this);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
@@ -53,7 +52,6 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("pageContent"));
     fillBackground(*content_, Palette::windowBackground);
-    content_->installEventFilter(this);
     auto* stack = new QVBoxLayout(content_);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(24);
@@ -219,17 +217,12 @@ void LayersPage::commitName(const QString& name) {
     model_.updateSelectedLayer(layer);
 }
 
+// A click on empty space of the page column or the scroll content clears
+// the selection: the plain widgets there leave their clicks to their parents,
+// so they all end here, once; keys, buttons and the name field take their own.
 void LayersPage::mousePressEvent(QMouseEvent* event) {
     clearPageSelection(model_);
     QWidget::mousePressEvent(event);
-}
-
-// A click on empty space of the page column or the scroll content clears
-// the selection; keys and buttons take their own clicks first.
-bool LayersPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && (watched == content_ || watched->objectName() == "pageColumn"))
-        clearPageSelection(model_);
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace lorvo

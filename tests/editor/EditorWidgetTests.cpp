@@ -5,6 +5,7 @@
 #include "editor/RenameProfileSheet.h"
 
 #include "ui/kit/Controls.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TooltipWidgets.h"
 #include "windows/WindowTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,28 @@ TEST_F(EditorWidgetTest, TheLayerPageFollowsTheSelectedLayer) {
     EXPECT_FALSE(name.isEditable());
     name.beginEditing();
     EXPECT_FALSE(name.isEditing()) << "the base layer's name is fixed";
+}
+
+TEST_F(EditorWidgetTest, AClickOnEmptyPageSpaceClearsTheSelectionOnceAndAKeyKeepsItsClick) {
+    show();
+    LayersPage& page = *view->page();
+    KeyboardLayoutView& board = *page.keyboard();
+    QWidget& content = *page.scrollArea()->widget();
+    QWidget& column = one<QWidget>("pageColumn");
+    int changes = 0;
+    const Subscription counting = fixture.model.observeChanges([&changes] { ++changes; });
+    // Every plain widget on the way up leaves the click to its parent: the
+    // selection is cleared once (keys, then gesture), not once per widget.
+    for (QWidget* empty : {&content, &column}) {
+        fixture.model.setSelectedKeys({"h"});
+        changes = 0;
+        QTest::mouseClick(empty, Qt::LeftButton, {}, QPoint(4, empty->height() - 4));
+        EXPECT_TRUE(fixture.model.selectedKeys().empty()) << empty->objectName().toStdString();
+        EXPECT_EQ(changes, 2) << empty->objectName().toStdString();
+    }
+    const QPoint h = board.cellFrame(*board.layout().cellNamed("h")).center().toPoint();
+    QTest::mouseClick(&board, Qt::LeftButton, {}, h);
+    EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"})) << "the key takes its own click";
 }
 
 TEST_F(EditorWidgetTest, ARenamedLayerIsOneUndoStep) {
