@@ -117,7 +117,6 @@ QWidget* LayersPage::makeHeader() {
     linesLayout->addWidget(name_, 0, Qt::AlignLeft);
     subtitle_ = new ElidedLabel(KitStyle::font(TypeScale::label), KitStyle::color(Palette::textTertiary), lines);
     subtitle_->setObjectName(QStringLiteral("layerSubtitle"));
-    subtitle_->setContentsMargins(6, 0, 0, 0);
     auto* subtitleRow = new QHBoxLayout;
     subtitleRow->setContentsMargins(6, 0, 0, 0);
     subtitleRow->addWidget(subtitle_, 1);
