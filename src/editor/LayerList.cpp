@@ -372,7 +372,6 @@ void LayerList::runProfileCommand(ProfileSectionState::Command command, const Pr
 }
 
 QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> confirmed, std::function<void()> done) {
-    if (confirmation_) confirmation_->close();
     auto* box = new QMessageBox(this);
     box->setObjectName(QStringLiteral("confirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -396,7 +395,10 @@ QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> 
     return box;
 }
 
+// A question or sheet still open is closed before the new request is kept:
+// closing it clears its own request, which may be the same field.
 void LayerList::requestRemoval(const Layer& layer) {
+    if (confirmation_) confirmation_->close();
     pendingRemoval_ = layer;
     ask(
         LayerListState::removal(layer),
@@ -407,6 +409,7 @@ void LayerList::requestRemoval(const Layer& layer) {
 }
 
 void LayerList::requestDeletion(const Profile& profile) {
+    if (confirmation_) confirmation_->close();
     deletingProfile_ = profile;
     ask(
         ProfileSectionState::deletion(profile),
@@ -417,8 +420,8 @@ void LayerList::requestDeletion(const Profile& profile) {
 }
 
 void LayerList::requestRename(const Profile& profile) {
-    renamingProfile_ = profile;
     if (renameSheet_) renameSheet_->close();
+    renamingProfile_ = profile;
     auto* sheet = new RenameProfileSheet(model_, profile, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this] { renamingProfile_.reset(); });

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -117,6 +118,40 @@ TEST_F(EditorWidgetTest, DeletingAProfileAsksAndCancelClearsTheRequest) {
     settle();
     EXPECT_FALSE(sidebar.deletingProfile());
     EXPECT_EQ(profileNames(), (std::vector<std::string>{"Work", "Home"}));
+}
+
+// Closing the open question or sheet clears its request; the new request,
+// often in the same field, must outlive that.
+TEST_F(EditorWidgetTest, ASecondRequestReplacesTheOpenOneAndKeepsItsOwnValue) {
+    show();
+    LayerList& sidebar = *view->sidebar();
+    const Profile work = fixture.controller.store.profiles()[0];
+    const Profile home = fixture.controller.store.profiles()[1];
+    const Layer move = fixture.current().layers[1];
+    const Layer select = fixture.current().layers[2];
+
+    sidebar.requestRemoval(move);
+    QPointer<QMessageBox> first = sidebar.confirmation();
+    sidebar.requestRemoval(select);
+    settle();
+    EXPECT_FALSE(first) << "the first question is gone";
+    EXPECT_EQ(sidebar.pendingRemoval(), select);
+    sidebar.confirmation()->findChild<QPushButton*>("confirmButton")->click();
+    settle();
+    ASSERT_EQ(fixture.current().layers.size(), 2u);
+    EXPECT_EQ(fixture.current().layers[1].id, move.id) << "the second request's layer went";
+
+    sidebar.requestDeletion(work);
+    sidebar.requestDeletion(home);
+    EXPECT_EQ(sidebar.deletingProfile(), home);
+    EXPECT_EQ(sidebar.confirmation()->text().toStdString(), "Delete “Home”?");
+    sidebar.confirmation()->findChild<QPushButton*>("cancelButton")->click();
+    settle();
+
+    sidebar.requestRename(work);
+    sidebar.requestRename(home);
+    EXPECT_EQ(sidebar.renamingProfile(), home);
+    EXPECT_EQ(sidebar.renameSheet()->field()->text().toStdString(), "Home");
 }
 
 TEST_F(EditorWidgetTest, TheRenameSheetIgnoresBlanksAndTrimsTheName) {
