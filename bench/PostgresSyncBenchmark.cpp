@@ -3,13 +3,13 @@
 // a fetch that reads 100 changed profiles from scratch, and a send of 50
 // changed profiles, each run to its end on a real-time main loop whose
 // server calls run on their background queue.
-#include "model/Profile.h"
 #include "platform/sim/InMemoryLog.h"
-#include "storage/SyncedProfile.h"
 #include "sync/CloudProfileTransport.h"
 #include "sync/PostgresRecordServer.h"
 
 #include "sync/LoopScheduler.h"
+
+#include "TransportBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace lorvo;
+using namespace lorvo::bench;
 using testing::LoopScheduler;
 
 // The cluster, for the whole run.
@@ -42,35 +43,10 @@ Cluster& cluster() {
     return running;
 }
 
-struct Controller {
-    std::map<UUID, Bytes> serverFields;
-    std::size_t received = 0;
-};
-
-Task<void> handle(std::shared_ptr<Controller> controller, CloudProfileEvent event) {
-    if (const auto* saved = event.asSaved()) {
-        for (const CloudProfileRecord& record : *saved) controller->serverFields[record.id] = record.systemFields;
-    }
-    if (const auto* received = event.asReceived()) controller->received += received->size();
-    co_return;
-}
-
-Task<bool> yes() { co_return true; }
-
-Task<void> runToEnd(Task<void> work, std::shared_ptr<bool> done) {
-    co_await std::move(work);
-    *done = true;
-}
-
 void run(LoopScheduler& loop, Task<void> work) {
     auto done = std::make_shared<bool>(false);
     spawn(loop, runToEnd(std::move(work), done));
     if (!loop.runUntil([&] { return *done; })) throw std::runtime_error("the transport did not finish");
-}
-
-Task<void> connect(std::shared_ptr<CloudProfileTransport> transport) {
-    co_await transport->account();
-    co_await transport->start(std::nullopt);
 }
 
 struct Installation {
@@ -94,18 +70,6 @@ struct Installation {
     std::shared_ptr<PostgresRecordServer> server;
     std::shared_ptr<CloudProfileTransport> transport;
 };
-
-std::vector<SyncedProfile> versions(int count, std::vector<Profile>& profiles) {
-    if (profiles.empty()) {
-        for (int i = 0; i < count; ++i) profiles.push_back(Profile::navigationPreset().duplicated("Profile"));
-    }
-    std::vector<SyncedProfile> changed;
-    for (int i = 0; i < count; ++i) {
-        changed.push_back(SyncedProfile{SyncedProfile::plainSchema, profiles[static_cast<std::size_t>(i)].id,
-                                        UUID::random(), profiles[static_cast<std::size_t>(i)], i});
-    }
-    return changed;
-}
 
 std::string freshSpace() { return "bench." + UUID::random().uuidString(); }
 

@@ -2,11 +2,11 @@
 // 100 changed profiles (two pages), and a send of 50 changed profiles, each
 // run to its end on the manual main loop, events handed to a controller that
 // only keeps them.
-#include "model/Profile.h"
 #include "platform/sim/ManualScheduler.h"
-#include "storage/SyncedProfile.h"
 #include "sync/CloudProfileTransport.h"
 #include "sync/MemoryRecordServer.h"
+
+#include "TransportBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,37 +18,13 @@
 namespace {
 
 using namespace lorvo;
-
-struct Controller {
-    std::map<UUID, Bytes> serverFields;
-    std::size_t received = 0;
-};
-
-Task<void> handle(std::shared_ptr<Controller> controller, CloudProfileEvent event) {
-    if (const auto* saved = event.asSaved()) {
-        for (const CloudProfileRecord& record : *saved) controller->serverFields[record.id] = record.systemFields;
-    }
-    if (const auto* received = event.asReceived()) controller->received += received->size();
-    co_return;
-}
-
-Task<bool> yes() { co_return true; }
-
-Task<void> runToEnd(Task<void> work, std::shared_ptr<bool> done) {
-    co_await std::move(work);
-    *done = true;
-}
+using namespace lorvo::bench;
 
 void run(ManualScheduler& scheduler, Task<void> work) {
     auto done = std::make_shared<bool>(false);
     spawn(scheduler, runToEnd(std::move(work), done));
     scheduler.runUntilIdle();
     if (!*done) throw std::runtime_error("the transport did not finish");
-}
-
-Task<void> connect(std::shared_ptr<CloudProfileTransport> transport) {
-    co_await transport->account();
-    co_await transport->start(std::nullopt);
 }
 
 std::shared_ptr<CloudProfileTransport> makeTransport(ManualScheduler& scheduler,
@@ -61,18 +37,6 @@ std::shared_ptr<CloudProfileTransport> makeTransport(ManualScheduler& scheduler,
         [controller](CloudProfileEvent event) { return handle(controller, std::move(event)); }, []() { return yes(); });
     run(scheduler, connect(transport));
     return transport;
-}
-
-std::vector<SyncedProfile> versions(int count, std::vector<Profile>& profiles) {
-    if (profiles.empty()) {
-        for (int i = 0; i < count; ++i) profiles.push_back(Profile::navigationPreset().duplicated("Profile"));
-    }
-    std::vector<SyncedProfile> changed;
-    for (int i = 0; i < count; ++i) {
-        changed.push_back(SyncedProfile{SyncedProfile::plainSchema, profiles[static_cast<std::size_t>(i)].id,
-                                        UUID::random(), profiles[static_cast<std::size_t>(i)], i});
-    }
-    return changed;
 }
 
 void BM_FetchOf100ChangedProfiles(benchmark::State& state) {

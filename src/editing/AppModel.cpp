@@ -44,19 +44,17 @@ Layer AppModel::selectedLayer() const {
     return profile.layers[selectedLayerIndexIn(profile)];
 }
 
-Mappings AppModel::currentMappings() const {
-    const Layer layer = selectedLayer();
-    if (!selectedApplicationID_) return layer.mappings;
+const Mappings& AppModel::editedEntries(const Layer& layer, bool gestures) const {
+    if (!selectedApplicationID_) return gestures ? layer.gestures : layer.mappings;
+    static const Mappings none;
     const auto found = layer.applications.find(*selectedApplicationID_);
-    return found == layer.applications.end() ? Mappings{} : found->second.mappings;
+    if (found == layer.applications.end()) return none;
+    return gestures ? found->second.gestures : found->second.mappings;
 }
 
-Mappings AppModel::currentGestures() const {
-    const Layer layer = selectedLayer();
-    if (!selectedApplicationID_) return layer.gestures;
-    const auto found = layer.applications.find(*selectedApplicationID_);
-    return found == layer.applications.end() ? Mappings{} : found->second.gestures;
-}
+Mappings AppModel::currentMappings() const { return editedEntries(selectedLayer(), false); }
+
+Mappings AppModel::currentGestures() const { return editedEntries(selectedLayer(), true); }
 
 void AppModel::setSelectedKeys(std::set<std::string> keys) {
     selectedKeys_ = std::move(keys);

@@ -202,6 +202,9 @@ private:
     std::optional<UUID> defaultLayerID() const;
 
     std::size_t selectedLayerIndexIn(const Profile& profile) const;
+    // What is edited of `layer`: its own entries, or while an application is
+    // selected that application's override's (none when it has no override).
+    const Mappings& editedEntries(const Layer& layer, bool gestures) const;
     Mappings inheritedEntries(bool gestures) const;
     void setCurrentEntries(Mappings entries, Mappings Layer::*ofLayer, Mappings ApplicationOverride::*ofOverride);
     bool hasLayer(const UUID& layerID) const;

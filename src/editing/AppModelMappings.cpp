@@ -119,19 +119,13 @@ Mappings AppModel::inheritedEntries(bool gestures) const {
             if (!mapping.isTransparent()) result.insert_or_assign(name, mapping);
         }
     }
-    const Mappings& own = gestures ? selectedLayer.gestures : selectedLayer.mappings;
-    if (!selectedApplicationID_) {
-        for (const auto& [name, mapping] : own) result.erase(name);
-        return result;
-    }
-    // While an override is edited, the layer's own entry is what shows through first.
-    for (const auto& [name, mapping] : own) result.insert_or_assign(name, mapping);
-    if (const auto found = selectedLayer.applications.find(*selectedApplicationID_);
-        found != selectedLayer.applications.end()) {
-        for (const auto& [name, mapping] : gestures ? found->second.gestures : found->second.mappings) {
-            result.erase(name);
+    if (selectedApplicationID_) {
+        // While an override is edited, the layer's own entry is what shows through first.
+        for (const auto& [name, mapping] : gestures ? selectedLayer.gestures : selectedLayer.mappings) {
+            result.insert_or_assign(name, mapping);
         }
     }
+    for (const auto& [name, mapping] : editedEntries(selectedLayer, gestures)) result.erase(name);
     return result;
 }
 

@@ -14,13 +14,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool textReadsTrue(std::string_view text) {
-    if (equalsIgnoringCase(text, "yes") || equalsIgnoringCase(text, "true")) return true;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && value != 0;
-}
-
 std::optional<bool> textFlag(std::string_view text) {
     if (equalsIgnoringCase(text, "yes") || equalsIgnoringCase(text, "true")) return true;
     if (equalsIgnoringCase(text, "no") || equalsIgnoringCase(text, "false")) return false;
@@ -57,14 +50,7 @@ std::optional<double> UserDefaults::number(std::string_view key) const {
     return std::nullopt;
 }
 
-bool UserDefaults::boolean(std::string_view key) const {
-    const auto value = object(key);
-    if (!value) return false;
-    if (const bool* flag = value->asBoolean()) return *flag;
-    if (const double* number = value->asNumber()) return *number != 0;
-    if (const std::string* text = value->asText()) return textReadsTrue(*text);
-    return false;
-}
+bool UserDefaults::boolean(std::string_view key) const { return flag(key).value_or(false); }
 
 std::optional<bool> UserDefaults::flag(std::string_view key) const {
     const auto value = object(key);

@@ -73,15 +73,14 @@ public:
     std::optional<std::string> string(std::string_view key) const;
     // The number under `key` (a boolean reads as 0 or 1); none otherwise.
     std::optional<double> number(std::string_view key) const;
-    // The usual boolean reading: a boolean as it is, a number when it is not
-    // zero, a text when it reads "YES", "true" (any letter case) or a number
-    // other than zero; false for everything else and when absent.
-    bool boolean(std::string_view key) const;
     // A switch as it was stored: a boolean, a number (not zero: on), or a text
     // that reads as one ("YES", "NO", "true", "false" in any letter case, or a
     // number); none when absent or of any other kind, so that the caller's
     // default holds for a value it cannot read.
     std::optional<bool> flag(std::string_view key) const;
+    // The usual boolean reading: the switch as `flag` reads it, false when it
+    // reads none.
+    bool boolean(std::string_view key) const;
 };
 
 } // namespace lorvo

@@ -1,14 +1,24 @@
 // The old text form of property lists.
 #include "plist/PropertyListReader.h"
 
+#include "base/Error.h"
+#include "base/UTF8.h"
 #include "base/UnicodeText.h"
-#include "plist/PropertyListReaderDetail.h"
 
 namespace lorvo::PropertyListReader {
 namespace {
 
-using detail::hexValue;
-using detail::Malformed;
+// Thrown inside the parser when the text is malformed; the reader turns it into no value.
+struct Malformed : Error {
+    Malformed() : Error("The property list is malformed.") {}
+};
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 bool isBareCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -209,6 +219,13 @@ private:
 
 } // namespace
 
-std::optional<PropertyList> readOpenStep(std::string_view text) { return detail::readWith<OpenStepParser>(text); }
+std::optional<PropertyList> readOpenStep(std::string_view text) {
+    if (!UTF8::isValid(text)) return std::nullopt;
+    try {
+        return OpenStepParser(text).document();
+    } catch (const Malformed&) {
+        return std::nullopt;
+    }
+}
 
 } // namespace lorvo::PropertyListReader

@@ -767,30 +767,20 @@ void PostgresRecordServer::queueWork(std::function<void(Worker&)> work) {
 
 namespace {
 
-// Runs `work` with the worker on the queue, reports afterwards whatever
-// happened, and settles the future with its result on the main thread. A
-// plain function: the coroutines only await the future it answers.
+// Runs `work` with the worker on the queue and settles the future with its
+// result on the main thread; the worker reports how the connection stands
+// first, whatever happened. A plain function: the coroutines only await the
+// future it answers.
 template <class Work>
 auto onQueue(Scheduler& scheduler, SerialQueue& queue, std::shared_ptr<PostgresRecordServer::Worker> worker,
              Work work) {
-    using Result = std::invoke_result_t<Work&, PostgresRecordServer::Worker&>;
-    auto made = makeCompletion<Result>(scheduler);
-    queue.async([&scheduler, worker = std::move(worker), work = std::move(work),
-                 completion = std::move(made.second)]() mutable {
-        try {
-            struct ReportOnExit {
-                PostgresRecordServer::Worker& worker;
-                ~ReportOnExit() { worker.report(); }
-            } reportOnExit{*worker};
-            completion.resolve(work(*worker));
-        } catch (...) {
-            completion.fail(std::current_exception());
-        }
-        // The last copy of the settled future (and the error it may hold) goes
-        // on the main thread, which has read it, not here.
-        scheduler.post([completion = std::move(completion)] {});
+    return inBackground(scheduler, queue, [worker = std::move(worker), work = std::move(work)]() mutable {
+        struct ReportOnExit {
+            PostgresRecordServer::Worker& worker;
+            ~ReportOnExit() { worker.report(); }
+        } reportOnExit{*worker};
+        return work(*worker);
     });
-    return std::move(made.first);
 }
 
 RecordServerError stoppedError() {

@@ -28,9 +28,11 @@
 // - An object that stops its own work (a transport, an engine) guards its
 //   waits with a `TaskCancellationSource`: once cancelled, every guarded wait
 //   resumes with `CancellationError`, so its tasks finish soon and let go.
-// - Everything here is for the main thread; only `Completion::resolve` and
-//   `Completion::fail` may be called from another thread (as `inBackground`
-//   does), provided the last copy of the completion is dropped after settling.
+// - Everything here is for the main thread; only `Completion::resolve`,
+//   `Completion::fail` and `Completion::settleWith` may be called from another
+//   thread (as `inBackground` does), provided the last copy of the completion
+//   is dropped after settling. That copy may go on the other thread: the
+//   awaiting task takes the result or the error out of the future.
 
 #include "base/Error.h"
 #include "platform/Scheduler.h"
@@ -286,11 +288,18 @@ public:
         }
         return true;
     }
+    // Takes the outcome out of the cell: a completion settled on a worker
+    // thread may drop the cell there later, and then frees nothing that the
+    // main thread has read.
     T await_resume() {
         std::lock_guard lock(cell_->mutex);
         if (!cell_->settled) throw CancellationError();
-        if (cell_->error) std::rethrow_exception(cell_->error);
-        if constexpr (!std::is_void_v<T>) return std::move(*cell_->value);
+        if (cell_->error) std::rethrow_exception(std::exchange(cell_->error, nullptr));
+        if constexpr (!std::is_void_v<T>) {
+            T result = std::move(*cell_->value);
+            cell_->value.reset();
+            return result;
+        }
     }
 
 private:
@@ -310,6 +319,23 @@ public:
     }
     bool resolve() const requires std::is_void_v<T> { return link_->cell->settle(std::monostate{}, nullptr); }
     bool fail(std::exception_ptr error) const { return link_->cell->settle(std::nullopt, std::move(error)); }
+    // Settles with what `work` returns, or with what it throws. The failure is
+    // settled once its handler has ended, so the calling thread holds no part
+    // of the error that the awaiting task goes on to read.
+    template <class Work> bool settleWith(Work& work) const {
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+                return resolve();
+            } else {
+                return resolve(work());
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return fail(std::move(failure));
+    }
     bool isSettled() const {
         std::lock_guard lock(link_->cell->mutex);
         return link_->cell->settled;
@@ -386,18 +412,8 @@ template <class Work>
 Future<std::invoke_result_t<Work&>> inBackground(Scheduler& scheduler, SerialQueue& queue, Work work) {
     using Result = std::invoke_result_t<Work&>;
     auto [future, completion] = makeCompletion<Result>(scheduler);
-    queue.async([work = std::move(work), completion = std::move(completion)]() mutable {
-        try {
-            if constexpr (std::is_void_v<Result>) {
-                work();
-                completion.resolve();
-            } else {
-                completion.resolve(work());
-            }
-        } catch (...) {
-            completion.fail(std::current_exception());
-        }
-    });
+    queue.async(
+        [work = std::move(work), completion = std::move(completion)]() mutable { completion.settleWith(work); });
     return std::move(future);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/ApplicationControlStyle.h"
 #include "ui/kit/ApplicationIconView.h"
@@ -56,20 +57,11 @@ public:
     }
 };
 
-class PickerSheetTests : public ::testing::Test {
+class PickerSheetTests : public test::WidgetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_actions_view_tests";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
     static void TearDownTestSuite() {
         ApplicationIcon::install(nullptr);
-        delete application;
-        application = nullptr;
+        WidgetTest::TearDownTestSuite();
     }
     void SetUp() override {
         workspace = std::make_shared<ThemedWorkspace>();
@@ -99,11 +91,9 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(path))) << path;
     }
 
-    static QApplication* application;
     std::shared_ptr<ThemedWorkspace> workspace;
     std::shared_ptr<FixedReduceMotionSetting> reduceMotion = std::make_shared<FixedReduceMotionSetting>(false);
 };
-QApplication* PickerSheetTests::application = nullptr;
 
 NamedActionTarget shortcut(std::string name, int number) {
     char id[37];

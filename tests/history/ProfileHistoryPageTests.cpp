@@ -9,6 +9,7 @@
 #include "history/ProfileHistoryPage.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -35,22 +36,8 @@ QAbstractButton* buttonNamed(QMessageBox& box, const char* title) {
     return nullptr;
 }
 
-class HistoryPageTest : public ::testing::Test {
+class HistoryPageTest : public test::WidgetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_history_page_tests";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
-    static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-    }
-    static QApplication* application;
-
     HistoryPageTest() : controller(libraryOf({triggeredProfile("Work"), baseOnlyProfile("Home")})) {
         controller.clock.set(utc(2024, 3, 5, 9, 0, 0));
         work = controller.store.manualProfile();
@@ -104,7 +91,6 @@ protected:
     int closes = 0;
     std::unique_ptr<ProfileHistoryPage> page;
 };
-QApplication* HistoryPageTest::application = nullptr;
 
 TEST_F(HistoryPageTest, ScreenshotsOfOneAndTwentyVersionsAndOfEachMessage) {
     saveVersions(1);

@@ -6,6 +6,7 @@
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/MenuBarBuilder.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
 
@@ -30,23 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ShellWidgets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_shell_widget_tests";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
-    static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-    }
-    static QApplication* application;
-};
-QApplication* ShellWidgets::application = nullptr;
+class ShellWidgets : public test::WidgetTest {};
 
 void save(const QImage& image, const std::string& name) {
     const std::string path = std::string(LORVO_SCREENSHOT_DIR) + "/" + name;

@@ -123,6 +123,48 @@ TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
     EXPECT_TRUE(loop.runUntil([&] { return owned.use_count() == 1; }));
 }
 
+// A queue whose worker keeps each finished piece of work, and so its copy of
+// the completion, until the main thread lets go. The flag is relaxed on
+// purpose: it orders nothing, so ThreadSanitizer sees whatever the worker
+// then frees that the main thread read without a lock between them.
+class LingeringQueue final : public SerialQueue {
+public:
+    explicit LingeringQueue(std::shared_ptr<SerialQueue> inner) : inner_(std::move(inner)) {}
+    void async(std::function<void()> work) override {
+        inner_->async([work = std::move(work), letGo = letGo_]() mutable {
+            work();
+            while (!letGo->load(std::memory_order_relaxed)) std::this_thread::yield();
+            work = nullptr;
+        });
+    }
+    void sync(std::function<void()> work) override { inner_->sync(std::move(work)); }
+    void letGo() { letGo_->store(true, std::memory_order_relaxed); }
+
+private:
+    std::shared_ptr<SerialQueue> inner_;
+    std::shared_ptr<std::atomic<bool>> letGo_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+Task<void> readFailure(Future<int> future, std::shared_ptr<std::string> message) {
+    try {
+        co_await std::move(future);
+    } catch (const std::runtime_error& error) {
+        *message = error.what();
+    }
+}
+
+TEST(BackgroundTask, TheWorkerDropsItsLastCopyOfAFailureAfterTheMainThreadReadIt) {
+    ThreadedMainLoop loop;
+    LingeringQueue queue(loop.makeSerialQueue("work"));
+    const auto message = std::make_shared<std::string>();
+    const TaskHandle handle = spawn(
+        loop, readFailure(inBackground(loop, queue, []() -> int { throw std::runtime_error("refused"); }), message));
+    ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
+    EXPECT_EQ(*message, "refused");
+    queue.letGo();
+    queue.sync([] {});
+}
+
 // Done once `count` tasks have run.
 std::function<bool()> afterTasks(int count) {
     return [count, ran = -1]() mutable { return ++ran == count; };

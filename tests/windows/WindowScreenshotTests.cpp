@@ -6,6 +6,7 @@
 #include "windows/OverlaySurface.h"
 
 #include "WindowsTestSupport.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -23,23 +24,7 @@
 namespace lorvo {
 namespace {
 
-class WindowScreenshotTests : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_windows_screenshots";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
-    static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-    }
-    static QApplication* application;
-};
-QApplication* WindowScreenshotTests::application = nullptr;
+class WindowScreenshotTests : public test::WidgetTest {};
 
 // The widget at twice its size, as on a high-density screen, over a mid-grey
 // desktop so that the surface's edge shows.

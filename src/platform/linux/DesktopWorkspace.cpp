@@ -54,17 +54,21 @@ bool DesktopWorkspace::isLaunchable(const DesktopEntry& entry) const {
 }
 
 std::optional<std::filesystem::path> DesktopWorkspace::urlForApplication(std::string_view bundleIdentifier) {
+    // Found, and its file is still there.
+    const auto present = [](const DesktopApplicationIndex::Application* application) {
+        std::error_code error;
+        return application && std::filesystem::exists(application->path, error);
+    };
     auto current = index();
     const DesktopApplicationIndex::Application* application = current->find(bundleIdentifier);
-    std::error_code error;
-    const bool gone = application && !std::filesystem::exists(application->path, error);
-    if ((!application || gone) && current->isOutdated()) {
+    bool isPresent = present(application);
+    if (!isPresent && current->isOutdated()) {
         refreshIfOutdated();
         current = index();
         application = current->find(bundleIdentifier);
+        isPresent = present(application);
     }
-    if (!application || !isLaunchable(application->entry)) return std::nullopt;
-    if (!std::filesystem::exists(application->path, error)) return std::nullopt;
+    if (!isPresent || !isLaunchable(application->entry)) return std::nullopt;
     return application->path;
 }
 

@@ -1,7 +1,7 @@
 // The chord badge and the mapping row as widgets: their size, what they
 // draw for each kind of mapping, and a picture of each (badge-rows.png).
 #include "KitTestSupport.h"
-#include "WidgetTestSupport.h"
+#include "support/WidgetTest.h"
 
 #include "platform/qt/QtImage.h"
 #include "ui/kit/ChordBadgeView.h"

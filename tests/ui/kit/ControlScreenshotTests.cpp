@@ -1,6 +1,6 @@
 // Every control and button state rendered offscreen into control-*.png in
 // the build folder, at twice the size in pixels, to be looked at.
-#include "WidgetTestSupport.h"
+#include "support/WidgetTest.h"
 
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"

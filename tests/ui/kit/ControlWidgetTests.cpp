@@ -1,6 +1,6 @@
 // The kit's controls and buttons driven offscreen: clicks, keys and hover
 // reach the right actions, and the looks they paint from follow.
-#include "WidgetTestSupport.h"
+#include "support/WidgetTest.h"
 
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "ui/kit/Buttons.h"

@@ -7,6 +7,7 @@
 #include "editing/AppModel.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimFilePanels.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeyboardLayoutView.h"
@@ -32,22 +33,8 @@ namespace {
 
 using Shape = KeyboardPresentation::Shape;
 
-class KeyboardLayoutViewTest : public ::testing::Test {
+class KeyboardLayoutViewTest : public test::WidgetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_ui_kit_view_tests";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
-    static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-    }
-    static QApplication* application;
-
     KeyboardLayoutView::Inputs interactive() {
         KeyboardLayoutView::Inputs inputs;
         inputs.isInteractive = true;
@@ -74,8 +61,6 @@ protected:
     test::PresentationFixture fixture;
     KeyboardPresentation& presentation = fixture.make();
 };
-
-QApplication* KeyboardLayoutViewTest::application = nullptr;
 
 TEST_F(KeyboardLayoutViewTest, TheBoardTakesTheWidthOfferedUpTo760OrExactlyItsFixedWidth) {
     struct Case {

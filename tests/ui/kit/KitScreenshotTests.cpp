@@ -6,6 +6,7 @@
 
 #include "platform/qt/QtImage.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
+#include "support/WidgetTest.h"
 #include "ui/kit/BoardLayout.h"
 #include "ui/kit/Deck.h"
 #include "ui/kit/KeyCell.h"
@@ -36,23 +37,7 @@
 namespace lorvo {
 namespace {
 
-class KitScreenshotTests : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_ui_kit_screenshots";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-        KitStyle::applyDarkAppearance(*application);
-    }
-    static void TearDownTestSuite() {
-        delete application;
-        application = nullptr;
-    }
-    static QApplication* application;
-};
-QApplication* KitScreenshotTests::application = nullptr;
+class KitScreenshotTests : public test::WidgetTest {};
 
 // An image twice the size in pixels, as on a high-density screen, filled with the window background.
 QImage canvas(QSizeF size) {

@@ -1,6 +1,6 @@
 // The tooltip bubble driven offscreen on a manual clock: when it comes and
 // goes, where it sits, and that it never takes focus or clicks.
-#include "WidgetTestSupport.h"
+#include "support/WidgetTest.h"
 
 #include "platform/sim/ManualScheduler.h"
 #include "ui/kit/TooltipWidgets.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestApplication.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/TooltipWidgets.h"
 
@@ -7,20 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace lorvo::test {
 
-// An offscreen application, in the kit's dark look, for each suite of widget
-// tests; gone with the suite, the tooltip window first.
+// An application object in the kit's dark look for each suite of widget
+// tests, made before its first test and gone after its last, the tooltip
+// window first. A suite with more to undo hides TearDownTestSuite and calls
+// this one last.
 class WidgetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "lorvo_ui_kit_widget_tests";
-        static char* argv[] = {name, nullptr};
-        application() = new QApplication(argc, argv);
+        application() = newTestApplication();
         KitStyle::applyDarkAppearance(*application());
     }
     static void TearDownTestSuite() {
