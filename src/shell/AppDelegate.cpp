@@ -85,7 +85,7 @@ void AppDelegate::finishLaunching() {
     case PreviewWindow::settings: openSettings(); break;
     case PreviewWindow::panel:
         if (host_.windows.menuBar) {
-            menuBar_ = host_.windows.menuBar(*model_);
+            menuBar_ = host_.windows.menuBar(*model_, updates_.get());
             menuBar_->showPanel();
         }
         break;
@@ -104,7 +104,7 @@ void AppDelegate::startNormally() {
     if (updates_) updates_->start(controller_->preferences().checksForUpdates());
 
     if (host_.windows.menuBar) {
-        menuBar_ = host_.windows.menuBar(*model_);
+        menuBar_ = host_.windows.menuBar(*model_, updates_.get());
         menuBar_->onOpenEditor = weakly([](AppDelegate& self) { self.openEditor(); });
         menuBar_->onOpenPreferences = weakly([](AppDelegate& self) { self.openSettings(); });
     }

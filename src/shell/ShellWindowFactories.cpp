@@ -1,12 +1,20 @@
 #include "shell/ShellWindowFactories.h"
 
+#include "app/AccessibilityManager.h"
+#include "app/BundleInfo.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
+#include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "windows/LayerStatusController.h"
 #include "windows/LayerStatusView.h"
+#include "windows/MenuBarController.h"
+#include "windows/MenuPanelWindow.h"
 #include "windows/OverlaySurface.h"
+#include "windows/QtStatusItem.h"
+
+#include <QCoreApplication>
 
 namespace lorvo {
 
@@ -22,10 +30,52 @@ private:
     LayerStatusController controller_;
 };
 
+// The status item in the desktop's tray and its panel.
+class TrayMenuBar final : public MenuBarHandle {
+public:
+    TrayMenuBar(AppModel& model, UpdateController* updates, Workspace& workspace, std::shared_ptr<Log> log)
+        : controller_(model, services(model, updates, workspace, std::move(log))) {
+        controller_.onOpenEditor = [this] {
+            if (onOpenEditor) onOpenEditor();
+        };
+        controller_.onOpenPreferences = [this] {
+            if (onOpenPreferences) onOpenPreferences();
+        };
+    }
+    void updateStatusButton() override { controller_.updateStatusButton(); }
+    void showPanel() override { controller_.showPanel(); }
+
+private:
+    static MenuBarController::Services services(AppModel& model, UpdateController* updates, Workspace& workspace,
+                                                std::shared_ptr<Log> log) {
+        MenuBarController::Services made;
+        made.statusItem = std::make_unique<QtStatusItem>();
+        const std::string name = appDisplayName();
+        made.makePanel = [&model, updates, &workspace, name](MenuPanelActions actions) {
+            MenuPanelView::Services panel;
+            panel.updates = updates;
+            panel.appName = name;
+            // Lorvo's own help page on giving it the access, never a settings link of the desktop.
+            panel.openAccessHelp = [&workspace] {
+                workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
+            };
+            return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
+        };
+        made.updates = updates;
+        made.quit = [] { QCoreApplication::quit(); };
+        made.log = log ? std::move(log) : std::make_shared<InMemoryLog>();
+        made.appName = name;
+        return made;
+    }
+
+    MenuBarController controller_;
+};
+
 } // namespace
 
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
-                                              DelegateCommands commands, Workspace& workspace) {
+                                              DelegateCommands commands, Workspace& workspace,
+                                              std::shared_ptr<Log> log) {
     ShellWindowFactories factories;
     installMainMenuBuilder(std::move(menus), std::move(commands));
     // The workspace outlives every window, so the pages may keep it.
@@ -37,6 +87,9 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
             model, new LayerEditorView(model, KeyboardPresentation::shared(), std::move(openSettings)));
     };
     factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
+    factories.menuBar = [&workspace, log](AppModel& model, UpdateController* updates) {
+        return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
+    };
     return factories;
 }
 

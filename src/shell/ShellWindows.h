@@ -90,7 +90,8 @@ public:
 // available in this build; the delegate then does without it.
 struct ShellWindowFactories {
     std::function<std::unique_ptr<EditorWindowHandle>(AppModel& model, std::function<void()> openSettings)> editor;
-    std::function<std::unique_ptr<MenuBarHandle>(AppModel& model)> menuBar;
+    // `updates` is none when the build has no update checks.
+    std::function<std::unique_ptr<MenuBarHandle>(AppModel& model, UpdateController* updates)> menuBar;
     std::function<std::unique_ptr<CheatSheetHandle>(AppModel& model)> cheatSheet;
     std::function<std::unique_ptr<LayerStatusHandle>(AppModel& model)> layerStatus;
     std::function<std::unique_ptr<PermissionWindowHandle>(AppModel& model, std::function<void()> onOpenSettings,

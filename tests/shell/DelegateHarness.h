@@ -135,7 +135,7 @@ struct DelegateHarness {
             editorOpenSettings = std::move(openSettings);
             return editor;
         };
-        host.windows.menuBar = [this](AppModel&) {
+        host.windows.menuBar = [this](AppModel&, UpdateController*) {
             calls.push_back("menuBar.made");
             auto bar = std::make_unique<FakeMenuBar>(calls);
             menuBar = bar.get();
