@@ -13,6 +13,7 @@
 #include "platform/sim/InMemoryLoginItem.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -96,6 +97,11 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     auto& surface = dynamic_cast<QtOverlay<>&>(*window).surface();
     // The keyboard and the margins: 480 + 2 × (16 + 10).
     EXPECT_EQ(window->fittingSize().width, 532);
+    auto* board = surface.findChild<KeyboardLayoutView*>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->inputs().mappings, profile.layers[2].mappings);
+    EXPECT_EQ(board->width(), 480);
+    EXPECT_TRUE(board->testAttribute(Qt::WA_TransparentForMouseEvents));
     save(render(surface), "cheat-sheet");
 
     // Redrawn when the model announces the profile without triggered layers.
@@ -104,6 +110,8 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     fixture.model.refresh();
     surface.adjustSize();
     EXPECT_LT(window->fittingSize().height, 400);
+    EXPECT_TRUE(board->inputs().mappings.empty());
+    EXPECT_FALSE(board->inputs().triggerKey);
     save(render(surface), "cheat-sheet-empty");
 }
 
