@@ -259,6 +259,27 @@ void FileOrFolderDialog::accept() {
     QFileDialog::accept();
 }
 
+MacActionEditorView::Services MacActionEditorView::servicesOf(Scheduler& scheduler,
+                                                              std::shared_ptr<Workspace> workspace,
+                                                              std::shared_ptr<const Bookmarks> bookmarks,
+                                                              MacActionRunner& runner,
+                                                              ApplicationCatalogue& catalogue) {
+    auto shortcuts = ShortcutPickerSheet::servicesOf(runner, workspace);
+    MacActionEditor::Services editor{
+        scheduler,
+        detachedThreads(),
+        std::move(workspace),
+        std::move(bookmarks),
+        shortcuts.shortcuts,
+        [&catalogue](std::vector<std::filesystem::path> urls,
+                     std::function<void(MacActionEditor::Applications)> completion) {
+            catalogue.records(std::move(urls), std::move(completion));
+        },
+        catalogue.applicationFolders(),
+    };
+    return {std::move(editor), ApplicationPicker::Catalogue::over(catalogue), std::move(shortcuts)};
+}
+
 MacActionEditorView::MacActionEditorView(MappingOutput output, Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)),
       editor_(std::make_unique<MacActionEditor>(output, services_.editor)) {

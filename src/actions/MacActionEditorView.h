@@ -144,6 +144,13 @@ public:
         ShortcutPickerSheet::Services shortcuts;
     };
 
+    // The process's services, which must outlive every editor: look-ups on
+    // detached threads, the runner's Shortcut list, the catalogue's
+    // applications and "Open Shortcuts" through the workspace.
+    static Services servicesOf(Scheduler& scheduler, std::shared_ptr<Workspace> workspace,
+                               std::shared_ptr<const Bookmarks> bookmarks, MacActionRunner& runner,
+                               ApplicationCatalogue& catalogue);
+
     MacActionEditorView(MappingOutput output, Services services, QWidget* parent = nullptr);
     ~MacActionEditorView() override;
 

@@ -12,6 +12,7 @@
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "platform/sim/SimRunningApplications.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
@@ -353,6 +354,30 @@ TEST_F(ActionEditorViewTests, TheChooseButtonsOpenTheirSheets) {
     settle();
     EXPECT_FALSE(runs.editor().showsShortcuts());
     EXPECT_EQ(assigned, std::vector{MacAction::shortcut({std::nullopt, focusID, "Start focus"})});
+}
+
+TEST_F(ActionEditorViewTests, TheProcessServicesReadApplicationsThroughTheCatalogue) {
+    testing::ScratchFolder applications;
+    const fs::path notes =
+        applications.write("org.example.Notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=true\n");
+    ApplicationCatalogue catalogue(scheduler, {{{applications.path()}, {}, "C", "/usr/bin:/bin"},
+                                               std::make_shared<SimRunningApplications>(),
+                                               onQueue(queue)});
+    MacActionRunner runner(scheduler, {workspace, std::make_shared<EncodedBookmarks>(), "/nonexistent/shortcuts",
+                                       [] { return std::unique_ptr<ChildProcess>(); }, onQueue(queue)});
+    const auto made =
+        MacActionEditorView::servicesOf(scheduler, workspace, std::make_shared<EncodedBookmarks>(), runner, catalogue);
+    MacActionEditor editor(MappingOutput::application, made.editor);
+    editor.setSubject({std::nullopt, "", [&](const MacAction& action) { assigned.push_back(action); }});
+
+    editor.chooseApplication(notes);
+    settle();
+    EXPECT_EQ(assigned, std::vector{MacAction::application({std::nullopt, "org.example.Notes", "Notes"})});
+    editor.chooseApplication(folder.write("elsewhere/org.example.Tool.desktop",
+                                          "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n"));
+    settle();
+    EXPECT_EQ(assigned.size(), 1u);
+    EXPECT_EQ(editor.failure(), std::string(Texts::applicationUnusable));
 }
 
 } // namespace
