@@ -331,6 +331,18 @@ TEST_F(ActionEditorViewTests, TheFilePanelTakesAFileOrAFolder) {
     settle();
     EXPECT_TRUE(assigned.empty());
     EXPECT_FALSE(view.failureLine()->isVisible());
+
+    // An editor that goes (another kind picked) takes its open panel and sheets along.
+    auto gone = std::make_unique<MacActionEditorView>(MappingOutput::open, services());
+    gone->setSubject({std::nullopt, "", [&](const MacAction& action) { assigned.push_back(action); }});
+    gone->show();
+    QTest::mouseClick(gone->chooseButton(), Qt::LeftButton);
+    const QPointer<QFileDialog> panel = gone->filePanel();
+    ASSERT_TRUE(panel);
+    gone.reset();
+    settle();
+    EXPECT_FALSE(panel);
+    EXPECT_TRUE(assigned.empty());
 }
 
 TEST_F(ActionEditorViewTests, TheChooseButtonsOpenTheirSheets) {
