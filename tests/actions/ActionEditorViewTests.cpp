@@ -197,6 +197,7 @@ TEST_F(ActionEditorViewTests, TheSectionShowsAFreshEditorForThePickedKind) {
 
 TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
     const fs::path report = folder.write("Quarterly report with a rather long name for the card.pdf", "%PDF");
+    const std::string longLink = "https://example.com/" + std::string(10000, 'a');
     struct Case {
         const char* file;
         MappingOutput output;
@@ -221,6 +222,8 @@ TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
         {"editor-card-link.png", MappingOutput::open,
          mac(MacAction::url("https://example.com/docs/getting-started?tab=keyboard&lang=en")), false,
          "Open https://example.com/docs/getting-started?tab=keyboard&lang=en", "Change…"},
+        {"editor-card-link-long.png", MappingOutput::open, mac(MacAction::url(longLink)), false, "Open " + longLink,
+         "Change…"},
         {"editor-card-shortcut.png", MappingOutput::shortcut,
          mac(MacAction::shortcut({oldLocal, focusID, "Start focus"})), false, "Run Start focus", "Change…"},
         {"editor-card-shortcut-missing.png", MappingOutput::shortcut,
