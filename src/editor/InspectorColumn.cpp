@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -176,6 +177,7 @@ void InspectorColumn::refresh() {
         identity_ = identity;
         inspector_ = makeInspector(state.kind());
         bodyLayout_->insertWidget(0, inspector_);
+        scroll_->verticalScrollBar()->setValue(0);
     } else {
         refreshInspector_();
     }

@@ -1,6 +1,9 @@
+#include "editor/ElidedLabel.h"
+#include "editor/InspectorCard.h"
 #include "editor/InspectorColumn.h"
 #include "editor/InspectorDestructiveButton.h"
 #include "editor/InspectorPicker.h"
+#include "editor/InspectorRows.h"
 #include "editor/KeyChooser.h"
 #include "editor/LayerEditorView.h"
 #include "editor/LayerInspector.h"
@@ -21,7 +24,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +175,8 @@ TEST_F(InspectorWidgetTest, TheKeyChooserSearchesAsPlainTextAndWritesTheClickedK
     settle();
     std::vector<KeyChooserCell*> cells;
     for (KeyChooserCell* cell : chooser.findChildren<KeyChooserCell*>())
-        if (!cell->property("_q_deleted").toBool() && cell->parentWidget()->isVisibleTo(&chooser)) cells.push_back(cell);
+        if (!cell->property("_q_deleted").toBool() && cell->parentWidget()->isVisibleTo(&chooser))
+            cells.push_back(cell);
     ASSERT_EQ(cells.size(), 4u);
     QTest::mouseClick(cells[0], Qt::LeftButton);
     settle();
@@ -255,6 +261,50 @@ TEST_F(InspectorWidgetTest, ClicksOnTheColumnKeepTheSelection) {
     QTest::mouseClick(inspector->header(), Qt::LeftButton);
     settle();
     EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+    auto* deselect = inspector->header()->findChild<QAbstractButton*>("deselectButton");
+    ASSERT_NE(deselect, nullptr);
+    QTest::mouseClick(deselect, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(fixture.model.selectedKeys().empty());
+    EXPECT_NE(dynamic_cast<LayerInspector*>(inspector->inspector()), nullptr);
+}
+
+TEST_F(InspectorWidgetTest, BuildingBlocksKeepTheirControlFrameAndShowFootersInFull) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    std::string footer;
+    for (int word = 0; word < 40; ++word) footer += "wrapping ";
+    auto* card = new InspectorCard(std::string("Trigger"), footer + "end.", &window);
+    auto* picker = new InspectorPicker("Right Command with a very long name indeed");
+    auto* row = new InspectorRow(std::string(80, 'L'), false, picker);
+    card->addRow(row);
+    auto* wide = new InspectorWideRow("Modifiers", true, new QWidget);
+    card->addRow(wide);
+    layout->addWidget(card);
+    auto* fixed = new KeyChooser(keyboard, 8, 170, false, &window);
+    auto* growing = new KeyChooser(keyboard, 5, std::nullopt, false, &window);
+    layout->addWidget(fixed);
+    layout->addWidget(growing);
+    window.resize(320, 2000);
+    window.show();
+    settle();
+    ASSERT_EQ(window.width(), 320);
+    EXPECT_EQ(picker->width(), 148);
+    EXPECT_TRUE(row->label()->isElided()) << "a long label is cut, the control keeps its frame";
+    EXPECT_FALSE(row->hasDivider());
+    EXPECT_TRUE(wide->hasDivider());
+    EXPECT_GT(card->footerLabel()->height(), 2 * card->footerLabel()->fontMetrics().height()) << "the footer wraps";
+    const QString shown = picker->face()->shownTitle();
+    EXPECT_TRUE(shown.startsWith("Right") && shown.endsWith("indeed")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(fixed->scrollArea()->height(), 170);
+    EXPECT_EQ(growing->scrollArea(), nullptr);
+    growing->searchField()->setText("ARROW");
+    settle();
+    EXPECT_LT(growing->sizeHint().height(), 200) << "without a height the chooser is as tall as its keys";
+    fixed->searchField()->setText("ARROW");
+    settle();
+    EXPECT_EQ(fixed->scrollArea()->height(), 170);
 }
 
 TEST_F(InspectorWidgetTest, TheLayerNameCommitsOnceEscapeRestoresAndEmptyIsKept) {
