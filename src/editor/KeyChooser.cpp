@@ -193,7 +193,7 @@ void KeyChooser::rebuild() {
     if (scroll_) groupsLayout_->addStretch(1);
 }
 
-KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor)
+KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor, bool isSource)
     : QFrame(anchor, Qt::Popup), anchor_(anchor) {
     setObjectName(QStringLiteral("keyChooserPopover"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -201,7 +201,7 @@ KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* an
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(popoverPadding, popoverPadding, popoverPadding, popoverPadding);
-    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, false, this);
+    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, isSource, this);
     chooser_->setFixedWidth(popoverWidth);
     layout->addWidget(chooser_);
 }

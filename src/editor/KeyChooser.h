@@ -74,11 +74,12 @@ private:
 };
 
 // A key chooser in a popover below a field: 300 points wide with 10 of
-// padding, eight columns in a 170-point scrolling list, the 82 catalogue
-// keys. It closes when the user clicks outside it.
+// padding, eight columns in a 170-point scrolling list. It closes when the
+// user clicks outside it.
 class KeyChooserPopover : public QFrame {
 public:
-    KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor);
+    // `isSource`: the modifier and trigger keys are offered too (the key to edit).
+    KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor, bool isSource = false);
     KeyChooser* chooser() const { return chooser_; }
     // Shows it below the anchor.
     void present();
