@@ -43,7 +43,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedSize(20, 20);
         TooltipModifier::set(*this, std::string(InspectorColumnState::deselectTooltip));
-        setAccessibleName(qText(InspectorColumnState::deselectTooltip));
+        setAccessibleName(viewText(InspectorColumnState::deselectTooltip));
     }
 
 protected:
