@@ -39,17 +39,18 @@ LayerMapping send(const std::string& key, std::vector<Modifier> modifiers = {}) 
     return LayerMapping::action(Action::sendKey(KeyBinding{key, std::move(modifiers)}));
 }
 
-// Base, Nav on Caps Lock (h, j, k) with a Mail override, Symbols on Right Command.
+// Base, Nav on Caps Lock (h, j, k and a link on o) with a Mail override, Symbols on the key f.
 Profile work() {
     Profile profile = baseOnlyProfile("Work");
     Layer nav = Layer::make(1);
     nav.name = "Nav";
     nav.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
     nav.mappings = {{"h", send("leftArrow")}, {"j", send("downArrow")}, {"k", send("upArrow")}};
+    nav.mappings.emplace("o", LayerMapping::action(Action::macAction(MacAction::url("https://example.org"))));
     nav.applications.emplace("org.example.Mail", ApplicationOverride{"Mail", {{"h", send("a")}}, {}});
     Layer symbols = Layer::make(2);
     symbols.name = "Symbols";
-    symbols.trigger = LayerTrigger{TriggerKey::rightCommand(), {}};
+    symbols.trigger = LayerTrigger{TriggerKey::key("f"), {}};
     profile.layers.push_back(nav);
     profile.layers.push_back(symbols);
     return profile;
@@ -131,7 +132,7 @@ TEST_F(InspectorWidgetTest, RemoveLayerAsksFirstAndClearMappingDoesNot) {
     QTest::mouseClick(button, Qt::LeftButton);
     QMessageBox* question = button->confirmation();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->text(), QString::fromUtf8("Remove \u201CNav\u201D and its 3 mappings?"));
+    EXPECT_EQ(question->text(), QString::fromUtf8("Remove \u201CNav\u201D and its 4 mappings?"));
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
     QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     settle();
@@ -220,6 +221,36 @@ TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
     EXPECT_EQ(trigger.picker()->title(), keyboard.displayName("semicolon"));
     pick(*trigger.picker(), "Right Option");
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::rightOption());
+}
+
+TEST_F(InspectorWidgetTest, ATriggerKeyShowsOnlyItsNoticeAndAnAssignedActionIsShownReadOnly) {
+    fixture.model.setSelectedKeys({"f"});
+    show();
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->chooser(), nullptr);
+    ASSERT_NE(find<QLabel>("triggerNoticeMessage"), nullptr);
+    EXPECT_EQ(find<QLabel>("triggerNoticeMessage")->text(),
+              QString::fromUtf8(
+                  "This key activates \u201CSymbols\u201D. Choose another trigger key to assign a mapping here."));
+    EXPECT_EQ(find<QLabel>("savedMapping"), nullptr) << "nothing saved on f";
+    QTest::mouseClick(find<QPushButton>("editTrigger"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fixture.model.selectedLayer().name, "Symbols");
+    EXPECT_NE(dynamic_cast<LayerInspector*>(column->inspector()), nullptr);
+
+    fixture.selectLayer(1);
+    fixture.model.setSelectedKeys({"o"});
+    settle();
+    ASSERT_NE(find<QLabel>("assignedActionTitle"), nullptr);
+    EXPECT_EQ(find<QLabel>("assignedActionTitle")->text(), "Open https://example.org");
+    mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping->chooser(), nullptr) << "the key output is still offered";
+    EXPECT_EQ(mapping->chooser()->selection(), "");
+    mapping->chooser()->onChoose("b");
+    settle();
+    EXPECT_EQ(stored(1).mappings.at("o"), send("b"));
+    EXPECT_EQ(find<QLabel>("assignedActionTitle"), nullptr);
 }
 
 TEST_F(InspectorWidgetTest, TheOutputSectionSeamGetsAGuardedAssignment) {
