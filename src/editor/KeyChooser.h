@@ -58,6 +58,10 @@ public:
     QLabel* noMatchLabel() const { return noMatch_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
+protected:
+    // Escape empties a search first; with no search it is left to the window (Deselect).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
 

@@ -292,6 +292,21 @@ TEST_F(InspectorWidgetTest, ClicksOnTheColumnKeepTheSelection) {
     QTest::mouseClick(inspector->header(), Qt::LeftButton);
     settle();
     EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+    // Escape in the key search empties it first; the next one deselects.
+    auto* mapping = dynamic_cast<MappingInspector*>(inspector->inspector());
+    ASSERT_NE(mapping, nullptr);
+    QLineEdit* search = mapping->chooser()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, "arr");
+    QTest::keyClick(search, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(search->text(), "");
+    EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+    QTest::keyClick(search, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(fixture.model.selectedKeys().empty());
+    fixture.model.setSelectedKeys({"h"});
+    settle();
     auto* deselect = inspector->header()->findChild<QAbstractButton*>("deselectButton");
     ASSERT_NE(deselect, nullptr);
     QTest::mouseClick(deselect, Qt::LeftButton);
