@@ -12,11 +12,12 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -137,8 +138,20 @@ KeyChooser::KeyChooser(KeyboardPresentation& keyboard, int columns, std::optiona
         stack->addWidget(groups_);
     }
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    search_->installEventFilter(this);
     keyboardChanges_ = keyboard_.observe([this](KeyboardPresentation::Field) { rebuild(); });
     rebuild();
+}
+
+bool KeyChooser::eventFilter(QObject* watched, QEvent* event) {
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (watched == search_ && escape && !search_->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) search_->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeyChooser::setSelection(std::string selection) {
@@ -168,7 +181,8 @@ void KeyChooser::rebuild() {
         for (int column = 0; column < columns_; ++column) grid->setColumnStretch(column, 1);
         int index = 0;
         for (const std::string& key : group.keys) {
-            auto* cell = new KeyChooserCell(key, state_.cellLabel(key), KeyChooserState::isSelected(key, selection_), box);
+            auto* cell =
+                new KeyChooserCell(key, state_.cellLabel(key), KeyChooserState::isSelected(key, selection_), box);
             TooltipModifier::set(*cell, state_.cellTooltip(key));
             cell->setAccessibleName(QString::fromStdString(state_.cellTooltip(key)));
             connect(cell, &QAbstractButton::clicked, this, [this, key] {
@@ -192,7 +206,7 @@ void KeyChooser::rebuild() {
     if (scroll_) groupsLayout_->addStretch(1);
 }
 
-KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor)
+KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor, bool isSource)
     : QFrame(anchor, Qt::Popup), anchor_(anchor) {
     setObjectName(QStringLiteral("keyChooserPopover"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -200,7 +214,7 @@ KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* an
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(popoverPadding, popoverPadding, popoverPadding, popoverPadding);
-    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, false, this);
+    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, isSource, this);
     chooser_->setFixedWidth(popoverWidth);
     layout->addWidget(chooser_);
 }

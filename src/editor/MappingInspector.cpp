@@ -33,15 +33,19 @@ constexpr FontToken detailText{12, FontWeight::medium};
 
 } // namespace
 
-MappingInspector::MappingInspector(AppModel& model, KeyboardPresentation& keyboard, std::string source,
-                                   bool isGesture, QWidget* parent)
+MappingInspector::MappingInspector(AppModel& model, KeyboardPresentation& keyboard, std::string source, bool isGesture,
+                                   QWidget* parent)
     : QWidget(parent), model_(model), keyboard_(keyboard), state_(model, keyboard, std::move(source), isGesture),
       stack_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("mappingInspector"));
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(16);
-    MappingOutputSection::Inputs inputs{model_, state_.subject().source, state_.subject().isGesture,
-                                        std::string(state_.assignmentLabel()), state_.macActionAssigner(), {}};
+    MappingOutputSection::Inputs inputs{model_,
+                                        state_.subject().source,
+                                        state_.subject().isGesture,
+                                        std::string(state_.assignmentLabel()),
+                                        state_.macActionAssigner(),
+                                        {}};
     // The kind changed: the key output below appears or goes on the next turn.
     inputs.outputDidChange = [this] { QTimer::singleShot(0, this, [this] { refresh(); }); };
     outputHost_ = new QWidget(this);
@@ -84,7 +88,7 @@ void MappingInspector::build(const Shape& shape) {
         lines->addWidget(noticeMessage_);
         savedMapping_ = wrapping({}, detailText, Palette::textSecondary, body, "savedMapping");
         lines->addWidget(savedMapping_);
-        auto* edit = new QPushButton(qText(MappingInspectorState::editTriggerTitle), body);
+        auto* edit = new QPushButton(viewText(MappingInspectorState::editTriggerTitle), body);
         edit->setObjectName(QStringLiteral("editTrigger"));
         RoundedActionStyle::apply(*edit, false);
         connect(edit, &QPushButton::clicked, this, [this] { state_.editTrigger(); });
@@ -94,7 +98,7 @@ void MappingInspector::build(const Shape& shape) {
         return;
     }
     if (state_.subject().isGesture) {
-        stack_->addWidget(wrapping(qText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this,
+        stack_->addWidget(wrapping(viewText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this,
                                    "swipeHint"));
     }
     if (shape.hasApplication) {
