@@ -50,8 +50,9 @@ ApplicationContextStrip::ApplicationContextStrip(AppModel& model, QWidget* paren
 
     auto* row = new QHBoxLayout;
     row->setSpacing(int(S::spacing));
-    default_ = new ApplicationContextButton(std::nullopt, std::string(S::defaultName), true,
-                                            [this] { model_.setSelectedApplicationID(std::nullopt); }, this);
+    default_ = new ApplicationContextButton(
+        std::nullopt, std::string(S::defaultName), true, [this] { model_.setSelectedApplicationID(std::nullopt); },
+        this);
     default_->setObjectName(QStringLiteral("defaultContext"));
     row->addWidget(default_, 0, Qt::AlignVCenter);
 
@@ -108,9 +109,7 @@ ApplicationContextStrip::ApplicationContextStrip(AppModel& model, QWidget* paren
 
 ApplicationContextStrip::~ApplicationContextStrip() = default;
 
-bool ApplicationContextStrip::isScrolling() const {
-    return scrollAnimation_->state() == QAbstractAnimation::Running;
-}
+bool ApplicationContextStrip::isScrolling() const { return scrollAnimation_->state() == QAbstractAnimation::Running; }
 
 void ApplicationContextStrip::refresh() {
     std::optional<FrontmostApplication> frontmost;
@@ -196,8 +195,10 @@ void ApplicationContextStrip::askToRemove(const std::string& id) {
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     connect(box, &QMessageBox::finished, this, [this, box, remove] {
-        if (box->clickedButton() == remove) removal_.confirm(model_);
-        else removal_.cancel();
+        if (box->clickedButton() == remove)
+            removal_.confirm(model_);
+        else
+            removal_.cancel();
     });
     alert_ = box;
     box->open();

@@ -28,7 +28,6 @@ constexpr int entryPadding = 6;
 constexpr double entryCornerRadius = 12;
 constexpr double gestureSymbolFrame = 28;
 
-
 void paintSelection(QWidget& entry, bool selected) {
     if (!selected) return;
     QPainter painter(&entry);

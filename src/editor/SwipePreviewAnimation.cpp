@@ -18,8 +18,10 @@ double easeInEaseOut(double progress) {
     double t = progress;
     for (int step = 0; step < 40; ++step) {
         t = (low + high) / 2;
-        if (bezier(t, 0.42, 0.58) < progress) low = t;
-        else high = t;
+        if (bezier(t, 0.42, 0.58) < progress)
+            low = t;
+        else
+            high = t;
     }
     return bezier(t, 0, 1);
 }

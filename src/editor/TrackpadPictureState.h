@@ -78,9 +78,9 @@ public:
     struct Tile {
         TrackpadGesture gesture = TrackpadGesture::up;
         std::string arrowSymbol;
-        bool isVertical = true;          // arrow above or below the content, else beside it
-        bool arrowFirst = true;          // above, or left of the content
-        Point centre;                    // in the surface's coordinates
+        bool isVertical = true; // arrow above or below the content, else beside it
+        bool arrowFirst = true; // above, or left of the content
+        Point centre;           // in the surface's coordinates
         const PaletteColor* arrowInk = nullptr;
         Content content;
         const PaletteColor* contentInk = nullptr;

@@ -206,8 +206,8 @@ QString TrackpadView::shownCaption() const {
 }
 
 int TrackpadView::heightForWidth(int width) const {
-    return static_cast<int>(std::ceil(
-        S::height(width, inputs_.showsCaption, std::ceil(QFontMetricsF(captionFont_).height()))));
+    return static_cast<int>(
+        std::ceil(S::height(width, inputs_.showsCaption, std::ceil(QFontMetricsF(captionFont_).height()))));
 }
 
 QSize TrackpadView::sizeHint() const { return {320, heightForWidth(320)}; }
@@ -220,7 +220,7 @@ TrackpadPictureState::Size TrackpadView::surfaceSize() const {
 
 QRectF TrackpadView::surfaceRect() const {
     const S::Size size = surfaceSize();
-    return {(width() - size.width) / 2, 0, size.width, size.height};
+    return {std::round((width() - size.width) / 2), 0, size.width, size.height};
 }
 
 QRectF TrackpadView::captionRect() const {
@@ -273,8 +273,29 @@ void TrackpadView::paintEvent(QPaintEvent*) {
     }
 }
 
-void TrackpadView::paintSurface(QPainter& painter, const QRectF& surface) const {
+void TrackpadView::paintSurface(QPainter& painter, const QRectF& surface) {
     if (surface.isEmpty()) return;
+    painter.drawPixmap(surface.topLeft(), surfacePicture(surface.size(), painter.device()->devicePixelRatioF()));
+    // The glow under the focused tile.
+    const TrackpadPictureState state = this->state();
+    if (const auto centre = state.glowCentre({surface.width(), surface.height()})) {
+        const QPointF at(surface.left() + centre->x * surface.width(), surface.top() + centre->y * surface.height());
+        QRadialGradient glow(at, S::glowRadius);
+        glow.setColorAt(0, KitStyle::color(Palette::textPrimary, S::glowOpacity));
+        glow.setColorAt(1, withAlpha(KitStyle::color(Palette::textPrimary), 0));
+        painter.fillPath(roundedPath(surface.adjusted(1, 1, -1, -1)), glow);
+    }
+}
+
+const QPixmap& TrackpadView::surfacePicture(QSizeF size, double density) {
+    const QSize pixels = (size * density).toSize();
+    if (surfacePicture_.size() == pixels && surfacePicture_.devicePixelRatio() == density) return surfacePicture_;
+    surfacePicture_ = QPixmap(pixels);
+    surfacePicture_.setDevicePixelRatio(density);
+    surfacePicture_.fill(Qt::transparent);
+    QPainter painter(&surfacePicture_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface(QPointF(0, 0), size);
     const S::SurfaceLook look = S::surfaceLook(KitStyle::appearance);
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
@@ -301,15 +322,7 @@ void TrackpadView::paintSurface(QPainter& painter, const QRectF& surface) const 
     top.setColorAt(0, withAlpha(white, 0.12));
     top.setColorAt(1, withAlpha(white, 0));
     strokeInside(painter, highlight, 0.5, top);
-    // The glow under the focused tile.
-    const TrackpadPictureState state = this->state();
-    if (const auto centre = state.glowCentre({surface.width(), surface.height()})) {
-        const QPointF at(surface.left() + centre->x * surface.width(), surface.top() + centre->y * surface.height());
-        QRadialGradient glow(at, S::glowRadius);
-        glow.setColorAt(0, KitStyle::color(Palette::textPrimary, S::glowOpacity));
-        glow.setColorAt(1, withAlpha(KitStyle::color(Palette::textPrimary), 0));
-        painter.fillPath(innerPath, glow);
-    }
+    return surfacePicture_;
 }
 
 } // namespace lorvo

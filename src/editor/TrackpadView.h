@@ -3,6 +3,7 @@
 #include "editor/TrackpadPictureState.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -88,7 +89,9 @@ private:
     void refresh();
     QRectF surfaceRect() const;
     QRectF captionRect() const;
-    void paintSurface(QPainter& painter, const QRectF& surface) const;
+    void paintSurface(QPainter& painter, const QRectF& surface);
+    // The surface's still layers, drawn once per size and pixel density.
+    const QPixmap& surfacePicture(QSizeF size, double density);
 
     const KeyboardPresentation& keyboard_;
     Scheduler& scheduler_;
@@ -98,6 +101,7 @@ private:
     SwipePreviewView* preview_ = nullptr;
     std::optional<TrackpadGesture> previewed_;
     QFont captionFont_;
+    QPixmap surfacePicture_;
 };
 
 } // namespace lorvo

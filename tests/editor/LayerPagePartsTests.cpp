@@ -43,8 +43,9 @@ Profile crowded() {
                                send(std::string(200, 'k')));
     layer.gestures = {{"up", send("a")}, {"left", send("b")}};
     for (std::size_t n = 0; n < 20; ++n)
-        layer.applications.emplace("org.example.app" + std::to_string(n),
-                                   ApplicationOverride{n % 3 ? std::string(200, 'A') : "App " + std::to_string(n), {}, {}});
+        layer.applications.emplace(
+            "org.example.app" + std::to_string(n),
+            ApplicationOverride{n % 3 ? std::string(200, 'A') : "App " + std::to_string(n), {}, {}});
     return profile;
 }
 
@@ -197,7 +198,8 @@ TEST_F(LayerPagePartsTest, RemovalAsksFirstAndFallsBackToDefault) {
 
 TEST_F(LayerPagePartsTest, AnotherLayerScrollsTheChipsBackToTheirStart) {
     std::vector<std::pair<std::string, std::string>> many;
-    for (int n = 0; n < 20; ++n) many.emplace_back("app" + std::to_string(n), "Application number " + std::to_string(n));
+    for (int n = 0; n < 20; ++n)
+        many.emplace_back("app" + std::to_string(n), "Application number " + std::to_string(n));
     show();
     addOverrides(many);
     ApplicationContextStrip& strip = *page->applicationStrip();
@@ -339,8 +341,10 @@ TEST_F(CrowdedPageTest, ThreeHundredMappingsTwentyOverridesAndLongNamesLayOutWit
     QScrollArea& scroll = *page->scrollArea();
     const int visible = scroll.viewport()->width();
     EXPECT_LE(scroll.widget()->width(), visible);
-    for (QWidget* part : std::initializer_list<QWidget*>{page->applicationStrip(), page->trackpad(), page->mappingList()})
-        EXPECT_LE(part->mapTo(scroll.widget(), QPoint(part->width(), 0)).x(), visible) << part->objectName().toStdString();
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{page->applicationStrip(), page->trackpad(), page->mappingList()})
+        EXPECT_LE(part->mapTo(scroll.widget(), QPoint(part->width(), 0)).x(), visible)
+            << part->objectName().toStdString();
     // The override's line is cut at its end; its whole text is the tooltip.
     EXPECT_TRUE(page->applicationStrip()->contextLine()->isElided());
     EXPECT_TRUE(page->applicationStrip()->addButton()->isVisible());

@@ -48,7 +48,8 @@ TEST_F(TrackpadPictureStateTest, SurfaceAndTilesSitWhereTheyShould) {
 
 TEST_F(TrackpadPictureStateTest, OwnSwipesWinAndInheritedOnesShowFaintly) {
     inputs.mappings = {{"up", mapping(R"({"key":"c","modifiers":["command"]})")}};
-    inputs.inherited = {{"up", mapping(R"({"type":"blocked"})")}, {"left", mapping(R"({"key":"a"})")},
+    inputs.inherited = {{"up", mapping(R"({"type":"blocked"})")},
+                        {"left", mapping(R"({"key":"a"})")},
                         {"sideways", mapping(R"({"key":"b"})")}};
     const auto up = tile(TrackpadGesture::up);
     EXPECT_EQ(up.content, (State::Content{Kind::text, {}, {}, "⌘C"}));
@@ -76,13 +77,17 @@ TEST_F(TrackpadPictureStateTest, ContentByTheKindOfMapping) {
     } cases[] = {
         {std::nullopt, true, {Kind::plus, {}, "plus", {}}},
         {std::nullopt, false, {Kind::empty, {}, {}, {}}},
-        {R"({"type":"macAction","destination":{"application":{"_0":{"id":"org.gnome.Maps","name":"Maps"}}}})", true,
+        {R"({"type":"macAction","destination":{"application":{"_0":{"id":"org.gnome.Maps","name":"Maps"}}}})",
+         true,
          {Kind::applicationIcon, "org.gnome.Maps", "app", {}}},
-        {R"({"type":"macAction","destination":{"shortcut":{"_0":{"id":"x","name":"Focus"}}}})", true,
+        {R"({"type":"macAction","destination":{"shortcut":{"_0":{"id":"x","name":"Focus"}}}})",
+         true,
          {Kind::applicationIcon, "com.apple.shortcuts", "square.stack.3d.up", {}}},
-        {R"({"type":"macAction","destination":{"file":{"_0":{"bookmark":"","name":"Notes"}}}})", true,
+        {R"({"type":"macAction","destination":{"file":{"_0":{"bookmark":"","name":"Notes"}}}})",
+         true,
          {Kind::symbol, {}, "folder", {}}},
-        {R"({"type":"macAction","destination":{"url":{"_0":"https://example.com"}}})", true,
+        {R"({"type":"macAction","destination":{"url":{"_0":"https://example.com"}}})",
+         true,
          {Kind::symbol, {}, "link", {}}},
         {R"({"type":"toggleLayer","target":"current"})", true, {Kind::text, {}, {}, "Toggle layer"}},
         {R"({"type":"oneShotLayer","target":"current"})", true, {Kind::text, {}, {}, "One-shot layer"}},
