@@ -23,6 +23,7 @@ constexpr std::pair<std::string_view, Source> sources[] = {
     {"app", {Kind::ownDrawing, "app"}},
     {"app.dashed", {Kind::ownDrawing, "app.dashed"}},
     {"arrow.clockwise", {Kind::themeIcon, "view-refresh-symbolic"}},
+    {"arrow.down", {Kind::ownDrawing, "arrow.down"}},
     {"arrow.left", {Kind::ownDrawing, "arrow.left"}},
     {"arrow.right", {Kind::ownDrawing, "arrow.right"}},
     {"arrow.up", {Kind::ownDrawing, "arrow.up"}},
@@ -104,6 +105,7 @@ constexpr std::pair<std::string_view, std::string_view> drawings[] = {
     {"touchid.fallback", R"(<g fill="none" stroke="#000" stroke-width="1.1" stroke-linecap="round"><path d="M4 5.5a5 5 0 0 1 8 0M3.2 9a5 5 0 0 1 9.6-1.5M5.3 12.5a3 3 0 0 1 5.5-3.5M8 14V9.5"/></g>)"},
     {"xmark.circle.fill", R"(<path fill-rule="evenodd" d="M8 1.5a6.5 6.5 0 1 1 0 13 6.5 6.5 0 0 1 0-13ZM5.6 4.5 4.5 5.6 6.9 8 4.5 10.4l1.1 1.1L8 9.1l2.4 2.4 1.1-1.1L9.1 8l2.4-2.4-1.1-1.1L8 6.9Z"/>)"},
 };
+// clang-format on
 // clang-format on
 
 std::optional<std::string_view> drawing(std::string_view name) {
