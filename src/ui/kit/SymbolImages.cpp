@@ -38,6 +38,7 @@ constexpr std::pair<std::string_view, Source> sources[] = {
     {"clock.arrow.circlepath", {Kind::themeIcon, "document-open-recent-symbolic"}},
     {"diamond.fill", {Kind::ownDrawing, "diamond.fill"}},
     {"exclamationmark.circle", {Kind::ownDrawing, "exclamationmark.circle"}},
+    {"exclamationmark.shield", {Kind::ownDrawing, "exclamationmark.shield"}},
     {"exclamationmark.triangle", {Kind::ownDrawing, "exclamationmark.triangle"}},
     {"exclamationmark.triangle.fill", {Kind::themeIcon, "dialog-warning-symbolic"}},
     {"folder", {Kind::themeIcon, "folder-symbolic"}},
@@ -90,6 +91,7 @@ constexpr std::pair<std::string_view, std::string_view> drawings[] = {
     {"clock", R"(<circle cx="8" cy="8" r="6.25" fill="none" stroke="#000" stroke-width="1.5"/><path d="M8 4.4V8l2.6 1.7" fill="none" stroke="#000" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round"/>)"},
     {"diamond.fill", R"(<path d="M8 1.5 14.5 8 8 14.5 1.5 8Z"/>)"},
     {"exclamationmark.circle", R"(<circle cx="8" cy="8" r="6.25" fill="none" stroke="#000" stroke-width="1.5"/><path d="M8 4.5v4.2" stroke="#000" stroke-width="1.6" stroke-linecap="round"/><circle cx="8" cy="11.2" r="0.95"/>)"},
+    {"exclamationmark.shield", R"(<path d="M8 1.5 13.5 3.5V8c0 3.2-2.4 5.4-5.5 6.5C4.9 13.4 2.5 11.2 2.5 8V3.5Z" fill="none" stroke="#000" stroke-width="1.4" stroke-linejoin="round"/><path d="M8 4.8v3.6" stroke="#000" stroke-width="1.5" stroke-linecap="round"/><circle cx="8" cy="10.8" r="0.9"/>)"},
     {"exclamationmark.triangle", R"(<path d="M8 1.8 14.6 13.6H1.4Z" fill="none" stroke="#000" stroke-width="1.4" stroke-linejoin="round"/><path d="M8 6v3.6" stroke="#000" stroke-width="1.5" stroke-linecap="round"/><circle cx="8" cy="11.6" r="0.85"/>)"},
     {"folder.badge.questionmark", R"(<path d="M1.6 4.2V12a1 1 0 0 0 1 1H8M1.6 4.2a1 1 0 0 1 1-1h3.1l1.4 1.5h6.3a1 1 0 0 1 1 1V8" fill="none" stroke="#000" stroke-width="1.3" stroke-linejoin="round"/><path d="M10.3 10.1a1.6 1.6 0 1 1 2.4 1.4c-.5.3-.7.6-.7 1.1" fill="none" stroke="#000" stroke-width="1.3" stroke-linecap="round"/><circle cx="12" cy="14.4" r=".8"/>)"},
     {"globe", R"(<g fill="none" stroke="#000" stroke-width="1.2"><circle cx="8" cy="8" r="6.4"/><ellipse cx="8" cy="8" rx="2.8" ry="6.4"/><path d="M1.6 8h12.8M2.6 4.8h10.8M2.6 11.2h10.8"/></g>)"},
@@ -105,6 +107,7 @@ constexpr std::pair<std::string_view, std::string_view> drawings[] = {
     {"touchid.fallback", R"(<g fill="none" stroke="#000" stroke-width="1.1" stroke-linecap="round"><path d="M4 5.5a5 5 0 0 1 8 0M3.2 9a5 5 0 0 1 9.6-1.5M5.3 12.5a3 3 0 0 1 5.5-3.5M8 14V9.5"/></g>)"},
     {"xmark.circle.fill", R"(<path fill-rule="evenodd" d="M8 1.5a6.5 6.5 0 1 1 0 13 6.5 6.5 0 0 1 0-13ZM5.6 4.5 4.5 5.6 6.9 8 4.5 10.4l1.1 1.1L8 9.1l2.4 2.4 1.1-1.1L9.1 8l2.4-2.4-1.1-1.1L8 6.9Z"/>)"},
 };
+// clang-format on
 // clang-format on
 // clang-format on
 
