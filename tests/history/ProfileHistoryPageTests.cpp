@@ -339,10 +339,17 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     EXPECT_EQ(browser.selectedKey(), "j");
     EXPECT_EQ(detail.keyLineMapping()->text(), "Block key");
     EXPECT_EQ(detail.keyLineSource()->text(), "Direct");
-    const auto& rows = detail.changeList()->rows();
-    EXPECT_EQ(std::ranges::count_if(rows, [](const HistoryChangeRow& row) { return row.inspected; }), 1);
+    HistoryChangeListView& list = *detail.changeList();
+    int inspected = 0;
+    for (std::size_t i = 0; i < list.rowCount(); ++i) inspected += list.row(i).inspected ? 1 : 0;
+    EXPECT_EQ(inspected, 1);
     expectNoOverlap(shownParts(detail), detail.rect(), "old version");
     screenshot("history-old-version.png");
+    QScrollBar* scroll = page->mainColumn()->detailArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    settle();
+    screenshot("history-old-version-changes.png");
+    scroll->setValue(0);
 
     // The editor's override, with its swipe on the trackpad.
     ApplicationContextButton* editor = detail.pickers()->applicationChips().at(1);
@@ -386,16 +393,15 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
 
     // A key row of the change list inspects its key in its layer and context.
     HistoryChangeListView& list = *detail.changeList();
-    const auto row = std::ranges::find_if(list.rows(), [](const HistoryChangeRow& r) {
-        return r.button && r.id.ends_with("/app/org.gnome.TextEditor/k");
-    });
-    ASSERT_NE(row, list.rows().end());
-    const std::size_t index = static_cast<std::size_t>(row - list.rows().begin());
+    std::size_t index = 0;
+    while (index < list.rowCount() && !list.row(index).id.ends_with("/app/org.gnome.TextEditor/k")) ++index;
+    ASSERT_LT(index, list.rowCount());
+    ASSERT_TRUE(list.row(index).button);
     QTest::mouseClick(&list, Qt::LeftButton, {}, list.rowRect(index).center().toPoint());
     settle();
     EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
     EXPECT_EQ(browser.selectedKey(), "k");
-    EXPECT_TRUE(list.rows()[index].inspected);
+    EXPECT_TRUE(list.row(index).inspected);
 
     // A layer chip: the layer, the default context, no key.
     HistoryLayerChipButton* select = detail.pickers()->layerChips().at(2);
@@ -437,11 +443,12 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     ProfileHistoryBrowser& browser = page->browser();
     HistoryDetailColumn& detail = *page->mainColumn()->detailColumn();
     ASSERT_GE(browser.selectedChanges().size(), 300u);
-    EXPECT_EQ(detail.changeList()->rows().size(), browser.selectedChanges().size());
+    EXPECT_EQ(detail.changeList()->rowCount(), browser.selectedChanges().size());
     expectNoOverlap(shownParts(detail), detail.rect(), "many changes");
-    // Only the rows on screen are drawn.
+    // Only the rows on screen are made and drawn.
     screenshot("history-many-changes.png");
     EXPECT_LT(detail.changeList()->rowsPainted(), 40u);
+    EXPECT_LT(detail.changeList()->rowsMade(), 40u);
 
     // The uninstalled application's context stays when the current profile is shown.
     browser.inspect(*std::ranges::find_if(browser.selectedChanges(),
