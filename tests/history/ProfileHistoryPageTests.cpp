@@ -443,6 +443,22 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     ProfileHistoryBrowser& browser = page->browser();
     HistoryDetailColumn& detail = *page->mainColumn()->detailColumn();
     ASSERT_GE(browser.selectedChanges().size(), 300u);
+
+    // Inspecting a key of the last layer, whose chip lies beyond the strip's end, brings the chip into view.
+    QScrollArea* layerStrip = detail.pickers()->layerStrip();
+    const auto last = std::ranges::find_if(browser.selectedChanges(), [&](const ProfileHistoryChange& c) {
+        return c.key && c.layerID == big.layers.back().id;
+    });
+    ASSERT_NE(last, browser.selectedChanges().end());
+    browser.inspect(*last);
+    settle();
+    HistoryLayerChipButton* lastChip = detail.pickers()->layerChips().back();
+    ASSERT_TRUE(lastChip->chip().selected);
+    const QRect chipInView(lastChip->mapTo(layerStrip->viewport(), QPoint(0, 0)), lastChip->size());
+    EXPECT_GT(layerStrip->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(layerStrip->viewport()->rect().contains(chipInView)) << "the chosen layer's chip is in view";
+    browser.selectPreviewLayer(big.layers[0]);
+    settle();
     EXPECT_EQ(detail.changeList()->rowCount(), browser.selectedChanges().size());
     expectNoOverlap(shownParts(detail), detail.rect(), "many changes");
     // Only the rows on screen are made and drawn.
