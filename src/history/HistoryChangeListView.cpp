@@ -2,15 +2,19 @@
 
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/AccessibleChildren.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,10 +38,88 @@ bool isElided(const QFont& font, const std::string& text, double width) {
     return QFontMetricsF(font).horizontalAdvance(qt(text)) > width;
 }
 
+// One row of the list, found by its index: a button for a key to inspect, else text.
+class ChangeRowAccessible final : public AccessibleLeaf, public QAccessibleActionInterface {
+public:
+    ChangeRowAccessible(HistoryChangeListView* list, std::size_t index)
+        : AccessibleLeaf(list), list_(list), index_(index) {}
+
+    bool isValid() const override { return list_ && index_ < list_->rowCount(); }
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid()) return {};
+        if (kind == QAccessible::Name) return list_->accessibleText(index_);
+        if (kind == QAccessible::Help && list_->row(index_).button) {
+            return QString::fromUtf8(HistoryTexts::inspectTooltip.data(),
+                                     static_cast<qsizetype>(HistoryTexts::inspectTooltip.size()));
+        }
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect local = list_->rowRect(index_).toAlignedRect();
+        return {list_->mapToGlobal(local.topLeft()), local.size()};
+    }
+    QAccessible::Role role() const override {
+        return isValid() && list_->row(index_).button ? QAccessible::Button : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        if (isValid()) state.selected = list_->row(index_).inspected;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface && isValid() && list_->row(index_).button)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (isValid() && name == pressAction()) list_->activate(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<HistoryChangeListView> list_;
+    std::size_t index_;
+};
+
+// The list: a group whose children are its rows, made as they are asked for.
+class ChangeListAccessible final : public QAccessibleWidget {
+public:
+    explicit ChangeListAccessible(HistoryChangeListView* list)
+        : QAccessibleWidget(list, QAccessible::List),
+          rows_([list](std::size_t index) { return new ChangeRowAccessible(list, index); }) {}
+
+    int childCount() const override { return static_cast<int>(list()->rowCount()); }
+    QAccessibleInterface* child(int index) const override {
+        return index < 0 || index >= childCount() ? nullptr : rows_.child(static_cast<std::size_t>(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return rows_.indexOf(child); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto index = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
+        return index ? child(static_cast<int>(*index)) : nullptr;
+    }
+
+private:
+    HistoryChangeListView* list() const { return static_cast<HistoryChangeListView*>(widget()); }
+    AccessibleChildren rows_;
+};
+
+QAccessibleInterface* accessibleChangeList(const QString&, QObject* object) {
+    if (auto* list = dynamic_cast<HistoryChangeListView*>(object)) return new ChangeListAccessible(list);
+    return nullptr;
+}
+
 } // namespace
 
 HistoryChangeListView::HistoryChangeListView(ProfileHistoryBrowser& browser, QWidget* parent)
     : QWidget(parent), browser_(browser) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleChangeList);
+        return true;
+    }();
+    (void)installed;
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tops_ = {0};
@@ -220,8 +302,17 @@ void HistoryChangeListView::mouseReleaseEvent(QMouseEvent* event) {
     const auto index = rowAt(event->position());
     const auto pressed = std::exchange(pressed_, std::nullopt);
     if (!pressed || index != pressed || event->button() != Qt::LeftButton) return;
+    activate(*index);
+}
+
+QString HistoryChangeListView::accessibleText(std::size_t index) const {
+    const Row& row = this->row(index);
+    return QString::fromStdString(row.headline + ", " + row.detail);
+}
+
+void HistoryChangeListView::activate(std::size_t index) {
     const auto& changes = browser_.selectedChanges();
-    if (*index < changes.size()) browser_.inspect(changes[*index]);
+    if (index < changes.size() && row(index).button) browser_.inspect(changes[index]);
 }
 
 void HistoryChangeListView::leaveEvent(QEvent* event) {

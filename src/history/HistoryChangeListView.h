@@ -31,6 +31,10 @@ public:
     std::optional<std::size_t> rowAt(QPointF point) const;
     // How many rows the last paint drew.
     std::size_t rowsPainted() const { return rowsPainted_; }
+    // What a row says to accessibility: its headline and detail (a key row's summary).
+    QString accessibleText(std::size_t index) const;
+    // A button row's action, as a click runs it.
+    void activate(std::size_t index);
 
     bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;

@@ -18,6 +18,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -402,6 +403,24 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
     EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
     EXPECT_EQ(browser.selectedKey(), "k");
     EXPECT_TRUE(list.row(index).inspected);
+
+    // The rows to accessibility: the summary as the name, key rows to inspect as buttons that press.
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->childCount(), static_cast<int>(list.rowCount()));
+    QAccessibleInterface* first = rows->child(0);
+    EXPECT_EQ(first->role(), QAccessible::StaticText);
+    EXPECT_EQ(first->text(QAccessible::Name), "Profile name: Work (before travel), Profile · Currently: Work");
+    std::size_t jRow = 0;
+    while (jRow < list.rowCount() && !list.row(jRow).id.ends_with("/key/j")) ++jRow;
+    ASSERT_LT(jRow, list.rowCount());
+    QAccessibleInterface* jButton = rows->child(static_cast<int>(jRow));
+    EXPECT_EQ(jButton->role(), QAccessible::Button);
+    EXPECT_EQ(jButton->text(QAccessible::Name), "J · Move · Default, Now: ↓. After restore: Block key");
+    jButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(browser.selectedKey(), "j");
+    EXPECT_TRUE(rows->child(static_cast<int>(jRow))->state().selected);
 
     // A layer chip: the layer, the default context, no key.
     HistoryLayerChipButton* select = detail.pickers()->layerChips().at(2);
