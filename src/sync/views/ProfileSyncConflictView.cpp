@@ -1,6 +1,5 @@
 #include "sync/views/ProfileSyncConflictView.h"
 
-#include "editor/CardFrame.h"
 #include "editor/PlainLabel.h"
 #include "editor/ScrollStyle.h"
 #include "sync/views/ProfileSyncSettingsPage.h"

@@ -1,6 +1,6 @@
 #include "sync/views/ProfileSyncSettingsView.h"
 
-#include "editor/CardFrame.h"
+#include "actions/PickerParts.h"
 #include "editor/PlainLabel.h"
 #include "editor/SymbolView.h"
 #include "history/LocaleHistoryCalendar.h"
@@ -14,7 +14,6 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -94,11 +93,8 @@ void ProfileSyncSettingsView::build() {
     switchTexts->addWidget(statusLine_);
     switchLayout->addLayout(switchTexts, 1);
     switchLayout->addSpacing(8);
-    progress_ = new QProgressBar(switchRow);
+    progress_ = new PickerBusyIndicator(switchRow);
     progress_->setObjectName("progress");
-    progress_->setRange(0, 0);
-    progress_->setTextVisible(false);
-    progress_->setFixedSize(48, 6);
     switchLayout->addWidget(progress_);
     switch_ = new AppSwitch(std::string(SyncTexts::switchTitle), switchRow);
     switch_->setObjectName("syncSwitch");

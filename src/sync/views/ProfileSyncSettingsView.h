@@ -10,13 +10,13 @@
 #include <vector>
 
 class QLabel;
-class QProgressBar;
 class QVBoxLayout;
 
 namespace lorvo {
 
 class AppSwitch;
 class HistoryCalendar;
+class PickerBusyIndicator;
 class ProfileSyncConflictView;
 class ProfileSyncController;
 class QuietButton;
@@ -54,7 +54,7 @@ private:
     Subscription subscription_;
 
     QLabel* statusLine_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    PickerBusyIndicator* progress_ = nullptr;
     AppSwitch* switch_ = nullptr;
     QWidget* cancelChecking_ = nullptr;
     QWidget* unavailable_ = nullptr;

@@ -102,8 +102,9 @@ TEST_F(SyncViewsWidgetTest, ScreenshotsOfThePageInEachStatusShowWhatThePageSays)
          [](SyncViewsHarness& h) {
              h.syncing();
              h.machine.idle = false;
-             auto received = launch(h.scheduler, h.made.back()->report(CloudProfileEvent::received(
-                                                     {ScriptedTransport::record(h.remote(h.selectedIndex(), "Travel"))})));
+             auto received =
+                 launch(h.scheduler, h.made.back()->report(CloudProfileEvent::received(
+                                         {ScriptedTransport::record(h.remote(h.selectedIndex(), "Travel"))})));
              h.settle();
              h.machine.rename(h.otherIndex(), "Edited here");
          },
@@ -250,7 +251,8 @@ TEST_F(SyncViewsWidgetTest, ScreenshotOfTheSheetForAProfileDeletedOnBothSides) {
     settle(h);
     ProfileSyncConflictView* sheet = view->sheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(part<QLabel>("area", sheet)->text(), QStringLiteral("This profile was deleted on this Mac and in iCloud."));
+    EXPECT_EQ(part<QLabel>("area", sheet)->text(),
+              QStringLiteral("This profile was deleted on this Mac and in iCloud."));
     EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Keep deleted"));
     screenshot("sync-sheet-deleted-both.png", sheet);
 }
