@@ -133,6 +133,31 @@ TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     EXPECT_TRUE(content.switchEnabled);
 }
 
+TEST(SyncPage, CancelWhileCheckingResumesSyncOnlyOnAMacThatWasSyncing) {
+    for (const bool wasSyncing : {false, true}) {
+        SCOPED_TRACE(wasSyncing ? "syncing" : "off");
+        SyncViewsHarness h;
+        if (wasSyncing) h.failing();
+        h.script = [](testing::ScriptedTransport& t) { t.holdFetch = true; };
+        if (wasSyncing) {
+            ASSERT_EQ(h.content().reviewConnectionEnabled, true);
+            h.page.reviewConnection();
+        } else {
+            h.page.setSyncOn(true);
+        }
+        h.settle();
+        ASSERT_TRUE(h.content().isChecking);
+        h.takeCalls();
+        h.script = nullptr;
+        h.page.cancelReview();
+        h.settle();
+        const std::vector<std::string> resumed{"stop", "make", "account", "start", "fetch"};
+        EXPECT_EQ(h.takeCalls(), wasSyncing ? resumed : std::vector<std::string>{"stop"});
+        EXPECT_EQ(h.controller().status(), wasSyncing ? Status::current : Status::off);
+        EXPECT_FALSE(h.content().isChecking);
+    }
+}
+
 TEST(SyncPage, ARowBeforeTheFirstSyncShowsOnlySyncNow) {
     SyncViewsHarness h;
     h.machine.enable();
