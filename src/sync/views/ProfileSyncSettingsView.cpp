@@ -62,7 +62,13 @@ ProfileSyncSettingsView::ProfileSyncSettingsView(ProfileSyncController& sync,
     redraw();
 }
 
-ProfileSyncSettingsView::~ProfileSyncSettingsView() = default;
+ProfileSyncSettingsView::~ProfileSyncSettingsView() {
+    // The sheet goes first, without telling a page that is going too.
+    if (sheet_) {
+        sheet_->disconnect(this);
+        delete sheet_;
+    }
+}
 
 void ProfileSyncSettingsView::build() {
     QVBoxLayout* page = stack(this, 0, 20);

@@ -71,10 +71,21 @@ protected:
     // Controls jump to their states, so that the screenshots show where they end.
     void SetUp() override { ReduceMotion::install(std::make_shared<FixedReduceMotionSetting>(true)); }
     void TearDown() override {
-        view.reset();
+        close();
         ReduceMotion::install(nullptr);
     }
+    // A machine of its own for the next view; the view goes before its controller.
+    SyncViewsHarness& machine(bool withFactory = true) {
+        close();
+        harness = std::make_unique<SyncViewsHarness>(withFactory);
+        return *harness;
+    }
+    void close() {
+        view.reset();
+        harness.reset();
+    }
 
+    std::unique_ptr<SyncViewsHarness> harness;
     std::unique_ptr<ProfileSyncSettingsView> view;
 };
 
@@ -119,7 +130,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotsOfThePageInEachStatusShowWhatThePageSays)
     };
     for (const PageShot& shot : shots) {
         SCOPED_TRACE(shot.name);
-        SyncViewsHarness h(shot.withFactory);
+        SyncViewsHarness& h = machine(shot.withFactory);
         open(h);
         shot.arrange(h);
         settle(h);
@@ -141,7 +152,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotsOfThePageInEachStatusShowWhatThePageSays)
 }
 
 TEST_F(SyncViewsWidgetTest, TheSwitchAndTheReviewCardConnectAndTurnSyncOff) {
-    SyncViewsHarness h;
+    SyncViewsHarness& h = machine();
     open(h);
     click(part<QAbstractButton>("syncSwitch"));
     settle(h);
@@ -172,7 +183,7 @@ std::vector<std::string> plainTexts(QWidget& widget) {
 }
 
 TEST_F(SyncViewsWidgetTest, TheSheetComparesResolvesAndClosesWithNamesAsPlainText) {
-    SyncViewsHarness h;
+    SyncViewsHarness& h = machine();
     h.syncing();
     const std::size_t index = h.otherIndex();
     const std::string markup = "<b>Work</b> &amp; <i>play</i>";
@@ -215,7 +226,7 @@ TEST_F(SyncViewsWidgetTest, TheSheetComparesResolvesAndClosesWithNamesAsPlainTex
 }
 
 TEST_F(SyncViewsWidgetTest, TheDeletionSheetWaitsForAnotherSelectionAndDoneLeavesTheConflict) {
-    SyncViewsHarness h;
+    SyncViewsHarness& h = machine();
     h.syncing();
     h.conflict(h.remote(h.selectedIndex(), ""));
     open(h);
@@ -241,7 +252,7 @@ TEST_F(SyncViewsWidgetTest, TheDeletionSheetWaitsForAnotherSelectionAndDoneLeave
 }
 
 TEST_F(SyncViewsWidgetTest, ScreenshotOfTheSheetForAProfileDeletedOnBothSides) {
-    SyncViewsHarness h;
+    SyncViewsHarness& h = machine();
     h.syncing();
     const std::size_t index = h.otherIndex();
     h.conflict(h.remote(index, ""));
