@@ -17,7 +17,9 @@ std::string InspectorColumnState::identity() const {
     const std::string application = model_.selectedApplicationID().value_or("default");
     std::string subject;
     switch (kind()) {
-    case Kind::gesture: subject = "gesture/" + std::string(rawValue(*model_.selectedGesture())) + "/" + application; break;
+    case Kind::gesture:
+        subject = "gesture/" + std::string(rawValue(*model_.selectedGesture())) + "/" + application;
+        break;
     case Kind::key: subject = *model_.singleSelectedKey() + "/" + application; break;
     case Kind::layer: subject = "layer"; break;
     case Kind::group: subject = "group"; break;

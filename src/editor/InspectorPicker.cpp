@@ -37,15 +37,14 @@ void PopupFieldLabel::setTitle(std::string title) {
 }
 
 QRectF PopupFieldLabel::titleRect() const {
-    const double trailing = InspectorMetrics::fieldPadding + InspectorMetrics::chevronSize + 2 +
-                            InspectorMetrics::fieldSpacing;
+    const double trailing =
+        InspectorMetrics::fieldPadding + InspectorMetrics::chevronSize + 2 + InspectorMetrics::fieldSpacing;
     return QRectF(InspectorMetrics::fieldPadding, 0, std::max(0.0, width() - InspectorMetrics::fieldPadding - trailing),
                   height());
 }
 
 QString PopupFieldLabel::shownTitle() const {
-    return QFontMetricsF(titleFont())
-        .elidedText(QString::fromStdString(title_), Qt::ElideMiddle, titleRect().width());
+    return QFontMetricsF(titleFont()).elidedText(QString::fromStdString(title_), Qt::ElideMiddle, titleRect().width());
 }
 
 QSize PopupFieldLabel::sizeHint() const {
@@ -62,8 +61,7 @@ void PopupFieldLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF field(rect());
     ControlPainting::fill(painter, field, InspectorMetrics::fieldCornerRadius, KitStyle::color(Palette::controlHover));
-    ControlPainting::strokeInside(painter, field, InspectorMetrics::fieldCornerRadius,
-                                  {use(Palette::separator), 0.5});
+    ControlPainting::strokeInside(painter, field, InspectorMetrics::fieldCornerRadius, {use(Palette::separator), 0.5});
     painter.setFont(titleFont());
     painter.setPen(KitStyle::color(Palette::textPrimary));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTitle());

@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -168,7 +168,8 @@ void KeyChooser::rebuild() {
         for (int column = 0; column < columns_; ++column) grid->setColumnStretch(column, 1);
         int index = 0;
         for (const std::string& key : group.keys) {
-            auto* cell = new KeyChooserCell(key, state_.cellLabel(key), KeyChooserState::isSelected(key, selection_), box);
+            auto* cell =
+                new KeyChooserCell(key, state_.cellLabel(key), KeyChooserState::isSelected(key, selection_), box);
             TooltipModifier::set(*cell, state_.cellTooltip(key));
             cell->setAccessibleName(QString::fromStdString(state_.cellTooltip(key)));
             connect(cell, &QAbstractButton::clicked, this, [this, key] {

@@ -74,7 +74,8 @@ void LayerInspector::build(const Shape& shape) {
     tapCard->setObjectName(QStringLiteral("tapCard"));
     tap_ = new InspectorPicker({});
     tap_->setObjectName(QStringLiteral("tapPicker"));
-    tapCard->addRow(new InspectorRow(text(LayerInspectorState::onTapRowTitle), shape.tap == TapActionChoice::sendKey, tap_));
+    tapCard->addRow(
+        new InspectorRow(text(LayerInspectorState::onTapRowTitle), shape.tap == TapActionChoice::sendKey, tap_));
     if (shape.tap == TapActionChoice::sendKey) {
         tapKey_ = new CompactKeyField(keyboard_);
         tapKey_->onChoose = [this](const std::string& key) { state_.setTapKey(key); };
@@ -113,7 +114,8 @@ void LayerInspector::refresh() {
     tap_->setTitle(std::string(title(current)));
     std::vector<PickerOption> choices;
     for (const TapActionChoice choice : state_.availableTapChoices())
-        choices.push_back({std::string(title(choice)), choice == current, [this, choice] { state_.setTapChoice(choice); }});
+        choices.push_back(
+            {std::string(title(choice)), choice == current, [this, choice] { state_.setTapChoice(choice); }});
     tap_->setSections({{std::nullopt, std::move(choices)}});
     if (tapKey_) tapKey_->setSelection(state_.tapKey().value_or(std::string()));
 }

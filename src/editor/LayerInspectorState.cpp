@@ -99,9 +99,7 @@ void LayerInspectorState::setTapChoice(TapActionChoice choice) {
     switch (choice) {
     case TapActionChoice::none: layer.tapAction.reset(); break;
     case TapActionChoice::macAction: return;
-    case TapActionChoice::sendKey:
-        layer.tapAction = Action::sendKey(KeyBinding{std::string(defaultTapKey), {}});
-        break;
+    case TapActionChoice::sendKey: layer.tapAction = Action::sendKey(KeyBinding{std::string(defaultTapKey), {}}); break;
     case TapActionChoice::toggleLayer: layer.tapAction = Action::toggleLayer(LayerTarget::current()); break;
     case TapActionChoice::oneShotLayer: layer.tapAction = Action::oneShotLayer(LayerTarget::current()); break;
     }

@@ -20,7 +20,7 @@ enum class TapActionChoice { none, macAction, sendKey, toggleLayer, oneShotLayer
 template <> struct RawEnumTraits<TapActionChoice> {
     static constexpr std::string_view typeName = "TapActionChoice";
     static constexpr std::array<std::string_view, 5> rawValues{"none", "macAction", "sendKey", "toggleLayer",
-                                                                "oneShotLayer"};
+                                                               "oneShotLayer"};
 };
 
 // "Do nothing", "Mac action", "Send key", "Toggle layer", "One-shot layer".

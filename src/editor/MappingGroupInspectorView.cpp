@@ -57,8 +57,9 @@ QWidget* keyRow(const MappingGroupInspector::Row& row, bool divider) {
 
 MappingGroupInspectorView::MappingGroupInspectorView(AppModel& model, KeyboardPresentation& keyboard, QWidget* parent)
     : QWidget(parent),
-      inspector_(model, {[&keyboard](std::string_view key) { return keyboard.legend(key); },
-                         [&keyboard](const LayerMapping& mapping) { return KeyTexts::keycapLabel(mapping, keyboard); }}) {
+      inspector_(model,
+                 {[&keyboard](std::string_view key) { return keyboard.legend(key); },
+                  [&keyboard](const LayerMapping& mapping) { return KeyTexts::keycapLabel(mapping, keyboard); }}) {
     setObjectName(QStringLiteral("groupInspector"));
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +92,8 @@ MappingGroupInspectorView::MappingGroupInspectorView(AppModel& model, KeyboardPr
 void MappingGroupInspectorView::refresh() {
     dropLayoutItems(*rows_);
     const std::vector<MappingGroupInspector::Row> rows = inspector_.rows();
-    for (std::size_t index = 0; index < rows.size(); ++index) rows_->addWidget(keyRow(rows[index], index + 1 < rows.size()));
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        rows_->addWidget(keyRow(rows[index], index + 1 < rows.size()));
     const auto show = [](QPushButton& button, const MappingGroupInspector::Button& state) {
         button.setText(QString::fromStdString(state.title));
         button.setEnabled(state.isEnabled);

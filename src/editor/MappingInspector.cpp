@@ -33,15 +33,19 @@ constexpr FontToken detailText{12, FontWeight::medium};
 
 } // namespace
 
-MappingInspector::MappingInspector(AppModel& model, KeyboardPresentation& keyboard, std::string source,
-                                   bool isGesture, QWidget* parent)
+MappingInspector::MappingInspector(AppModel& model, KeyboardPresentation& keyboard, std::string source, bool isGesture,
+                                   QWidget* parent)
     : QWidget(parent), model_(model), keyboard_(keyboard), state_(model, keyboard, std::move(source), isGesture),
       stack_(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("mappingInspector"));
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->setSpacing(16);
-    MappingOutputSection::Inputs inputs{model_, state_.subject().source, state_.subject().isGesture,
-                                        std::string(state_.assignmentLabel()), state_.macActionAssigner(), {}};
+    MappingOutputSection::Inputs inputs{model_,
+                                        state_.subject().source,
+                                        state_.subject().isGesture,
+                                        std::string(state_.assignmentLabel()),
+                                        state_.macActionAssigner(),
+                                        {}};
     // The kind changed: the key output below appears or goes on the next turn.
     inputs.outputDidChange = [this] { QTimer::singleShot(0, this, [this] { refresh(); }); };
     outputHost_ = new QWidget(this);
@@ -94,8 +98,8 @@ void MappingInspector::build(const Shape& shape) {
         return;
     }
     if (state_.subject().isGesture) {
-        stack_->addWidget(wrapping(qText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this,
-                                   "swipeHint"));
+        stack_->addWidget(
+            wrapping(qText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this, "swipeHint"));
     }
     if (shape.hasApplication) {
         auto* header = new QWidget(this);

@@ -31,8 +31,8 @@ bool selectsLayerAndOverride(const AppModel& model, const MappingInspectorState:
 
 MappingInspectorState::MappingInspectorState(AppModel& model, const KeyboardPresentation& keyboard, std::string source,
                                              bool isGesture)
-    : model_(model), keyboard_(keyboard),
-      subject_{std::move(source), isGesture, model.selectedLayer().id, model.selectedApplicationID()} {}
+    : model_(model), keyboard_(keyboard), subject_{std::move(source), isGesture, model.selectedLayer().id,
+                                                   model.selectedApplicationID()} {}
 
 bool MappingInspectorState::isCurrent() const {
     if (!selectsLayerAndOverride(model_, subject_) || !selectsSource(model_, subject_)) return false;

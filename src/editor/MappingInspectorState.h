@@ -97,7 +97,9 @@ public:
     // For a key that triggers a layer, the only thing the inspector shows.
     std::optional<TriggerNotice> triggerNotice() const;
     std::optional<ApplicationHeader> applicationHeader() const;
-    std::string_view assignmentLabel() const { return subject_.isGesture ? gestureAssignmentLabel : keyAssignmentLabel; }
+    std::string_view assignmentLabel() const {
+        return subject_.isGesture ? gestureAssignmentLabel : keyAssignmentLabel;
+    }
 
 private:
     static void write(AppModel& model, const Subject& subject, const std::optional<LayerMapping>& mapping);

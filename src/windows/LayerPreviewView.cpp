@@ -233,10 +233,10 @@ protected:
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, mapping);
         if (icon_) {
             const double iconX = right - mappingWidth - Look::tileSpacing - Look::tileIconSize;
-            paintApplicationIcon(painter,
-                                 QRectF(iconX, (bounds.height() - Look::tileIconSize) / 2, Look::tileIconSize,
-                                        Look::tileIconSize),
-                                 icon_.get());
+            paintApplicationIcon(
+                painter,
+                QRectF(iconX, (bounds.height() - Look::tileIconSize) / 2, Look::tileIconSize, Look::tileIconSize),
+                icon_.get());
         }
     }
 

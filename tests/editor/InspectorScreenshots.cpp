@@ -41,7 +41,8 @@ Profile library() {
                     {"k", send("upArrow")},
                     {"o", LayerMapping::action(Action::macAction(MacAction::url("https://example.org/docs")))}};
     nav.gestures = {{"up", send("pageUp")}};
-    nav.applications.emplace("org.example.Mail", ApplicationOverride{"Mail", {{"h", send("a", {Modifier::control})}}, {}});
+    nav.applications.emplace("org.example.Mail",
+                             ApplicationOverride{"Mail", {{"h", send("a", {Modifier::control})}}, {}});
     Layer symbols = Layer::make(2);
     symbols.name = "Symbols";
     symbols.trigger = LayerTrigger{TriggerKey::key("f"), {}};
@@ -111,10 +112,12 @@ TEST_F(InspectorScreenshots, EachKindOfSelection) {
         keys({"h", "j", "z"});
     });
     shoot("inspector-gesture.png", [&] { fixture.model.setSelectedGesture(TrackpadGesture::up); });
-    shoot("inspector-chooser-search.png", [&] { keys({"z"}); },
-          [](InspectorColumn& column) { chooserOf(column).searchField()->setText("arrow"); });
-    shoot("inspector-chooser-no-match.png", [&] { keys({"z"}); },
-          [](InspectorColumn& column) { chooserOf(column).searchField()->setText("zzz"); });
+    shoot(
+        "inspector-chooser-search.png", [&] { keys({"z"}); },
+        [](InspectorColumn& column) { chooserOf(column).searchField()->setText("arrow"); });
+    shoot(
+        "inspector-chooser-no-match.png", [&] { keys({"z"}); },
+        [](InspectorColumn& column) { chooserOf(column).searchField()->setText("zzz"); });
 }
 
 TEST_F(InspectorScreenshots, ThePopoversAndTheTriggerMenu) {

@@ -325,8 +325,8 @@ TEST_F(InspectorStateTest, AnInspectorWhoseSubjectVanishedWritesNothing) {
 TEST_F(InspectorStateTest, TheTriggerHintSaysWhenTheKeyIsConsumed) {
     const std::string consumed =
         " This key is consumed while held. Add a tap action if you want it to do something when tapped.";
-    const std::string caps = "Hold " + KeyTexts::glyphText(LayerTrigger{TriggerKey::capsLock(), {}}, keyboard) +
-                             " to activate this layer.";
+    const std::string caps =
+        "Hold " + KeyTexts::glyphText(LayerTrigger{TriggerKey::capsLock(), {}}, keyboard) + " to activate this layer.";
     EXPECT_EQ(layerInspector().triggerHint(), caps + consumed);
     layerInspector().setTapChoice(TapActionChoice::sendKey);
     EXPECT_EQ(layerInspector().triggerHint(), caps);

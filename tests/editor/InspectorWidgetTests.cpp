@@ -170,7 +170,8 @@ TEST_F(InspectorWidgetTest, TheKeyChooserSearchesAsPlainTextAndWritesTheClickedK
     settle();
     std::vector<KeyChooserCell*> cells;
     for (KeyChooserCell* cell : chooser.findChildren<KeyChooserCell*>())
-        if (!cell->property("_q_deleted").toBool() && cell->parentWidget()->isVisibleTo(&chooser)) cells.push_back(cell);
+        if (!cell->property("_q_deleted").toBool() && cell->parentWidget()->isVisibleTo(&chooser))
+            cells.push_back(cell);
     ASSERT_EQ(cells.size(), 4u);
     QTest::mouseClick(cells[0], Qt::LeftButton);
     settle();

@@ -33,9 +33,9 @@ TEST_F(KeyChooserStateTest, AnEmptySearchShowsEveryGroupModifiersOnlyForSources)
     const Groups sources = KeyChooserState(keyboard, true).visibleGroups("");
     EXPECT_EQ(titles(sources), (std::vector<std::string>{"Letters", "Numbers", "Navigation", "Editing", "Function",
                                                          "Punctuation", "Modifiers", "International"}));
-    EXPECT_EQ(sources[6].keys, (std::vector<std::string>{"capsLock", "function", "leftCommand", "leftOption",
-                                                         "leftControl", "leftShift", "rightCommand", "rightOption",
-                                                         "rightControl", "rightShift"}));
+    EXPECT_EQ(sources[6].keys,
+              (std::vector<std::string>{"capsLock", "function", "leftCommand", "leftOption", "leftControl", "leftShift",
+                                        "rightCommand", "rightOption", "rightControl", "rightShift"}));
     std::size_t count = 0;
     for (const auto& group : sources) count += group.keys.size();
     EXPECT_EQ(count, 92u);
@@ -50,9 +50,7 @@ TEST_F(KeyChooserStateTest, SearchMatchesNameLegendOrDisplayNameAsPlainText) {
     using G = KeyCatalog::Group;
     const std::vector<Case> cases{
         // Case is ignored on both sides; "leftArrow" is searched as "leftarrow".
-        {"ARROW",
-         false,
-         {{G::navigation, "Navigation", {"leftArrow", "rightArrow", "downArrow", "upArrow"}}}},
+        {"ARROW", false, {{G::navigation, "Navigation", {"leftArrow", "rightArrow", "downArrow", "upArrow"}}}},
         // Caps Lock's name and display name both hold "lock"; no other key does.
         {"lock", true, {{G::modifiers, "Modifiers", {"capsLock"}}}},
         {"lock", false, {}},
@@ -101,10 +99,10 @@ std::vector<std::string> menu(const TriggerKeyFieldState& field) {
 TEST_F(KeyChooserStateTest, TheTriggerMenuHasItsSectionsAndTheCurrentCatalogueKeyAboveOtherKey) {
     const TriggerKeyFieldState caps(TriggerKey::capsLock(), keyboard);
     EXPECT_EQ(caps.title(), "Caps Lock");
-    EXPECT_EQ(menu(caps), (std::vector<std::string>{"[x] Caps Lock", "Fn", "--", "# Right side", "Right Command",
-                                                    "Right Option", "Right Control", "Right Shift", "--",
-                                                    "# Left side", "Left Command", "Left Option", "Left Control",
-                                                    "Left Shift", "--", "Other key\u2026"}));
+    EXPECT_EQ(menu(caps),
+              (std::vector<std::string>{"[x] Caps Lock", "Fn", "--", "# Right side", "Right Command", "Right Option",
+                                        "Right Control", "Right Shift", "--", "# Left side", "Left Command",
+                                        "Left Option", "Left Control", "Left Shift", "--", "Other key\u2026"}));
     EXPECT_EQ(caps.chooserSelection(), "");
     EXPECT_TRUE(caps.sections().back().entries.back().choice.isOther());
 

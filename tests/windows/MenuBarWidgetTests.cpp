@@ -28,8 +28,8 @@
 namespace lorvo {
 namespace {
 
-using testing::ModelFixture;
 using testing::baseOnlyProfile;
+using testing::ModelFixture;
 using testing::triggeredProfile;
 
 void save(const QImage& image, const std::string& name) {
@@ -225,7 +225,7 @@ TEST_F(MenuBarWidgetTest, ChipsPreviewALayerAndTheRowTurnsCompactWhenNamesAreWid
     symbols.trigger = LayerTrigger{TriggerKey::rightOption(), {}};
     symbols.gestures = {{"left", LayerMapping::action(Action::sendKey({"leftArrow", {Modifier::command}}))},
                         {"up", LayerMapping::action(Action::macAction(MacAction::url("https://example.org/a/very/"
-                                                                                    "long/address/of/a/page")))},
+                                                                                     "long/address/of/a/page")))},
                         {"right", LayerMapping::blocked()}};
     profile.layers.push_back(symbols);
     ASSERT_TRUE(panel.fixture.controller.store.save(profile));
