@@ -122,8 +122,7 @@ TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
     // just after the result has reached the main loop. Nothing is posted to the
     // main loop then, so waiting for its next task would wait for nothing: look again.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (owned.use_count() != 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+    while (owned.use_count() != 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     EXPECT_EQ(owned.use_count(), 1);
 }
 
