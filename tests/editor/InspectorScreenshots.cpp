@@ -3,6 +3,7 @@
 #include "editor/InspectorColumn.h"
 #include "editor/InspectorPicker.h"
 #include "editor/KeyChooser.h"
+#include "editor/LayerEditorView.h"
 #include "editor/LayerInspector.h"
 #include "editor/MappingInspector.h"
 #include "editor/TriggerPickers.h"
@@ -118,6 +119,19 @@ TEST_F(InspectorScreenshots, EachKindOfSelection) {
     shoot(
         "inspector-chooser-no-match.png", [&] { keys({"z"}); },
         [](InspectorColumn& column) { chooserOf(column).searchField()->setText("zzz"); });
+}
+
+TEST_F(InspectorScreenshots, TheColumnInTheEditor) {
+    const auto whole = [&](const char* file, const std::function<void()>& select) {
+        select();
+        LayerEditorView view(fixture.model, keyboard, [] {});
+        view.resize(1180, 760);
+        view.show();
+        settle();
+        save(view, file);
+    };
+    whole("inspector-editor-key.png", [&] { keys({"j"}); });
+    whole("inspector-editor-swipe.png", [&] { fixture.model.setSelectedGesture(TrackpadGesture::up); });
 }
 
 TEST_F(InspectorScreenshots, ThePopoversAndTheTriggerMenu) {
