@@ -483,6 +483,9 @@ TEST_F(ActionEditorViewTests, TheInspectorHostsTheSectionAndStoresTheChoice) {
     QTest::mouseClick(section->picker()->button(MappingOutput::open), Qt::LeftButton);
     settle();
     EXPECT_FALSE(inspector->chooser());
+    EXPECT_EQ(fixture.current().layers.at(1).mappings.at("j"),
+              LayerMapping::action(Action::sendKey(KeyBinding{"downArrow", {}})))
+        << "picking a kind stores nothing";
     ASSERT_TRUE(section->editor());
     QTest::keyClicks(section->editor()->linkField(), "https://example.com/plan");
     QTest::keyClick(section->editor()->linkField(), Qt::Key_Return);
