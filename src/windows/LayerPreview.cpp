@@ -57,8 +57,8 @@ std::optional<LayerPreview> LayerPreview::make(const AppModel& model, const Laye
     if (layers.empty()) return std::nullopt;
     // A stored choice that names no chip (another profile, a removed layer)
     // falls back to the first chip and stays stored for when it comes back.
-    auto previewed = state.previewedLayerID ? std::ranges::find(layers, *state.previewedLayerID, &Layer::id)
-                                            : layers.end();
+    auto previewed =
+        state.previewedLayerID ? std::ranges::find(layers, *state.previewedLayerID, &Layer::id) : layers.end();
     if (previewed == layers.end()) previewed = layers.begin();
 
     LayerPreview preview;

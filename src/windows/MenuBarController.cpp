@@ -24,9 +24,8 @@ MenuBarController::MenuBarController(AppModel& model, Services services)
     panel_->onClosed = weakly([](MenuBarController& self) { self.panelClosed(); });
     // A change of the model may change the panel's height; it is measured
     // once the views have redrawn, on the next turn.
-    contentObserver_ = model_.observeChanges([this] {
-        scheduler_.post(weakly([](MenuBarController& self) { self.fitPanel(); }));
-    });
+    contentObserver_ =
+        model_.observeChanges([this] { scheduler_.post(weakly([](MenuBarController& self) { self.fitPanel(); })); });
     updateStatusButton();
 }
 

@@ -27,9 +27,10 @@ MenuPanelCard MenuPanelContent::problemCard(LorvoProblem problem) {
     const std::string button(reportButton);
     switch (problem) {
     case LorvoProblem::notRunning:
-        return {"Lorvo isn't running",
-                "macOS didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying.",
-                button};
+        return {
+            "Lorvo isn't running",
+            "macOS didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying.",
+            button};
     case LorvoProblem::secureInput:
         return {"Secure Input is blocking Lorvo",
                 "An app turned on Secure Input, which hides keys from Lorvo, so your mappings won't work. It usually "

@@ -192,8 +192,8 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
     header->addWidget(mark_);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    titles->addWidget(panelLabel(QString::fromStdString(services_.appName), Look::titleFontSize, FontWeight::semibold,
-                                 std::nullopt));
+    titles->addWidget(
+        panelLabel(QString::fromStdString(services_.appName), Look::titleFontSize, FontWeight::semibold, std::nullopt));
     status_ = panelLabel({}, Look::statusFontSize, FontWeight::medium, Palette::textTertiary);
     titles->addWidget(status_);
     header->addLayout(titles);
@@ -229,9 +229,8 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
     profileList_ = new QVBoxLayout(profiles_);
     profileList_->setContentsMargins(0, 0, 0, 0);
     profileList_->setSpacing(points(Look::profilesSpacing));
-    QLabel* heading =
-        panelLabel(qText(Look::profilesHeading), Look::profilesHeadingFontSize, FontWeight::semibold,
-                   Palette::textSecondary);
+    QLabel* heading = panelLabel(qText(Look::profilesHeading), Look::profilesHeadingFontSize, FontWeight::semibold,
+                                 Palette::textSecondary);
     heading->setContentsMargins(points(Look::headerPadding), 0, 0, points(Look::profilesHeadingBottomPadding));
     profileList_->addWidget(heading);
     column->addWidget(profiles_);
@@ -276,9 +275,11 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
 }
 
 void MenuPanelView::refresh() {
-    content_ = MenuPanelContent::make(model_, services_.updates ? &services_.updates->status() : nullptr,
-                                      services_.appName, previewState_, KeyboardPresentation::shared(),
-                                      [](std::string_view bundleID) { return ApplicationIcon::cachedIcon(bundleID) != nullptr; });
+    content_ =
+        MenuPanelContent::make(model_, services_.updates ? &services_.updates->status() : nullptr, services_.appName,
+                               previewState_, KeyboardPresentation::shared(), [](std::string_view bundleID) {
+                                   return ApplicationIcon::cachedIcon(bundleID) != nullptr;
+                               });
     // Dimmed through an effect only while it is dimmed: the mark at full
     // strength is drawn as it is.
     if (content_.markOpacity < 1) {
@@ -310,6 +311,10 @@ void MenuPanelView::refresh() {
 
     update_->setVisible(content_.update.has_value());
     updateText_->setText(QString::fromStdString(content_.update.value_or("")));
+    // Sections whose content changed tell the panel their new height now, so
+    // that the size read on the next turn is the new one.
+    for (QWidget* section : {static_cast<QWidget*>(card_), static_cast<QWidget*>(preview_), profiles_, update_})
+        section->updateGeometry();
     if (layout()) layout()->activate();
 }
 
@@ -329,8 +334,10 @@ void MenuPanelView::choose(const UUID& layerID) {
 void MenuPanelView::presentProfiles(const std::vector<MenuPanelProfileRow>& rows) {
     if (rows == shownRows_) return;
     shownRows_ = rows;
+    // The clicked row may be among them: it goes once its click is done.
     for (SidebarRow* row : profileRows_) {
         profileList_->removeWidget(row);
+        row->hide();
         row->deleteLater();
     }
     profileRows_.clear();

@@ -44,5 +44,4 @@ private:
     std::optional<OverlayRect> anchor_;
 };
 
-
 } // namespace lorvo

@@ -45,8 +45,8 @@ OverlayRect QtStatusItem::anchor() const {
     // An XEmbed icon knows its place; a StatusNotifierItem does not, and the
     // click that activated it happened under the pointer.
     const QRect icon = tray_.geometry();
-    if (icon.isValid() && !icon.isEmpty()) return {double(icon.x()), double(icon.y()), double(icon.width()),
-                                                   double(icon.height())};
+    if (icon.isValid() && !icon.isEmpty())
+        return {double(icon.x()), double(icon.y()), double(icon.width()), double(icon.height())};
     const QPoint pointer = QCursor::pos();
     return {double(pointer.x()), double(pointer.y()), 1, 1};
 }

@@ -39,9 +39,9 @@ void paintMark(QPainter& painter, double size, const QColor& color) {
         } else {
             // Each lower layer shows only below the one over it.
             QPainterPath over;
-            over.addRoundedRect(QRectF(left - unit, (layer.top - 5) * unit - 0.8 * unit, width + 2 * unit,
-                                       height + 0.8 * unit * 2),
-                                radius, radius);
+            over.addRoundedRect(
+                QRectF(left - unit, (layer.top - 5) * unit - 0.8 * unit, width + 2 * unit, height + 0.8 * unit * 2),
+                radius, radius);
             path = path.subtracted(over);
         }
         QColor shade = color;

@@ -42,7 +42,8 @@ protected:
     };
     static std::vector<ChipView> chips(const LayerPreview& shown) {
         std::vector<ChipView> result;
-        for (const LayerChip& chip : shown.chips) result.push_back({chip.name, chip.trigger, chip.isPreviewed, chip.fill});
+        for (const LayerChip& chip : shown.chips)
+            result.push_back({chip.name, chip.trigger, chip.isPreviewed, chip.fill});
         return result;
     }
 
@@ -114,9 +115,9 @@ TEST_F(LayerPreviewTest, CountTexts) {
         LayerOutputMode mode;
         const char* text;
     } cases[] = {
-        {0, LayerOutputMode::layer, "Normal keys"}, {0, LayerOutputMode::inject, "Hyper"},
+        {0, LayerOutputMode::layer, "Normal keys"},    {0, LayerOutputMode::inject, "Hyper"},
         {0, LayerOutputMode::injectAndLayer, "Hyper"}, {1, LayerOutputMode::injectAndLayer, "1 key"},
-        {2, LayerOutputMode::layer, "2 keys"},      {120, LayerOutputMode::layer, "120 keys"},
+        {2, LayerOutputMode::layer, "2 keys"},         {120, LayerOutputMode::layer, "120 keys"},
     };
     for (const auto& c : cases) EXPECT_EQ(LayerPreview::countTextFor(c.keys, c.mode), c.text) << c.keys;
 }
@@ -126,7 +127,8 @@ TEST_F(LayerPreviewTest, TheFrontmostApplicationsOverrideTakesThePlaceOfTheLayer
     Profile profile = fixture.current();
     Layer& move = profile.layers[1];
     move.gestures = {{"left", sends("a")}, {"right", sends("b")}};
-    move.applications["org.example.Editor"] = {"Editor", {{"h", sends("home")}, {"q", LayerMapping::blocked()}},
+    move.applications["org.example.Editor"] = {"Editor",
+                                               {{"h", sends("home")}, {"q", LayerMapping::blocked()}},
                                                {{"left", sends("c")}, {"right", LayerMapping::transparent()}}};
     save(fixture, profile);
 

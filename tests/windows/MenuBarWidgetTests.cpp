@@ -28,8 +28,8 @@
 namespace lorvo {
 namespace {
 
-using testing::ModelFixture;
 using testing::baseOnlyProfile;
+using testing::ModelFixture;
 using testing::triggeredProfile;
 
 void save(const QImage& image, const std::string& name) {
@@ -225,7 +225,7 @@ TEST_F(MenuBarWidgetTest, ChipsPreviewALayerAndTheRowTurnsCompactWhenNamesAreWid
     symbols.trigger = LayerTrigger{TriggerKey::rightOption(), {}};
     symbols.gestures = {{"left", LayerMapping::action(Action::sendKey({"leftArrow", {Modifier::command}}))},
                         {"up", LayerMapping::action(Action::macAction(MacAction::url("https://example.org/a/very/"
-                                                                                    "long/address/of/a/page")))},
+                                                                                     "long/address/of/a/page")))},
                         {"right", LayerMapping::blocked()}};
     profile.layers.push_back(symbols);
     ASSERT_TRUE(panel.fixture.controller.store.save(profile));
@@ -269,6 +269,7 @@ TEST_F(MenuBarWidgetTest, TwentyLongProfileNamesElideWithoutOverlap) {
         EXPECT_LE(row->titleRect().right(), row->width());
         previous = row->geometry();
     }
+    settle();
     save(render(*panel.window), "panel-twenty-profiles");
     save(render(view), "panel-twenty-profiles-whole");
     panel.window->close();

@@ -122,8 +122,8 @@ TEST_F(MenuPanelContentTest, UpdateNoticeWheneverAVersionIsAvailable) {
     fixture.controller.trusted = false;
     fixture.model.refresh();
     EXPECT_EQ(content(fixture, &available).update, "Version 2.1 is available");
-    for (const UpdateStatus& other : {UpdateStatus::checking(), UpdateStatus::upToDate(), UpdateStatus::idle(),
-                                      UpdateStatus::failed("offline")}) {
+    for (const UpdateStatus& other :
+         {UpdateStatus::checking(), UpdateStatus::upToDate(), UpdateStatus::idle(), UpdateStatus::failed("offline")}) {
         EXPECT_FALSE(content(fixture, &other).update.has_value());
     }
     EXPECT_FALSE(content(fixture).update.has_value());
