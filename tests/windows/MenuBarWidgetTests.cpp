@@ -297,7 +297,7 @@ TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
 }
 
 TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
-    using StatusImages::PanelTone;
+
     const int pixels = 44;
     QImage sheet(pixels * 4 + 60, pixels * 2 + 30, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::transparent);

@@ -121,9 +121,9 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherShowsItsToolTipAndHearsTheClick) {
     const QString service = watcher_->items().front();
 
     auto property = [&](const char* name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromUtf8(name);
         return callItem(service, get);
     };
@@ -146,8 +146,8 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherShowsItsToolTipAndHearsTheClick) {
     tipStruct.endArray();
     tipStruct >> title >> text;
     tipStruct.endStructure();
-    EXPECT_TRUE(title == "Lorvo is active" || text == "Lorvo is active") << title.toStdString() << " / "
-                                                                          << text.toStdString();
+    EXPECT_TRUE(title == "Lorvo is active" || text == "Lorvo is active")
+        << title.toStdString() << " / " << text.toStdString();
 
     // The icon as pixmaps: our drawing at several sizes, not empty.
     const std::optional<QDBusMessage> icon = property("IconPixmap");
@@ -171,9 +171,9 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherShowsItsToolTipAndHearsTheClick) {
     EXPECT_TRUE(inked) << "every pixel is transparent";
 
     // The host's click.
-    QDBusMessage activate = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
-                                                           QStringLiteral("org.kde.StatusNotifierItem"),
-                                                           QStringLiteral("Activate"));
+    QDBusMessage activate =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+                                       QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
     activate << 300 << 10;
     ASSERT_TRUE(callItem(service, activate));
     EXPECT_TRUE(spinUntil([&] { return clicks == 1; }));
