@@ -32,7 +32,7 @@ Qt::WindowFlags panelFlags() {
 
 MenuPanelWindow::MenuPanelWindow(MenuPanelView* view) : QWidget(nullptr, panelFlags()), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(QString::fromStdString("Lorvo"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     // The panel sits on an opaque surface of the window background.
     fillBackground(*this, Palette::windowBackground);
     auto* column = new QVBoxLayout(this);
