@@ -78,7 +78,7 @@ void AppDelegate::finishLaunching() {
     case PreviewWindow::onboarding:
         if (host_.windows.permission) {
             onboarding_ = host_.windows.permission(
-                *model_, [] {}, [] {});
+                *model_, *controller_, updates_.get(), [] {}, [] {});
             onboarding_->show();
         }
         break;
@@ -115,7 +115,7 @@ void AppDelegate::startNormally() {
     }
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
-        onboarding_ = host_.windows.permission(*model_, weakly([](AppDelegate& self) {
+        onboarding_ = host_.windows.permission(*model_, *controller_, updates_.get(), weakly([](AppDelegate& self) {
             if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
         }),
                                                weakly([](AppDelegate& self) { self.onboardingClosed(); }));

@@ -10,6 +10,7 @@
 namespace lorvo {
 
 class AppModel;
+class LorvoController;
 class UpdateController;
 
 // The windows and overlays the application delegate opens, each behind a
@@ -94,8 +95,12 @@ struct ShellWindowFactories {
     std::function<std::unique_ptr<MenuBarHandle>(AppModel& model, UpdateController* updates)> menuBar;
     std::function<std::unique_ptr<CheatSheetHandle>(AppModel& model)> cheatSheet;
     std::function<std::unique_ptr<LayerStatusHandle>(AppModel& model)> layerStatus;
-    std::function<std::unique_ptr<PermissionWindowHandle>(AppModel& model, std::function<void()> onOpenSettings,
-                                                          std::function<void()> onClose)>
+    // `controller` owns the login item and announces state changes; `updates`
+    // (none when the build has no update checks) lets the window's switch
+    // reach a running updater. Both outlive the window.
+    std::function<std::unique_ptr<PermissionWindowHandle>(
+        AppModel& model, LorvoController& controller, UpdateController* updates, std::function<void()> onOpenSettings,
+        std::function<void()> onClose)>
         permission;
     std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, UpdateController& updates)> preferences;
 };
