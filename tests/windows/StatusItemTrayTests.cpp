@@ -95,8 +95,7 @@ protected:
     }
 
     // A call to the item from the watcher's connection, answered while the main loop runs.
-    std::optional<QDBusMessage> callItem(const QString& service, QDBusMessage message) {
-        (void)service;
+    std::optional<QDBusMessage> callItem(const QDBusMessage& message) {
         auto pending = std::make_shared<QDBusPendingCallWatcher>(connection_->asyncCall(message));
         if (!spinUntil([&] { return pending->isFinished(); })) return std::nullopt;
         return pending->reply();
@@ -125,7 +124,7 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherShowsItsToolTipAndHearsTheClick) {
             QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
                                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromUtf8(name);
-        return callItem(service, get);
+        return callItem(get);
     };
 
     // The tooltip: (icon name, pixmaps, title, text).
@@ -175,7 +174,7 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherShowsItsToolTipAndHearsTheClick) {
         QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
                                        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
     activate << 300 << 10;
-    ASSERT_TRUE(callItem(service, activate));
+    ASSERT_TRUE(callItem(activate));
     EXPECT_TRUE(spinUntil([&] { return clicks == 1; }));
     // A StatusNotifierItem does not know its place: the panel opens at the pointer.
     EXPECT_EQ(item.anchor().width, 1);
