@@ -122,7 +122,12 @@ public:
         bool same = chips.size() == buttons_.size();
         for (std::size_t i = 0; same && i < chips.size(); ++i) same = buttons_[i]->chip().id == chips[i].id;
         if (!same) {
-            for (ChipButton* button : buttons_) button->deleteLater();
+            // A button may be the one whose click brought this change: it goes
+            // once the click is done, and is out of sight now.
+            for (ChipButton* button : buttons_) {
+                button->hide();
+                button->deleteLater();
+            }
             buttons_.clear();
             for (std::size_t i = 0; i < chips.size(); ++i) {
                 auto* button = new ChipButton(this);
@@ -310,6 +315,8 @@ void LayerPreviewView::presentTiles(const std::vector<SwipeTileContent>& tiles, 
         grid_->addWidget(new SwipeTileView(tiles[i]), static_cast<int>(i / columns), static_cast<int>(i % columns));
     }
     for (std::size_t column = 0; column < columns; ++column) grid_->setColumnStretch(static_cast<int>(column), 1);
+    // The section's height follows at once, not after a turn of the event loop.
+    tileGrid_->updateGeometry();
 }
 
 LayerPreview::ChipRow LayerPreviewView::chipRow() const { return chips_->row(); }

@@ -2,6 +2,8 @@
 
 #include "editing/AppModel.h"
 
+#include <algorithm>
+
 namespace lorvo {
 
 std::string MenuBarStatus::statusSuffix(bool isTrusted, bool isEnabled, std::optional<LorvoProblem> problem) {
@@ -33,6 +35,19 @@ MenuBarStatus MenuBarStatus::of(std::string_view appName, bool isTrusted, bool i
 MenuBarStatus MenuBarStatus::of(const AppModel& model, std::string_view appName) {
     return of(appName, model.isTrusted(), model.controller().preferences().isEnabled(), model.isActive(),
               model.problem());
+}
+
+PanelTone panelToneFor(std::string_view currentDesktop, std::optional<std::uint32_t> colorScheme) {
+    if (colorScheme != 2u) return PanelTone::dark;
+    // The list is separated by colons ("ubuntu:GNOME", "KDE").
+    std::size_t start = 0;
+    while (start <= currentDesktop.size()) {
+        const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
+        const std::string_view name = currentDesktop.substr(start, end - start);
+        if (name == "KDE" || name == "LXQt") return PanelTone::light;
+        start = end + 1;
+    }
+    return PanelTone::dark;
 }
 
 } // namespace lorvo

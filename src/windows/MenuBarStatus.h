@@ -3,6 +3,7 @@
 #include "app/LorvoProblem.h"
 #include "windows/StatusItem.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,11 @@ struct MenuBarStatus {
 
     friend bool operator==(const MenuBarStatus&, const MenuBarStatus&) = default;
 };
+
+// The tray's tone on a desktop (the XDG_CURRENT_DESKTOP list) whose settings
+// portal reports `colorScheme` (0 no preference, 1 dark, 2 light; none when
+// there is no portal). Panels are dark unless the desktop draws its panels
+// in the light scheme it reports: Plasma does, GNOME's top bar stays dark.
+PanelTone panelToneFor(std::string_view currentDesktop, std::optional<std::uint32_t> colorScheme);
 
 } // namespace lorvo

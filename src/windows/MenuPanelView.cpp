@@ -311,6 +311,10 @@ void MenuPanelView::refresh() {
 
     update_->setVisible(content_.update.has_value());
     updateText_->setText(QString::fromStdString(content_.update.value_or("")));
+    // Sections whose content changed tell the panel their new height now, so
+    // that the size read on the next turn is the new one.
+    for (QWidget* section : {static_cast<QWidget*>(card_), static_cast<QWidget*>(preview_), profiles_, update_})
+        section->updateGeometry();
     if (layout()) layout()->activate();
 }
 
@@ -330,8 +334,10 @@ void MenuPanelView::choose(const UUID& layerID) {
 void MenuPanelView::presentProfiles(const std::vector<MenuPanelProfileRow>& rows) {
     if (rows == shownRows_) return;
     shownRows_ = rows;
+    // The clicked row may be among them: it goes once its click is done.
     for (SidebarRow* row : profileRows_) {
         profileList_->removeWidget(row);
+        row->hide();
         row->deleteLater();
     }
     profileRows_.clear();

@@ -16,10 +16,23 @@
 
 namespace lorvo {
 
-MenuPanelWindow::MenuPanelWindow(MenuPanelView* view)
-    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), view_(view) {
+namespace {
+
+// Wayland gives popups only to a window of the application that has the
+// pointer's grab; there the panel is a frameless tool window that closes
+// when it loses the focus.
+bool popupsNeedAParent() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
+
+Qt::WindowFlags panelFlags() {
+    if (popupsNeedAParent()) return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return Qt::Popup | Qt::FramelessWindowHint;
+}
+
+} // namespace
+
+MenuPanelWindow::MenuPanelWindow(MenuPanelView* view) : QWidget(nullptr, panelFlags()), view_(view) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(QString::fromStdString("Lorvo"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
     // The panel sits on an opaque surface of the window background.
     fillBackground(*this, Palette::windowBackground);
     auto* column = new QVBoxLayout(this);
@@ -101,6 +114,11 @@ void MenuPanelWindow::paintEvent(QPaintEvent*) {
 void MenuPanelWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (onClosed) onClosed();
+}
+
+void MenuPanelWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && popupsNeedAParent()) hide();
 }
 
 void MenuPanelWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,18 @@
 #include "windows/QtStatusItem.h"
 
+#include "windows/MenuBarStatus.h"
+
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 
 namespace lorvo {
 
-QtStatusItem::QtStatusItem(StatusImages::PanelTone tone) : tone_(tone) {
+QtStatusItem::QtStatusItem(std::optional<PanelTone> tone) : tone_(tone.value_or(PanelTone::dark)) {
     redraw();
+    if (!tone) followDesktopTone();
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         // The panel stands in for a menu: either button opens it.
         if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::Context) return;
@@ -35,7 +42,7 @@ void QtStatusItem::setToolTip(const std::string& text) {
     if (tray_.toolTip() != shown) tray_.setToolTip(shown);
 }
 
-void QtStatusItem::setPanelTone(StatusImages::PanelTone tone) {
+void QtStatusItem::setPanelTone(PanelTone tone) {
     if (tone == tone_) return;
     tone_ = tone;
     redraw();
@@ -49,6 +56,30 @@ OverlayRect QtStatusItem::anchor() const {
         return {double(icon.x()), double(icon.y()), double(icon.width()), double(icon.height())};
     const QPoint pointer = QCursor::pos();
     return {double(pointer.x()), double(pointer.y()), 1, 1};
+}
+
+void QtStatusItem::followDesktopTone() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
+        answer->deleteLater();
+        const QDBusMessage reply = answer->reply();
+        std::optional<std::uint32_t> scheme;
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            QVariant value = reply.arguments().front();
+            // The portal wraps the number in a variant, older ones twice.
+            while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+            bool isNumber = false;
+            const uint number = value.toUInt(&isNumber);
+            if (isNumber) scheme = number;
+        }
+        setPanelTone(panelToneFor(qgetenv("XDG_CURRENT_DESKTOP").toStdString(), scheme));
+    });
 }
 
 void QtStatusItem::redraw() { tray_.setIcon(StatusImages::icon(image_, tone_, disabled_)); }

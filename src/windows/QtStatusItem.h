@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <optional>
+
 namespace lorvo {
 
 // The status item as the desktop's tray icon: a StatusNotifierItem where a
@@ -13,7 +15,9 @@ namespace lorvo {
 // icon is shown at once and appears when a tray comes later. Main thread.
 class QtStatusItem final : public QObject, public StatusItem {
 public:
-    explicit QtStatusItem(StatusImages::PanelTone tone = StatusImages::PanelTone::dark);
+    // Without a tone, the item asks the desktop's settings portal for its
+    // colour scheme (without waiting for the answer) and draws for dark panels till then.
+    explicit QtStatusItem(std::optional<PanelTone> tone = std::nullopt);
     ~QtStatusItem() override;
 
     bool isShownByDesktop() const override;
@@ -22,14 +26,15 @@ public:
     void setToolTip(const std::string& text) override;
     OverlayRect anchor() const override;
 
-    void setPanelTone(StatusImages::PanelTone tone);
+    void setPanelTone(PanelTone tone);
     QSystemTrayIcon& trayIcon() { return tray_; }
 
 private:
     void redraw();
+    void followDesktopTone();
 
     QSystemTrayIcon tray_;
-    StatusImages::PanelTone tone_;
+    PanelTone tone_;
     StatusItemImage image_ = StatusItemImage::mark;
     bool disabled_ = false;
 };

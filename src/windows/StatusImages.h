@@ -10,9 +10,6 @@
 // dark and for light panels and dimmed for the disabled look.
 namespace lorvo::StatusImages {
 
-// The colour of the tray behind the item.
-enum class PanelTone { dark, light };
-
 // How much of the ink the disabled look keeps.
 inline constexpr double disabledOpacity = 0.45;
 

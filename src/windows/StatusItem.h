@@ -7,6 +7,9 @@
 
 namespace lorvo {
 
+// The colour of the tray behind the item, which its one-colour images stand on.
+enum class PanelTone { dark, light };
+
 // The two images of the status item: the application's mark, and the warning
 // triangle shown while remapping cannot do its work.
 enum class StatusItemImage { mark, warning };

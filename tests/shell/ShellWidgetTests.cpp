@@ -1,21 +1,27 @@
 // The shell's widgets offscreen: the feedback panel's window, drawn into
 // shell-*.png in the build folder to be looked at, its place and its timing on
-// the manual clock, a window's menu bar routing its items, and the cheat
-// sheet and the onboarding window as the running application opens them.
+// the manual clock, a window's menu bar routing its items, the cheat sheet
+// and the onboarding window as the running application opens them, and the
+// status item the delegate is given.
 #include "app/AccessibilityManager.h"
 #include "app/ActionFeedbackController.h"
+#include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
+#include "platform/sim/RecordingWorkspace.h"
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ShellWindowFactories.h"
 #include "support/WidgetTest.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
+#include "windows/MenuPanelWindow.h"
+#include "windows/ModelFixture.h"
 #include "windows/OverlaySurface.h"
 #include "windows/PermissionView.h"
 
@@ -191,6 +197,49 @@ TEST_F(ShellWidgets, AWindowsMenuBarRoutesItsItemsToTheDelegateTheFieldOrTheCont
     vim->trigger();
     EXPECT_EQ(delegated, (std::vector<std::pair<MenuCommand, int>>{{MenuCommand::openSettings, -1},
                                                                    {MenuCommand::newFromPreset, 1}}));
+}
+
+// The delegate's status item: without a tray on the offscreen desktop it says
+// so once in the log, and its panel still opens; the Accessibility card opens
+// Lorvo's own help page and the footer hands over to the delegate.
+TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
+    RecordingWorkspace workspace;
+    auto log = std::make_shared<InMemoryLog>([] { return Date{1}; });
+    ShellWindowFactories factories = makeShellWindowFactories(
+        []() -> const std::vector<Menu>& {
+            static const std::vector<Menu> none;
+            return none;
+        },
+        [](MenuCommand, int) {}, workspace, log);
+    ASSERT_TRUE(factories.menuBar);
+    testing::ModelFixture fixture({testing::triggeredProfile("Work")});
+    std::unique_ptr<MenuBarHandle> menuBar = factories.menuBar(fixture.model, nullptr);
+    int editorOpened = 0;
+    menuBar->onOpenEditor = [&] { ++editorOpened; };
+    const auto entries = log->entries(Date{0});
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().message, "The desktop has no system tray: the status item is not shown");
+
+    menuBar->showPanel();
+    fixture.controller.mainLoop.runUntilIdle();
+    MenuPanelWindow* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<MenuPanelWindow*>(window); found && found->isVisible()) panel = found;
+    }
+    ASSERT_NE(panel, nullptr);
+
+    fixture.controller.trusted = false;
+    menuBar->updateStatusButton();
+    panel->view().cardButton().click();
+    ASSERT_FALSE(workspace.requests.empty());
+    EXPECT_EQ(workspace.requests.back().kind, RecordingWorkspace::Request::Kind::openURL);
+    EXPECT_EQ(workspace.requests.back().target, AccessibilityManager::settingsURL());
+    EXPECT_TRUE(panel->isVisible()) << "the card's button leaves the panel open";
+
+    panel->view().footerButton(0).click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(editorOpened, 1);
+    EXPECT_EQ(log->entries(Date{0})->size(), 1u);
 }
 
 TEST_F(ShellWidgets, TheApplicationIconDraws) {

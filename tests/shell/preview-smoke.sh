@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Starts `lorvo --ui-preview` for real: it draws its editor and quits by
-# itself once its picture is taken, and a second run ends cleanly on SIGTERM
-# (as on Ctrl-C), with an unknown argument ignored. Everything it writes goes
-# to a scratch home.
+# Starts `lorvo --ui-preview` for real: it draws its editor (then its status
+# panel) and quits by itself once its picture is taken, and a second run ends
+# cleanly on SIGTERM (as on Ctrl-C), with an unknown argument ignored.
+# Everything it writes goes to a scratch home.
 set -euo pipefail
 lorvo=$1
 out=$2
@@ -15,6 +15,9 @@ unset DISPLAY WAYLAND_DISPLAY
 
 LORVO_PREVIEW_SNAPSHOT="$out/editor.png" timeout 60 "$lorvo" --ui-preview
 test -s "$out/editor.png" || { echo "no picture of the editor"; exit 1; }
+# The status panel opens on the turn after the launch, as a click opens it.
+LORVO_PREVIEW_SNAPSHOT="$out/panel.png" timeout 60 "$lorvo" --ui-preview --panel
+test -s "$out/panel.png" || { echo "no picture of the status panel"; exit 1; }
 # The preview never touches the profile database.
 test ! -e "$XDG_DATA_HOME/app.lorvo/profiles.sqlite" || { echo "the preview opened the database"; exit 1; }
 

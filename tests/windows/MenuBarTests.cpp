@@ -50,6 +50,24 @@ TEST(MenuBarStatus, ImageLookAndToolTipPerState) {
     EXPECT_EQ(MenuBarStatus::statusSuffix(true, true, P::notRunning), "\xE2\x80\x93 Not running");
 }
 
+TEST(MenuBarStatus, PanelsAreDarkUnlessThePanelsFollowALightScheme) {
+    const struct {
+        const char* desktop;
+        std::optional<std::uint32_t> scheme;
+        PanelTone tone;
+    } cases[] = {
+        {"KDE", 2u, PanelTone::light},
+        {"KDE", 1u, PanelTone::dark},
+        {"KDE", 0u, PanelTone::dark},
+        {"KDE", std::nullopt, PanelTone::dark},
+        {"ubuntu:GNOME", 2u, PanelTone::dark},
+        {"X-Cinnamon:KDE", 2u, PanelTone::light},
+        {"", 2u, PanelTone::dark},
+        {"KDEX", 2u, PanelTone::dark},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panelToneFor(c.desktop, c.scheme), c.tone) << c.desktop;
+}
+
 struct ItemRecord {
     std::optional<StatusItemImage> image;
     std::optional<bool> disabled;

@@ -269,6 +269,7 @@ TEST_F(MenuBarWidgetTest, TwentyLongProfileNamesElideWithoutOverlap) {
         EXPECT_LE(row->titleRect().right(), row->width());
         previous = row->geometry();
     }
+    settle();
     save(render(*panel.window), "panel-twenty-profiles");
     save(render(view), "panel-twenty-profiles-whole");
     panel.window->close();
@@ -293,11 +294,19 @@ TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
     QTest::keyClick(panel.window.get(), Qt::Key_Escape);
     EXPECT_FALSE(panel.window->isOpen());
     EXPECT_EQ(closed, 1);
+
+    // A click beside the open panel closes it: the popup holds the pointer's
+    // grab, so the press outside reaches the panel.
+    panel.window->popUp(item);
+    ASSERT_TRUE(panel.window->isOpen());
+    QTest::mouseClick(panel.window.get(), Qt::LeftButton, {}, QPoint(-40, 10));
+    EXPECT_FALSE(panel.window->isOpen());
+    EXPECT_EQ(closed, 2);
 }
 
 TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
-    using StatusImages::PanelTone;
-    const int pixels = 44;
+
+    const int pixels = 64;
     QImage sheet(pixels * 4 + 60, pixels * 2 + 30, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::transparent);
     QPainter painter(&sheet);
