@@ -7,6 +7,7 @@
 #include "app/ControllerProfileSync.h"
 #include "app/MacActionRunner.h"
 #include "app/ProfileStoreOpening.h"
+#include "editor/ApplicationContextStrip.h"
 #include "engine/TrackpadContacts.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/DesktopApplicationBundles.h"
@@ -104,6 +105,22 @@ std::shared_ptr<UserDefaults> suiteDefaults(std::optional<std::string_view> suit
     return std::make_shared<InMemoryUserDefaults>();
 }
 
+// The application strip names the application in front by what its desktop
+// entry says (read as data, never run). The workspace and the entries outlive every window.
+void installStripServices(Workspace& workspace, const ApplicationBundles& applications) {
+    ApplicationContextStrip::Services services;
+    services.applicationName = [&workspace, &applications](const std::string& id) -> std::optional<std::string> {
+        const auto location = workspace.urlForApplication(id);
+        if (!location) return std::nullopt;
+        const auto bundle = applications.bundle(*location);
+        if (!bundle) return std::nullopt;
+        if (bundle->displayName && !bundle->displayName->empty()) return bundle->displayName;
+        if (bundle->bundleName && !bundle->bundleName->empty()) return bundle->bundleName;
+        return std::nullopt;
+    };
+    ApplicationContextStrip::setServices(std::move(services));
+}
+
 } // namespace
 
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
@@ -152,6 +169,7 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
     ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
+    installStripServices(*p.workspace, p.applications);
 
     ProblemEnvironment environment{BundleInfo::main(), [] { return SystemDescription::operatingSystemVersion(); },
                                    [] { return SystemDescription::machineModel(); }, &localeTimeText};
