@@ -19,6 +19,7 @@ class AppModel;
 class ApplicationContextStrip;
 class CardFrame;
 class ElidedLabel;
+class InspectorColumn;
 class KeyboardLayoutView;
 class KeycapView;
 class LayerNameField;
@@ -42,6 +43,7 @@ public:
     KeyboardLayoutView* keyboard() const { return board_; }
     QScrollArea* scrollArea() const { return scroll_; }
     QAction* deselectAction() const { return deselect_; }
+    InspectorColumn* inspector() const { return inspector_; }
     ApplicationContextStrip* applicationStrip() const { return strip_; }
     TrackpadView* trackpad() const { return trackpad_; }
     MappingListView* mappingList() const { return list_; }
@@ -78,6 +80,7 @@ private:
     KeyboardLayoutView* board_ = nullptr;
     QLabel* triggerNote_ = nullptr;
     QAction* deselect_ = nullptr;
+    InspectorColumn* inspector_ = nullptr;
     ApplicationContextStrip* strip_ = nullptr;
     QWidget* trackpadRow_ = nullptr;
     TrackpadView* trackpad_ = nullptr;

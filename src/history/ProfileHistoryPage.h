@@ -2,6 +2,7 @@
 
 #include "editing/AppModel.h"
 #include "history/HistoryCalendar.h"
+#include "history/HistoryTrackpad.h"
 #include "history/ProfileHistoryView.h"
 #include "history/QtAnnouncer.h"
 #include "platform/Scheduler.h"
@@ -32,6 +33,10 @@ struct HistoryPageServices {
     std::string helpAddress;
     // Where the restore announcement goes; none: the restore bar's status line.
     Announcer* announcer = nullptr;
+    // The keyboard the preview draws, with its shape and legends.
+    KeyboardPresentation& keyboard = KeyboardPresentation::shared();
+    // Makes the preview's trackpad picture; none: the page's plain one.
+    HistoryTrackpadFactory trackpad = {};
 };
 
 // The history page the editor window shows in place of the layer page while
@@ -75,6 +80,8 @@ private:
     std::unique_ptr<ProfileHistoryView> view_;
     HistorySidebar* sidebar_ = nullptr;
     HistoryMainColumnView* main_ = nullptr;
+    // The preview's legends and key names follow the keyboard layout.
+    std::optional<KeyboardPresentation::Observation> keyboardObservation_;
     QPointer<QMessageBox> confirmation_;
     QPointer<QMessageBox> alert_;
     bool refreshing_ = false;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace lorvo {
@@ -86,14 +87,33 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
         addEditMenu(*menuBar());
     // The focus moving into or out of a text field changes what the Edit
     // menu's commands do.
-    connect(qApp, &QApplication::focusChanged, this, [this] { validateEditMenu(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { validateEditMenu(); });
 }
 
 EditorWindow::~EditorWindow() {
+    // Tearing down the widgets moves the focus, after this class is gone.
+    disconnect(focusWatch_);
     if (mappingModel_) mappingModel_->onEndTextEditing = nullptr;
 }
 
 void EditorWindow::applyChrome(QWidget& window) { fillBackground(window, Palette::windowBackground); }
+
+void EditorWindow::centreOnScreen() {
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(shownOn->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void EditorWindow::showInFront() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
 
 void EditorWindow::setUndoSession(ProfileEditSession* session) {
     undoSession_ = session;
