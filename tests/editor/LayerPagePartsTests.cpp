@@ -2,6 +2,7 @@
 #include "editor/ApplicationContextStrip.h"
 #include "editor/ApplicationLabelButton.h"
 #include "editor/ElidedLabel.h"
+#include "editor/KeyChooser.h"
 #include "editor/LayersPage.h"
 #include "editor/MappingListView.h"
 #include "editor/SwipePreviewView.h"
@@ -325,6 +326,37 @@ TEST_F(LayerPagePartsTest, EverySymbolThePartsNameDraws) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
         EXPECT_GT(inked, 20) << symbol;
+    }
+}
+
+TEST_F(LayerPagePartsTest, AddMappingChoosesAnyCatalogueKeyAndCloses) {
+    show();
+    MappingListView& list = *page->mappingList();
+    const struct {
+        const char* what;
+        std::optional<std::string> chosen; // none: dismissed
+        std::set<std::string> selection;
+    } cases[] = {
+        {"a key the board does not draw", "jisYen", {"jisYen"}},
+        {"the key already selected alone", "jisYen", {}},
+        {"dismissed", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(list.addButton(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(page->sourceChooser()) << c.what;
+        EXPECT_TRUE(page->isChoosingSource());
+        EXPECT_TRUE(page->sourceChooser()->isVisible());
+        EXPECT_EQ(page->sourceChooser()->chooser()->selection(), fixture.model.singleSelectedKey().value_or(""));
+        if (c.chosen)
+            page->sourceChooser()->chooser()->onChoose(*c.chosen);
+        else
+            page->sourceChooser()->close();
+        settle();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page->sourceChooser()) << c.what;
+        EXPECT_FALSE(page->isChoosingSource()) << c.what;
+        EXPECT_EQ(fixture.model.selectedKeys(), c.selection) << c.what;
     }
 }
 
