@@ -5,7 +5,7 @@
 namespace lorvo {
 
 MappingOutputEditor::MappingOutputEditor(MacActionEditorView::Services services, Inputs inputs, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), inputs_(std::move(inputs)) {
+    : MappingOutputSection(parent), services_(std::move(services)), inputs_(std::move(inputs)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(static_cast<int>(spacing));
@@ -13,6 +13,14 @@ MappingOutputEditor::MappingOutputEditor(MacActionEditorView::Services services,
     picker_->onSelect = [this](MappingOutput output) { pick(output); };
     column->addWidget(picker_);
     showOutput();
+}
+
+void MappingOutputEditor::install(MacActionEditorView::Services services) {
+    MappingOutputSection::setFactory(
+        [services = std::move(services)](const MappingOutputSection::Inputs& inputs, QWidget* parent) {
+            return new MappingOutputEditor(services, {inputs.assignmentLabel, inputs.assign, inputs.outputDidChange},
+                                           parent);
+        });
 }
 
 void MappingOutputEditor::load(const std::optional<LayerMapping>& displayed) {

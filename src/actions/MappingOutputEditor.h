@@ -3,6 +3,7 @@
 #include "actions/MacActionEditorView.h"
 #include "actions/MappingOutput.h"
 #include "actions/MappingOutputPicker.h"
+#include "editor/MappingOutputSection.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ namespace lorvo {
 // the key (for that one the inspector shows its own key chooser). The kind
 // shown is derived from the displayed mapping whenever it changes; a pick
 // only changes what is shown. Each change of kind builds a fresh editor.
-class MappingOutputEditor final : public QWidget {
+class MappingOutputEditor final : public MappingOutputSection {
 public:
     static constexpr double spacing = 16;
 
@@ -33,10 +34,14 @@ public:
 
     MappingOutputEditor(MacActionEditorView::Services services, Inputs inputs, QWidget* parent = nullptr);
 
+    // Makes every mapping inspector's output section one of these, over the
+    // process's services (which must outlive every inspector).
+    static void install(MacActionEditorView::Services services);
+
     // The displayed mapping, at first show and whenever it changes.
-    void load(const std::optional<LayerMapping>& displayed);
+    void load(const std::optional<LayerMapping>& displayed) override;
     // Whether the key kind is shown, for which the inspector shows its key chooser.
-    bool isKeyOutput() const { return choice_.output() == MappingOutput::key; }
+    bool isKeyOutput() const override { return choice_.output() == MappingOutput::key; }
 
     MappingOutput output() const { return choice_.output(); }
     MappingOutputPicker* picker() const { return picker_; }

@@ -1,6 +1,9 @@
 #include "shell/ApplicationHost.h"
 
+#include "actions/MacActionEditorView.h"
+#include "actions/MappingOutputEditor.h"
 #include "actions/ShippedIcons.h"
+#include "app/ApplicationCatalogue.h"
 #include "app/ApplicationIcon.h"
 #include "app/BackgroundWork.h"
 #include "app/BundleInfo.h"
@@ -28,6 +31,7 @@
 #include "platform/linux/UdevKeyboardHotplugSource.h"
 #include "platform/linux/UdevKeyboardMonitor.h"
 #include "platform/linux/X11Desktop.h"
+#include "platform/linux/X11RunningApplications.h"
 #include "platform/linux/XDGDirectory.h"
 #include "platform/linux/XkbKeyboardLayouts.h"
 #include "platform/qt/LogindSessionEvents.h"
@@ -45,6 +49,7 @@
 #include "platform/sim/ScriptedChildProcess.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimClock.h"
+#include "platform/sim/SimRunningApplications.h"
 #include "platform/sim/SimSystemEvents.h"
 #include "platform/sim/SimTouchDevices.h"
 #include "platform/sim/SimWindowServer.h"
@@ -81,6 +86,10 @@ struct ApplicationHost::Parts {
     std::unique_ptr<TrackpadContacts> trackpad;
 
     std::shared_ptr<Workspace> workspace;
+    // The files that actions open, as the runner and the action editor both read them.
+    std::shared_ptr<const Bookmarks> bookmarks;
+    // The installed and running applications the pickers offer, one for the process.
+    std::unique_ptr<ApplicationCatalogue> catalogue;
     std::shared_ptr<FrontmostApplicationSource> frontmost;
     SystemEventObserver::Sources systemEvents;
 
@@ -135,6 +144,11 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
             std::make_unique<SimWindowServer>(p.simClock, std::make_shared<SimulatedHIDSystem>(), p.userKeyMapping);
         p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.simServer);
         p.workspace = std::make_shared<RecordingWorkspace>();
+        p.bookmarks = std::make_shared<EncodedBookmarks>();
+        p.catalogue = std::make_unique<ApplicationCatalogue>(
+            p.scheduler,
+            ApplicationCatalogue::Dependencies{PickableApplication::Environment::current(),
+                                               std::make_shared<SimRunningApplications>(), detachedThreads()});
         auto frontmost = std::make_shared<SimFrontmostApplication>();
         p.frontmost = frontmost;
         p.systemEvents = {std::make_shared<SimSystemEventSource>(), std::make_shared<SimSystemEventSource>(), frontmost,
@@ -162,6 +176,18 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
             }),
             X11Desktop::defaultDisplay());
         p.frontmost = desktop;
+        p.bookmarks = std::make_shared<FileBookmarks>();
+        p.catalogue = std::make_unique<ApplicationCatalogue>(
+            p.scheduler, ApplicationCatalogue::Dependencies{
+                             PickableApplication::Environment::current(),
+                             std::make_shared<X11RunningApplications>(
+                                 resolverOver([weak = std::weak_ptr<DesktopWorkspace>(
+                                                   workspace)]() -> std::shared_ptr<const DesktopApplicationIndex> {
+                                     if (auto alive = weak.lock()) return alive->index();
+                                     return nullptr;
+                                 }),
+                                 X11Desktop::defaultDisplay()),
+                             detachedThreads()});
         p.systemEvents = {std::make_shared<LogindSessionEvents>(), desktop, desktop,
                           std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
     }
@@ -230,7 +256,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
             services.events = p.simServer.get();
             services.hidSystem = p.simServer->hidSystem();
             services.actions = MacActionRunner::Dependencies{
-                p.workspace, std::make_shared<EncodedBookmarks>(), "/usr/bin/lorvo-shortcuts",
+                p.workspace, p.bookmarks, "/usr/bin/lorvo-shortcuts",
                 [] {
                     return std::make_unique<ScriptedChildProcess>(ScriptedChildProcess::Script{},
                                                                   std::make_shared<ScriptedChildProcess::Launches>());
@@ -243,7 +269,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
             services.events = p.evdev.get();
             services.hidSystem = p.evdev->hidSystem();
             services.actions = MacActionRunner::Dependencies{
-                p.workspace, std::make_shared<FileBookmarks>(), MacActionRunner::defaultShortcutsToolPath(p.executable),
+                p.workspace, p.bookmarks, MacActionRunner::defaultShortcutsToolPath(p.executable),
                 [] { return std::make_unique<SpawnedChildProcess>(); }, detachedThreads()};
         }
         return services;
@@ -285,6 +311,10 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     };
     controller.onKeyboardSetChanged = [] { KeyboardPresentation::shared().keyboardsChanged(); };
     if (p.evdev) controller.onSessionActiveChanged = [&p](bool active) { p.evdev->setSessionActive(active); };
+    // The mapping inspectors' output section: the action editor over the
+    // runner's Shortcut list and the process's catalogue, which outlive every window.
+    MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
+                                                                 controller.actionRunner(), *p.catalogue));
 
     // A later launch asks this one to quit over the channel (it then opens
     // the database itself); a preview never takes part.

@@ -7,6 +7,8 @@
 #include "actions/MappingOutputPicker.h"
 #include "actions/PickerParts.h"
 #include "actions/ShippedIcons.h"
+#include "editor/InspectorColumn.h"
+#include "editor/MappingInspector.h"
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
@@ -17,8 +19,10 @@
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
+#include "windows/ModelFixture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -88,9 +92,10 @@ protected:
         // What went with deleteLater: outside a running loop it waits for this.
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void save(QWidget& widget, const std::string& name, int ratio = 2) {
+    // Into the build folder; `fit` gives a view the height its content asks for at 320 wide.
+    void save(QWidget& widget, const std::string& name, int ratio = 2, bool fit = true) {
         settle();
-        if (widget.isWindow() && !qobject_cast<QDialog*>(&widget)) {
+        if (fit && widget.isWindow() && !qobject_cast<QDialog*>(&widget)) {
             widget.resize(320, std::max(widget.heightForWidth(320), widget.sizeHint().height()) + 8);
         }
         settle();
@@ -353,7 +358,7 @@ TEST_F(ActionEditorViewTests, TheFilePanelTakesAFileOrAFolder) {
         EXPECT_TRUE(choose->isEnabled()) << c.name;
         if (c.pick == file) {
             EXPECT_EQ(choose->text(), "Choose");
-            save(*panel, "editor-file-panel.png", 1);
+            save(*panel, "editor-file-panel.png", 1, false);
         }
         QTest::mouseClick(choose, Qt::LeftButton);
         settle();
@@ -433,6 +438,76 @@ TEST_F(ActionEditorViewTests, TheProcessServicesReadApplicationsThroughTheCatalo
     settle();
     EXPECT_EQ(assigned.size(), 1u);
     EXPECT_EQ(editor.failure(), std::string(Texts::applicationUnusable));
+}
+
+// The section installed in the mapping inspector, over a real model: the
+// choice lands in the selected layer's mappings.
+TEST_F(ActionEditorViewTests, TheInspectorHostsTheSectionAndStoresTheChoice) {
+    Profile profile = testing::baseOnlyProfile("Work");
+    Layer nav = Layer::make(1);
+    nav.name = "Nav";
+    nav.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
+    nav.mappings = {
+        {"j", LayerMapping::action(Action::sendKey(KeyBinding{"downArrow", {}}))},
+        {"o", mac(MacAction::file({oldLocal, EncodedBookmarks::encode(folder.path() / "Gone.key"), "Roadmap.key"}))}};
+    profile.layers.push_back(nav);
+    testing::ModelFixture fixture{{profile}};
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
+    fixture.selectLayer(1);
+    MappingOutputEditor::install(services());
+
+    const auto column = [&](const std::string& key) {
+        fixture.model.setSelectedKeys({key});
+        auto made = std::make_unique<InspectorColumn>(fixture.model, keyboard);
+        made->resize(320, 760);
+        made->show();
+        settle();
+        return made;
+    };
+    const auto sectionOf = [](InspectorColumn& shown) {
+        return dynamic_cast<MappingOutputEditor*>(shown.findChild<QWidget*>(QStringLiteral("outputSection")));
+    };
+
+    // A key that sends a key: "Key" and the inspector's own key chooser.
+    auto shown = column("j");
+    MappingOutputEditor* section = sectionOf(*shown);
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->isKeyOutput());
+    auto* inspector = dynamic_cast<MappingInspector*>(shown->inspector());
+    ASSERT_TRUE(inspector);
+    EXPECT_TRUE(inspector->chooser());
+    save(*shown, "editor-inspector-key.png", 1, false);
+
+    // "Open", then a link: stored for j in Nav.
+    QTest::mouseClick(section->picker()->button(MappingOutput::open), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(inspector->chooser());
+    EXPECT_EQ(fixture.current().layers.at(1).mappings.at("j"),
+              LayerMapping::action(Action::sendKey(KeyBinding{"downArrow", {}})))
+        << "picking a kind stores nothing";
+    ASSERT_TRUE(section->editor());
+    QTest::keyClicks(section->editor()->linkField(), "https://example.com/plan");
+    QTest::keyClick(section->editor()->linkField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(fixture.current().layers.at(1).mappings.at("j"), mac(MacAction::url("https://example.com/plan")));
+    save(*shown, "editor-inspector-open.png", 1, false);
+
+    // A file not on this machine, replaced: the new target keeps the old local identifier.
+    shown = column("o");
+    section = sectionOf(*shown);
+    ASSERT_TRUE(section && section->editor());
+    EXPECT_EQ(section->editor()->card()->subtitle()->text(), "Not found on this Mac");
+    save(*shown, "editor-inspector-file-missing.png", 1, false);
+    section->editor()->editor().fileChosen(folder.write("Roadmap 2.key", "k"));
+    settle();
+    const LayerMapping replaced = fixture.current().layers.at(1).mappings.at("o");
+    const FileActionTarget* target = replaced.asAction()->asMacAction()->asFile();
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->name, "Roadmap 2.key");
+    EXPECT_EQ(target->localID, oldLocal);
+    shown.reset();
+    MappingOutputSection::setFactory({});
 }
 
 } // namespace
