@@ -1,4 +1,5 @@
 // The layer page's strip, trackpad picture and mapping list, driven offscreen.
+#include "actions/ApplicationPickerSheet.h"
 #include "editor/ApplicationContextStrip.h"
 #include "editor/ApplicationLabelButton.h"
 #include "editor/ElidedLabel.h"
@@ -162,6 +163,36 @@ TEST_F(LayerPagePartsTest, AddAppOpensThePickerAndItsChoiceBecomesTheContext) {
     fixture.selectLayer(2);
     picker.choose("/apps/mail.desktop");
     EXPECT_TRUE(fixture.model.selectedLayer().applications.empty());
+}
+
+// With the application's own sheet: a row chosen there becomes the context, and the sheet goes.
+TEST_F(LayerPagePartsTest, TheApplicationPickerSheetAddsTheChosenApplication) {
+    const ApplicationPicker::Applications mail{{"org.gnome.Mail", "Mail", "/apps/mail.desktop"}};
+    fixture.desktop.applications.bundles["/apps/mail.desktop"] = {"org.gnome.Mail", "Mail", std::nullopt};
+    ApplicationContextStrip::setServices(
+        {{},
+         [&mail](const std::string& subtitle, std::function<void(const std::filesystem::path&)> choose,
+                 QWidget* parent) -> QDialog* {
+             ApplicationPicker::Catalogue catalogue{
+                 [&mail] { return mail; }, [] { return RunningApplicationsSnapshot{}; },
+                 [&mail](auto done) { done(mail); }, [](std::vector<std::filesystem::path>, auto done) { done({}); }};
+             return new ApplicationPickerSheet(std::move(catalogue), subtitle, std::move(choose), parent);
+         }});
+    show();
+    ApplicationContextStrip& strip = *page->applicationStrip();
+    QTest::mouseClick(strip.addButton(), Qt::LeftButton);
+    settle();
+    auto* sheet = dynamic_cast<ApplicationPickerSheet*>(strip.picker());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->picker().subtitle(), "Give its keys a different job in this layer.");
+    ASSERT_EQ(sheet->picker().applications().size(), 1u);
+    sheet->picker().choose(0);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(strip.picker());
+    EXPECT_EQ(fixture.model.selectedApplicationID(), "org.gnome.Mail");
+    EXPECT_EQ(chipNames(), (std::vector<std::string>{"Mail"}));
 }
 
 TEST_F(LayerPagePartsTest, RemovalAsksFirstAndFallsBackToDefault) {
