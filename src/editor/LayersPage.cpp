@@ -127,7 +127,8 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     refresh();
 }
 
-LayersPage::~LayersPage() = default;
+// An open chooser goes first, while the page it reports its closing to still exists.
+LayersPage::~LayersPage() { delete sourceChooser_.data(); }
 
 QWidget* LayersPage::makeHeader() {
     auto* content = new QWidget;
