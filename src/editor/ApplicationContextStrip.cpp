@@ -30,8 +30,6 @@ namespace {
 
 using S = ApplicationStripState;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 ApplicationContextStrip::Services& installedServices() {
     static ApplicationContextStrip::Services services;
     return services;
@@ -58,7 +56,7 @@ ApplicationContextStrip::ApplicationContextStrip(AppModel& model, QWidget* paren
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("applicationChips"));
-    scroll_->setAccessibleName(qText(S::scrollLabel));
+    scroll_->setAccessibleName(viewText(S::scrollLabel));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -169,7 +167,7 @@ void ApplicationContextStrip::rebuildChips(const std::vector<ApplicationStripSta
         connect(button, &QWidget::customContextMenuRequested, this, [this, button, id](const QPoint& at) {
             auto* menu = new QMenu(button);
             menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->addAction(qText(S::removeItem), this, [this, id] { askToRemove(id); });
+            menu->addAction(viewText(S::removeItem), this, [this, id] { askToRemove(id); });
             menu->popup(button->mapToGlobal(at));
         });
         chipsLayout_->addWidget(button, 0, Qt::AlignVCenter);
@@ -186,11 +184,11 @@ void ApplicationContextStrip::askToRemove(const std::string& id) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setTextFormat(Qt::PlainText);
-    box->setText(qText(S::removeAlertTitle));
-    box->setInformativeText(qText(S::removeAlertMessage));
-    QPushButton* remove = box->addButton(qText(S::removeButton), QMessageBox::DestructiveRole);
+    box->setText(viewText(S::removeAlertTitle));
+    box->setInformativeText(viewText(S::removeAlertMessage));
+    QPushButton* remove = box->addButton(viewText(S::removeButton), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("removeButton"));
-    QPushButton* cancel = box->addButton(qText(S::cancelButton), QMessageBox::RejectRole);
+    QPushButton* cancel = box->addButton(viewText(S::cancelButton), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

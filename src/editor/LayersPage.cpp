@@ -6,6 +6,7 @@
 #include "editor/ColumnHeader.h"
 #include "editor/ElidedLabel.h"
 #include "editor/InspectorColumn.h"
+#include "editor/KeyChooser.h"
 #include "editor/LayerNameField.h"
 #include "editor/MappingListState.h"
 #include "editor/MappingListView.h"
@@ -126,7 +127,8 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     refresh();
 }
 
-LayersPage::~LayersPage() = default;
+// An open chooser goes first, while the page it reports its closing to still exists.
+LayersPage::~LayersPage() { delete sourceChooser_.data(); }
 
 QWidget* LayersPage::makeHeader() {
     auto* content = new QWidget;
@@ -248,6 +250,7 @@ void LayersPage::refresh() {
     trackpad_->setInputs(std::move(swipes));
     sizeTrackpad();
     list_->setState(MappingListState(model_, keyboard_));
+    if (sourceChooser_) sourceChooser_->chooser()->setSelection(MappingListState::chooserSelection(model_));
 }
 
 void LayersPage::sizeTrackpad() {
@@ -262,10 +265,22 @@ bool LayersPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// "Add mapping" opens the key chooser of the whole catalogue below the button.
+// "Add mapping" opens the key chooser of the whole catalogue below the button;
+// a key chosen there is selected by the click rule and the chooser closes.
 void LayersPage::chooseSource(QWidget* anchor) {
-    (void)anchor;
+    if (sourceChooser_) return;
     choosingSource_ = true;
+    auto* popover = new KeyChooserPopover(keyboard_, anchor, true);
+    popover->setObjectName(QStringLiteral("addMappingChooser"));
+    popover->chooser()->setSelection(MappingListState::chooserSelection(model_));
+    popover->chooser()->onChoose = [this](const std::string& key) {
+        model_.selectKey(key);
+        if (sourceChooser_) sourceChooser_->close();
+    };
+    // Closed by a choice, a click outside or Escape.
+    connect(popover, &QObject::destroyed, this, [this] { choosingSource_ = false; });
+    sourceChooser_ = popover;
+    popover->present();
 }
 
 void LayersPage::commitName(const QString& name) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/KeyChooser.h"
 #include "editor/LayerPageState.h"
 #include "platform/Subscription.h"
 #include "ui/kit/KeyboardPresentation.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -49,6 +51,7 @@ public:
     MappingListView* mappingList() const { return list_; }
     // Whether the key chooser of "Add mapping" is open.
     bool isChoosingSource() const { return choosingSource_; }
+    KeyChooserPopover* sourceChooser() const { return sourceChooser_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -86,6 +89,7 @@ private:
     TrackpadView* trackpad_ = nullptr;
     MappingListView* list_ = nullptr;
     bool choosingSource_ = false;
+    QPointer<KeyChooserPopover> sourceChooser_;
 };
 
 } // namespace lorvo

@@ -1,5 +1,6 @@
 #include "shell/ApplicationHost.h"
 
+#include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
 #include "actions/MappingOutputEditor.h"
 #include "actions/ShippedIcons.h"
@@ -10,6 +11,7 @@
 #include "app/ControllerProfileSync.h"
 #include "app/MacActionRunner.h"
 #include "app/ProfileStoreOpening.h"
+#include "editor/ApplicationContextStrip.h"
 #include "engine/TrackpadContacts.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/DesktopApplicationBundles.h"
@@ -113,6 +115,30 @@ std::shared_ptr<UserDefaults> suiteDefaults(std::optional<std::string_view> suit
     return std::make_shared<InMemoryUserDefaults>();
 }
 
+// The application strip names the application in front by what its desktop
+// entry says (read as data, never run), and picks applications from the
+// process's catalogue. The workspace, the entries and the catalogue outlive every window.
+void installStripServices(Workspace& workspace, const ApplicationBundles& applications,
+                          ApplicationCatalogue& catalogue) {
+    ApplicationContextStrip::Services services;
+    services.picker = [&catalogue](const std::string& subtitle,
+                                   std::function<void(const std::filesystem::path&)> choose,
+                                   QWidget* parent) -> QDialog* {
+        return new ApplicationPickerSheet(ApplicationPicker::Catalogue::over(catalogue), subtitle, std::move(choose),
+                                          parent);
+    };
+    services.applicationName = [&workspace, &applications](const std::string& id) -> std::optional<std::string> {
+        const auto location = workspace.urlForApplication(id);
+        if (!location) return std::nullopt;
+        const auto bundle = applications.bundle(*location);
+        if (!bundle) return std::nullopt;
+        if (bundle->displayName && !bundle->displayName->empty()) return bundle->displayName;
+        if (bundle->bundleName && !bundle->bundleName->empty()) return bundle->bundleName;
+        return std::nullopt;
+    };
+    ApplicationContextStrip::setServices(std::move(services));
+}
+
 } // namespace
 
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
@@ -178,6 +204,7 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
     ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
+    installStripServices(*p.workspace, p.applications, *p.catalogue);
 
     ProblemEnvironment environment{BundleInfo::main(), [] { return SystemDescription::operatingSystemVersion(); },
                                    [] { return SystemDescription::machineModel(); }, &localeTimeText};

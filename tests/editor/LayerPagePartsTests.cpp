@@ -1,7 +1,9 @@
 // The layer page's strip, trackpad picture and mapping list, driven offscreen.
+#include "actions/ApplicationPickerSheet.h"
 #include "editor/ApplicationContextStrip.h"
 #include "editor/ApplicationLabelButton.h"
 #include "editor/ElidedLabel.h"
+#include "editor/KeyChooser.h"
 #include "editor/LayersPage.h"
 #include "editor/MappingListView.h"
 #include "editor/SwipePreviewView.h"
@@ -161,6 +163,36 @@ TEST_F(LayerPagePartsTest, AddAppOpensThePickerAndItsChoiceBecomesTheContext) {
     fixture.selectLayer(2);
     picker.choose("/apps/mail.desktop");
     EXPECT_TRUE(fixture.model.selectedLayer().applications.empty());
+}
+
+// With the application's own sheet: a row chosen there becomes the context, and the sheet goes.
+TEST_F(LayerPagePartsTest, TheApplicationPickerSheetAddsTheChosenApplication) {
+    const ApplicationPicker::Applications mail{{"org.gnome.Mail", "Mail", "/apps/mail.desktop"}};
+    fixture.desktop.applications.bundles["/apps/mail.desktop"] = {"org.gnome.Mail", "Mail", std::nullopt};
+    ApplicationContextStrip::setServices(
+        {{},
+         [&mail](const std::string& subtitle, std::function<void(const std::filesystem::path&)> choose,
+                 QWidget* parent) -> QDialog* {
+             ApplicationPicker::Catalogue catalogue{
+                 [&mail] { return mail; }, [] { return RunningApplicationsSnapshot{}; },
+                 [&mail](auto done) { done(mail); }, [](std::vector<std::filesystem::path>, auto done) { done({}); }};
+             return new ApplicationPickerSheet(std::move(catalogue), subtitle, std::move(choose), parent);
+         }});
+    show();
+    ApplicationContextStrip& strip = *page->applicationStrip();
+    QTest::mouseClick(strip.addButton(), Qt::LeftButton);
+    settle();
+    auto* sheet = dynamic_cast<ApplicationPickerSheet*>(strip.picker());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->picker().subtitle(), "Give its keys a different job in this layer.");
+    ASSERT_EQ(sheet->picker().applications().size(), 1u);
+    sheet->picker().choose(0);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(strip.picker());
+    EXPECT_EQ(fixture.model.selectedApplicationID(), "org.gnome.Mail");
+    EXPECT_EQ(chipNames(), (std::vector<std::string>{"Mail"}));
 }
 
 TEST_F(LayerPagePartsTest, RemovalAsksFirstAndFallsBackToDefault) {
@@ -325,6 +357,37 @@ TEST_F(LayerPagePartsTest, EverySymbolThePartsNameDraws) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) inked += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
         EXPECT_GT(inked, 20) << symbol;
+    }
+}
+
+TEST_F(LayerPagePartsTest, AddMappingChoosesAnyCatalogueKeyAndCloses) {
+    show();
+    MappingListView& list = *page->mappingList();
+    const struct {
+        const char* what;
+        std::optional<std::string> chosen; // none: dismissed
+        std::set<std::string> selection;
+    } cases[] = {
+        {"a key the board does not draw", "jisYen", {"jisYen"}},
+        {"the key already selected alone", "jisYen", {}},
+        {"dismissed", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(list.addButton(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(page->sourceChooser()) << c.what;
+        EXPECT_TRUE(page->isChoosingSource());
+        EXPECT_TRUE(page->sourceChooser()->isVisible());
+        EXPECT_EQ(page->sourceChooser()->chooser()->selection(), fixture.model.singleSelectedKey().value_or(""));
+        if (c.chosen)
+            page->sourceChooser()->chooser()->onChoose(*c.chosen);
+        else
+            page->sourceChooser()->close();
+        settle();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page->sourceChooser()) << c.what;
+        EXPECT_FALSE(page->isChoosingSource()) << c.what;
+        EXPECT_EQ(fixture.model.selectedKeys(), c.selection) << c.what;
     }
 }
 
