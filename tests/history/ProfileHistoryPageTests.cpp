@@ -11,8 +11,10 @@
 #include "history/HistorySidebar.h"
 #include "history/ProfileHistoryPage.h"
 #include "model/KeyCatalog.h"
+#include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
+#include "platform/sim/SimKeyboardLayouts.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/KeyboardLayoutView.h"
@@ -65,10 +67,11 @@ protected:
     }
 
     ProfileHistoryPage& open(const UUID& profileID, ProfileHistory history,
-                             std::string helpAddress = "https://lorvo.app/issues") {
+                             std::string helpAddress = "https://lorvo.app/issues",
+                             KeyboardPresentation& keyboard = KeyboardPresentation::shared()) {
         page = std::make_unique<ProfileHistoryPage>(
             model, profileID, [this] { ++closes; }, std::move(history),
-            HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr});
+            HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr, keyboard});
         page->resize(1000, 660);
         page->show();
         settle();
@@ -430,6 +433,25 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
     EXPECT_EQ(browser.selectedApplicationID(), std::nullopt);
     EXPECT_EQ(browser.selectedKey(), std::nullopt);
     EXPECT_TRUE(detail.pickers()->layerChips().at(2)->chip().selected);
+}
+
+TEST_F(HistoryPageTest, TheChangeListFollowsTheKeyboardLayout) {
+    auto layouts = std::make_shared<SimKeyboardLayouts>();
+    KeyboardPresentation keyboard(std::make_shared<InMemoryUserDefaults>(), layouts, loop);
+    open(work.id, std::vector{entryOf(olderWork(work), utc(2024, 3, 5, 8, 30))}, "https://lorvo.app/issues", keyboard);
+    HistoryChangeListView& list = *page->mainColumn()->detailColumn()->changeList();
+    std::size_t jRow = 0;
+    while (jRow < list.rowCount() && !list.row(jRow).id.ends_with("/key/j")) ++jRow;
+    ASSERT_LT(jRow, list.rowCount());
+    EXPECT_EQ(list.row(jRow).keycap, "J");
+
+    // A layout where that key types "ж".
+    auto layout = SimKeyboardLayout::us();
+    layout->setKey(*KeyCatalog::code("j"), {"ж", "Ж", "ж"});
+    layouts->switchLayout(layout);
+    settle();
+    EXPECT_EQ(list.row(jRow).keycap, "Ж");
+    EXPECT_EQ(list.row(jRow).headline, "Ж · Move · Default");
 }
 
 TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMappingsLayOutCleanly) {
