@@ -221,7 +221,11 @@ void HistoryDetailColumn::refresh() {
         inputs.selected = browser_.selectedKey();
         inputs.triggerName = preview->triggerName;
         inputs.triggerKey = preview->triggerKey;
-        inputs.width = std::min(width, HistoryPreview::maximumKeyboardWidth);
+        // A scroll bar that takes room (the desktop's do, unlike overlay ones)
+        // narrows the column below the area: the keyboard keeps within it.
+        const int room =
+            contentsRect().width() - column_->contentsMargins().left() - column_->contentsMargins().right();
+        inputs.width = std::min({width, HistoryPreview::maximumKeyboardWidth, room > 0 ? double(room) : width});
         inputs.changedKeys = preview->changedKeys;
         keyboard_->setInputs(std::move(inputs));
         if (!preview->gestures.empty()) {

@@ -23,6 +23,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -535,6 +536,13 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     }
     expectNoOverlap(shownParts(detail), detail.rect(), "removed application");
     screenshot("history-removed-application.png");
+
+    // Narrow and tall: the keyboard's width comes from the width, and keeps inside the column beside the scroll bar.
+    page->resize(900, 1100);
+    settle();
+    const QMargins margins = detail.layout()->contentsMargins();
+    EXPECT_LE(detail.keyboardView()->geometry().right(), detail.width() - margins.right());
+    EXPECT_GE(detail.keyboardView()->geometry().left(), margins.left());
 }
 
 } // namespace
