@@ -104,7 +104,6 @@ HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, Keyboar
     : QWidget(parent), browser_(browser), keyboardPresentation_(keyboard) {
     const int inset = static_cast<int>(HistoryPreview::inset);
     column_ = verticalStack(this, {inset, inset, inset, inset}, static_cast<int>(HistoryPreview::spacing));
-    column_->setAlignment(Qt::AlignTop);
 
     pickers_ = new HistoryPickersRow(browser_);
     column_->addWidget(pickers_);
@@ -125,6 +124,8 @@ HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, Keyboar
     column_->addWidget(keyLine_);
     card_ = makeCard();
     column_->addWidget(card_);
+    // A column shorter than the area keeps its parts together at the top.
+    column_->addStretch(1);
     refresh();
 }
 

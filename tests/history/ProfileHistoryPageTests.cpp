@@ -374,6 +374,10 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     EXPECT_FALSE(detail.cardBadge()->isVisible());
     EXPECT_TRUE(detail.keyboardView()->inputs().changedKeys.empty());
     EXPECT_FALSE(page->mainColumn()->restoreButton()->isEnabled());
+    // The parts keep their own heights, 16 apart, however tall the area.
+    const std::vector<QRect> parts = shownParts(detail);
+    for (std::size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i].top() - parts[i - 1].bottom() - 1, 16) << i;
+    EXPECT_EQ(detail.card()->height(), detail.card()->layout()->totalHeightForWidth(detail.card()->width()));
     screenshot("history-current.png");
 }
 
