@@ -412,6 +412,20 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
     EXPECT_EQ(browser.selectedKey(), "k");
     EXPECT_TRUE(list.row(index).inspected);
 
+    // From the keyboard: the arrows move among the rows that inspect, Space chooses.
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.focusedRow());
+    EXPECT_TRUE(list.row(*list.focusedRow()).button);
+    const std::size_t firstButton = *list.focusedRow();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_TRUE(list.focusedRow());
+    EXPECT_GT(*list.focusedRow(), firstButton);
+    EXPECT_TRUE(list.row(*list.focusedRow()).button);
+    QTest::keyClick(&list, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(browser.selectedKey(),
+              list.row(*list.focusedRow()).id.substr(list.row(*list.focusedRow()).id.rfind('/') + 1));
+
     // The rows to accessibility: the summary as the name, key rows to inspect as buttons that press.
     QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
     ASSERT_NE(rows, nullptr);
