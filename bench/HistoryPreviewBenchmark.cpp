@@ -70,7 +70,7 @@ void BM_MoveThroughVersions(benchmark::State& state) {
     KitStyle::applyDarkAppearance(application());
     Walk walk(state);
     ProfileHistoryBrowser& browser = walk.browser;
-    HistoryDetailColumn column(browser, KeyboardPresentation::shared());
+    HistoryDetailColumn column(browser, KeyboardPresentation::shared(), walk.loop);
     browser.onChange = [&] { column.refresh(); };
     browser.appear();
     const QSize area(780, 530);

@@ -247,7 +247,7 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
         keycap.isLit = true;
         paintKeycap(painter, icon.topLeft(), keycap);
     } else {
-        paintSymbol(painter, icon, row.icon, 15, KitStyle::color(Palette::inkSecondary));
+        SymbolImages::paint(painter, icon, row.icon, 15, KitStyle::color(Palette::inkSecondary));
     }
 
     const std::vector<TextSpot> spots = textSpots(index);

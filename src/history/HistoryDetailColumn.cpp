@@ -1,6 +1,7 @@
 #include "history/HistoryDetailColumn.h"
 
 #include "editor/CardFrame.h"
+#include "editor/TrackpadView.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryPickersRow.h"
 #include "history/HistoryTexts.h"
@@ -100,7 +101,7 @@ private:
 } // namespace
 
 HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, KeyboardPresentation& keyboard,
-                                         HistoryTrackpadFactory trackpadFactory, QWidget* parent)
+                                         Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), browser_(browser), keyboardPresentation_(keyboard) {
     const int inset = static_cast<int>(HistoryPreview::inset);
     column_ = verticalStack(this, {inset, inset, inset, inset}, static_cast<int>(HistoryPreview::spacing));
@@ -117,7 +118,8 @@ HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, Keyboar
                      [this](const QString& name) { browser_.toggleKey(name.toStdString()); });
     column_->addWidget(keyboard_, 0, Qt::AlignHCenter);
 
-    trackpad_ = trackpadFactory ? trackpadFactory(this) : new PlainHistoryTrackpad(this);
+    // The editor's trackpad picture, read-only: no selection and nothing inherited.
+    trackpad_ = new TrackpadView(keyboardPresentation_, scheduler, this);
     column_->addWidget(trackpad_, 0, Qt::AlignHCenter);
 
     keyLine_ = makeKeyLine();
@@ -232,7 +234,7 @@ void HistoryDetailColumn::refresh() {
         if (!preview->gestures.empty()) {
             const int trackpadWidth = static_cast<int>(std::round(HistoryPreview::trackpadWidth(width)));
             trackpad_->setFixedSize(trackpadWidth, trackpad_->heightForWidth(trackpadWidth));
-            trackpad_->setGestures(preview->gestures);
+            trackpad_->setInputs({preview->gestures, {}, std::nullopt, true, false});
         }
         refreshKeyLine();
     }

@@ -2,6 +2,7 @@
 // this build folder).
 #include "HistoryTestSupport.h"
 #include "editing/EditingTestSupport.h"
+#include "editor/TrackpadView.h"
 #include "history/HistoryActionButton.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryDetailColumn.h"
@@ -363,8 +364,9 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     settle();
     EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
     EXPECT_EQ(browser.selectedKey(), std::nullopt);
-    EXPECT_EQ(static_cast<PlainHistoryTrackpad*>(detail.trackpad())->gestures().size(), 2u)
-        << "up, and left in the editor";
+    EXPECT_EQ(detail.trackpad()->inputs().mappings.size(), 2u) << "up, and left in the editor";
+    EXPECT_FALSE(detail.trackpad()->inputs().isSelectable);
+    EXPECT_TRUE(detail.trackpad()->inputs().showsCaption);
     expectNoOverlap(shownParts(detail), detail.rect(), "with the trackpad");
     screenshot("history-old-version-application.png");
 
