@@ -3,7 +3,7 @@
 // inherited mappings, changed keys, pickers, key line, version card and
 // change list) taken into the detail column's widgets, its layout, and one
 // paint of the part of it a 780 × 530 detail area shows, on an offscreen
-// raster image. Arguments: mappings per layer of the seven-layer profile,
+// raster image (the trackpad included). Arguments: mappings per layer of the seven-layer profile,
 // and whether every saved version differs in 300 mappings.
 #include "HistoryWorkload.h"
 #include "LibraryWorkloads.h"
@@ -57,10 +57,17 @@ std::vector<ProfileHistoryEntry> versions(const Profile& current, bool wide) {
     return entries;
 }
 
+// The previewed (first triggered) layer swipes, so that the trackpad is drawn too.
+Profile withSwipes(Profile profile) {
+    profile.layers[1].gestures["up"] = LayerMapping::blocked();
+    profile.layers[1].gestures["left"] = LayerMapping::transparent();
+    return profile;
+}
+
 // The benchmark's profile and versions for the state's arguments.
 struct Walk : HistoryWorkload {
     explicit Walk(const benchmark::State& state)
-        : Walk(sevenLayerProfile(1, static_cast<int>(state.range(0))), state.range(1) != 0) {}
+        : Walk(withSwipes(sevenLayerProfile(1, static_cast<int>(state.range(0)))), state.range(1) != 0) {}
 
 private:
     Walk(const Profile& current, bool wide) : HistoryWorkload(current, versions(current, wide)) {}
@@ -70,7 +77,7 @@ void BM_MoveThroughVersions(benchmark::State& state) {
     KitStyle::applyDarkAppearance(application());
     Walk walk(state);
     ProfileHistoryBrowser& browser = walk.browser;
-    HistoryDetailColumn column(browser, KeyboardPresentation::shared());
+    HistoryDetailColumn column(browser, KeyboardPresentation::shared(), walk.loop);
     browser.onChange = [&] { column.refresh(); };
     browser.appear();
     const QSize area(780, 530);

@@ -11,10 +11,12 @@
 #include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
 #include <QToolTip>
 
 #include <algorithm>
@@ -121,6 +123,7 @@ HistoryChangeListView::HistoryChangeListView(ProfileHistoryBrowser& browser, QWi
     }();
     (void)installed;
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tops_ = {0};
 }
@@ -135,6 +138,7 @@ void HistoryChangeListView::refresh() {
     rowsMade_ = 0;
     pressed_.reset();
     if (kinds != kinds_) {
+        focused_.reset();
         kinds_ = std::move(kinds);
         tops_.assign(1, 0);
         tops_.reserve(kinds_.size() + 1);
@@ -220,6 +224,11 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
         fill.addRoundedRect(frame.adjusted(0, 0.5, 0, -0.5), Row::cornerRadius, Row::cornerRadius);
         painter.fillPath(fill, KitStyle::color(Palette::selection));
     }
+    if (hasFocus() && focused_ == index) {
+        painter.setPen(QPen(KitStyle::color(Palette::accent, 0.7), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame.adjusted(0.5, 1, -0.5, -1), Row::cornerRadius, Row::cornerRadius);
+    }
     // The divider under every row but the last.
     if (index + 1 < kinds_.size()) {
         QColor line = KitStyle::color(Palette::hairline);
@@ -238,7 +247,7 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
         keycap.isLit = true;
         paintKeycap(painter, icon.topLeft(), keycap);
     } else {
-        paintSymbol(painter, icon, row.icon, 15, KitStyle::color(Palette::inkSecondary));
+        SymbolImages::paint(painter, icon, row.icon, 15, KitStyle::color(Palette::inkSecondary));
     }
 
     const std::vector<TextSpot> spots = textSpots(index);
@@ -313,6 +322,58 @@ QString HistoryChangeListView::accessibleText(std::size_t index) const {
 void HistoryChangeListView::activate(std::size_t index) {
     const auto& changes = browser_.selectedChanges();
     if (index < changes.size() && row(index).button) browser_.inspect(changes[index]);
+}
+
+std::optional<std::size_t> HistoryChangeListView::nextButton(std::optional<std::size_t> from, bool forward) const {
+    const std::size_t count = kinds_.size();
+    std::size_t index = from ? *from : (forward ? count : 0);
+    for (std::size_t step = 0; step < count; ++step) {
+        index = forward ? (index + 1) % (count + 1) : (index + count) % (count + 1);
+        if (index < count && kinds_[index] == HistoryChangeKind::key && row(index).button) return index;
+    }
+    return std::nullopt;
+}
+
+void HistoryChangeListView::focusRow(std::optional<std::size_t> index) {
+    focused_ = index;
+    if (index) {
+        // The scroll area around the card shows the row.
+        for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(ancestor)) {
+                const QRect row = rowRect(*index).toAlignedRect();
+                const QPoint centre = mapTo(area->widget(), row.center());
+                area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 4);
+                break;
+            }
+        }
+    }
+    update();
+}
+
+void HistoryChangeListView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (const auto next = nextButton(focused_, event->key() == Qt::Key_Down)) focusRow(next);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused_) activate(*focused_);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void HistoryChangeListView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (!focused_ || *focused_ >= kinds_.size()) focusRow(nextButton(std::nullopt, true));
+    update();
+}
+
+void HistoryChangeListView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void HistoryChangeListView::leaveEvent(QEvent* event) {

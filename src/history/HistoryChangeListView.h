@@ -35,6 +35,9 @@ public:
     QString accessibleText(std::size_t index) const;
     // A button row's action, as a click runs it.
     void activate(std::size_t index);
+    // The button row with keyboard focus while the list has it: the arrows
+    // move it, Space and Return choose it.
+    std::optional<std::size_t> focusedRow() const { return focused_; }
 
     bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;
@@ -47,8 +50,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    std::optional<std::size_t> nextButton(std::optional<std::size_t> from, bool forward) const;
+    void focusRow(std::optional<std::size_t> index);
     // The text drawn at a point of a row, with the rectangle it was given.
     struct TextSpot {
         QRectF rect;
@@ -65,6 +73,7 @@ private:
     mutable std::size_t rowsMade_ = 0;
     std::vector<double> tops_; // each row's top, then the list's height
     std::optional<std::size_t> pressed_;
+    std::optional<std::size_t> focused_;
     std::size_t rowsPainted_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "history/HistoryDetailColumn.h"
 
 #include "editor/CardFrame.h"
+#include "editor/TrackpadView.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryPickersRow.h"
 #include "history/HistoryTexts.h"
@@ -100,11 +101,10 @@ private:
 } // namespace
 
 HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, KeyboardPresentation& keyboard,
-                                         HistoryTrackpadFactory trackpadFactory, QWidget* parent)
+                                         Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), browser_(browser), keyboardPresentation_(keyboard) {
     const int inset = static_cast<int>(HistoryPreview::inset);
     column_ = verticalStack(this, {inset, inset, inset, inset}, static_cast<int>(HistoryPreview::spacing));
-    column_->setAlignment(Qt::AlignTop);
 
     pickers_ = new HistoryPickersRow(browser_);
     column_->addWidget(pickers_);
@@ -118,13 +118,16 @@ HistoryDetailColumn::HistoryDetailColumn(ProfileHistoryBrowser& browser, Keyboar
                      [this](const QString& name) { browser_.toggleKey(name.toStdString()); });
     column_->addWidget(keyboard_, 0, Qt::AlignHCenter);
 
-    trackpad_ = trackpadFactory ? trackpadFactory(this) : new PlainHistoryTrackpad(this);
+    // The editor's trackpad picture, read-only: no selection and nothing inherited.
+    trackpad_ = new TrackpadView(keyboardPresentation_, scheduler, this);
     column_->addWidget(trackpad_, 0, Qt::AlignHCenter);
 
     keyLine_ = makeKeyLine();
     column_->addWidget(keyLine_);
     card_ = makeCard();
     column_->addWidget(card_);
+    // A column shorter than the area keeps its parts together at the top.
+    column_->addStretch(1);
     refresh();
 }
 
@@ -221,13 +224,17 @@ void HistoryDetailColumn::refresh() {
         inputs.selected = browser_.selectedKey();
         inputs.triggerName = preview->triggerName;
         inputs.triggerKey = preview->triggerKey;
-        inputs.width = std::min(width, HistoryPreview::maximumKeyboardWidth);
+        // A scroll bar that takes room (the desktop's do, unlike overlay ones)
+        // narrows the column below the area: the keyboard keeps within it.
+        const int room =
+            contentsRect().width() - column_->contentsMargins().left() - column_->contentsMargins().right();
+        inputs.width = std::min({width, HistoryPreview::maximumKeyboardWidth, room > 0 ? double(room) : width});
         inputs.changedKeys = preview->changedKeys;
         keyboard_->setInputs(std::move(inputs));
         if (!preview->gestures.empty()) {
             const int trackpadWidth = static_cast<int>(std::round(HistoryPreview::trackpadWidth(width)));
             trackpad_->setFixedSize(trackpadWidth, trackpad_->heightForWidth(trackpadWidth));
-            trackpad_->setGestures(preview->gestures);
+            trackpad_->setInputs({preview->gestures, {}, std::nullopt, true, false});
         }
         refreshKeyLine();
     }

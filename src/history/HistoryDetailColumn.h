@@ -1,7 +1,6 @@
 #pragma once
 
 #include "history/HistoryPreview.h"
-#include "history/HistoryTrackpad.h"
 #include "history/HistoryVersionCard.h"
 #include "history/ProfileHistoryBrowser.h"
 #include "ui/kit/KeyboardPresentation.h"
@@ -17,6 +16,8 @@ namespace lorvo {
 class HistoryChangeListView;
 class HistoryPickersRow;
 class KeyboardLayoutView;
+class Scheduler;
+class TrackpadView;
 
 // The scrolled detail column of the history page: the pickers, the saved
 // version's read-only keyboard with its changed keys, its trackpad, the key
@@ -24,8 +25,9 @@ class KeyboardLayoutView;
 // background clears the selected key.
 class HistoryDetailColumn final : public QWidget {
 public:
-    HistoryDetailColumn(ProfileHistoryBrowser& browser, KeyboardPresentation& keyboard,
-                        HistoryTrackpadFactory trackpadFactory = {}, QWidget* parent = nullptr);
+    // `scheduler` times the trackpad's swipe preview.
+    HistoryDetailColumn(ProfileHistoryBrowser& browser, KeyboardPresentation& keyboard, Scheduler& scheduler,
+                        QWidget* parent = nullptr);
 
     // The size of the detail area around the column, which sets the keyboard's width.
     void setAreaSize(QSizeF size);
@@ -34,7 +36,7 @@ public:
 
     HistoryPickersRow* pickers() const { return pickers_; }
     KeyboardLayoutView* keyboardView() const { return keyboard_; }
-    HistoryTrackpad* trackpad() const { return trackpad_; }
+    TrackpadView* trackpad() const { return trackpad_; }
     QWidget* keyLine() const { return keyLine_; }
     QLabel* keyLineName() const { return keyName_; }
     QLabel* keyLineMapping() const { return keyMapping_; }
@@ -62,7 +64,7 @@ private:
     QVBoxLayout* column_ = nullptr;
     HistoryPickersRow* pickers_ = nullptr;
     KeyboardLayoutView* keyboard_ = nullptr;
-    HistoryTrackpad* trackpad_ = nullptr;
+    TrackpadView* trackpad_ = nullptr;
     QWidget* keyLine_ = nullptr;
     QLabel* keyPrompt_ = nullptr;
     QWidget* changedLegend_ = nullptr;

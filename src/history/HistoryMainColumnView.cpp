@@ -37,8 +37,7 @@ void showSymbol(QLabel& label, std::string_view symbol, double size, const Palet
 } // namespace
 
 HistoryMainColumnView::HistoryMainColumnView(ProfileHistoryBrowser& browser, std::function<void()> openHelp,
-                                             KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad,
-                                             QWidget* parent)
+                                             KeyboardPresentation& keyboard, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), browser_(browser), openHelp_(std::move(openHelp)) {
     QVBoxLayout* column = verticalStack(this, {}, 0);
 
@@ -61,7 +60,7 @@ HistoryMainColumnView::HistoryMainColumnView(ProfileHistoryBrowser& browser, std
 
     content_ = new QStackedWidget;
     content_->addWidget(makeMessageView());
-    content_->addWidget(makeVersionsView(keyboard, std::move(trackpad)));
+    content_->addWidget(makeVersionsView(keyboard, scheduler));
     column->addWidget(content_, 1);
     refresh();
 }
@@ -117,11 +116,11 @@ QWidget* HistoryMainColumnView::makeMessageView() {
     return view;
 }
 
-QWidget* HistoryMainColumnView::makeVersionsView(KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad) {
+QWidget* HistoryMainColumnView::makeVersionsView(KeyboardPresentation& keyboard, Scheduler& scheduler) {
     auto* view = new QWidget;
     QVBoxLayout* stack = verticalStack(view, {}, 0);
 
-    detail_ = new HistoryDetailColumn(browser_, keyboard, std::move(trackpad));
+    detail_ = new HistoryDetailColumn(browser_, keyboard, scheduler);
     detailArea_ = verticalScrollArea(detail_);
     // The area's own size sets the keyboard's width.
     detailArea_->installEventFilter(this);

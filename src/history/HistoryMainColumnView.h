@@ -1,7 +1,6 @@
 #pragma once
 
 #include "history/HistoryMainColumn.h"
-#include "history/HistoryTrackpad.h"
 #include "history/ProfileHistoryBrowser.h"
 
 #include <QWidget>
@@ -18,6 +17,7 @@ namespace lorvo {
 
 class HistoryDetailColumn;
 class KeyboardPresentation;
+class Scheduler;
 
 // The history page's main column: the header with the version's time, its
 // subtitle and "Back to editing"; under a divider, one of the three messages
@@ -26,8 +26,7 @@ class HistoryMainColumnView final : public QWidget {
 public:
     // `openHelp` opens the issue tracker; none when the build names no usable address.
     HistoryMainColumnView(ProfileHistoryBrowser& browser, std::function<void()> openHelp,
-                          KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad = {},
-                          QWidget* parent = nullptr);
+                          KeyboardPresentation& keyboard, Scheduler& scheduler, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -47,7 +46,7 @@ protected:
 
 private:
     QWidget* makeMessageView();
-    QWidget* makeVersionsView(KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad);
+    QWidget* makeVersionsView(KeyboardPresentation& keyboard, Scheduler& scheduler);
 
     ProfileHistoryBrowser& browser_;
     std::function<void()> openHelp_;

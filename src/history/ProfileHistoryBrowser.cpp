@@ -24,10 +24,6 @@ const Layer* layerWithID(const Profile* profile, const std::optional<UUID>& id) 
     return found == profile->layers.end() ? nullptr : &*found;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 std::vector<UUID> idsOf(const std::vector<ProfileHistoryEntry>& entries) {
     std::vector<UUID> ids;
     ids.reserve(entries.size());
@@ -224,10 +220,10 @@ std::string ProfileHistoryBrowser::changeValue(const ProfileHistoryChange& chang
         return KeyTexts::describe(mapping == layer->mappings.end() ? std::nullopt : std::optional(mapping->second),
                                   *profile, keyboard);
     }
-    if (endsWith(change.id, "/trigger")) {
+    if (change.id.ends_with("/trigger")) {
         return layer->trigger ? KeyTexts::glyphText(*layer->trigger, keyboard) : std::string(HistoryTexts::baseTrigger);
     }
-    if (endsWith(change.id, "/tap") && layer->tapAction) {
+    if (change.id.ends_with("/tap") && layer->tapAction) {
         // A tap that switches a layer keeps the comparison's text, which names the layer.
         if (const KeyBinding* binding = layer->tapAction->asSendKey()) return KeyTexts::legendText(*binding, keyboard);
         if (const MacAction* action = layer->tapAction->asMacAction()) return action->title();

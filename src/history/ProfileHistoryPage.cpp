@@ -62,7 +62,7 @@ ProfileHistoryPage::ProfileHistoryPage(AppModel& model, const UUID& profileID, s
     }
     QHBoxLayout* row = horizontalStack(this, {}, 0);
     sidebar_ = new HistorySidebar(browser(), this);
-    main_ = new HistoryMainColumnView(browser(), std::move(openHelp), services_.keyboard, services_.trackpad, this);
+    main_ = new HistoryMainColumnView(browser(), std::move(openHelp), services_.keyboard, services_.mainLoop, this);
     row->addWidget(sidebar_);
     row->addWidget(main_, 1);
     announcer_.setTarget(main_->statusLabel());

@@ -2,6 +2,7 @@
 // this build folder).
 #include "HistoryTestSupport.h"
 #include "editing/EditingTestSupport.h"
+#include "editor/TrackpadView.h"
 #include "history/HistoryActionButton.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryDetailColumn.h"
@@ -11,8 +12,10 @@
 #include "history/HistorySidebar.h"
 #include "history/ProfileHistoryPage.h"
 #include "model/KeyCatalog.h"
+#include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
+#include "platform/sim/SimKeyboardLayouts.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/KeyboardLayoutView.h"
@@ -21,6 +24,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -65,10 +69,11 @@ protected:
     }
 
     ProfileHistoryPage& open(const UUID& profileID, ProfileHistory history,
-                             std::string helpAddress = "https://lorvo.app/issues") {
+                             std::string helpAddress = "https://lorvo.app/issues",
+                             KeyboardPresentation& keyboard = KeyboardPresentation::shared()) {
         page = std::make_unique<ProfileHistoryPage>(
             model, profileID, [this] { ++closes; }, std::move(history),
-            HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr});
+            HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr, keyboard});
         page->resize(1000, 660);
         page->show();
         settle();
@@ -359,8 +364,9 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     settle();
     EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
     EXPECT_EQ(browser.selectedKey(), std::nullopt);
-    EXPECT_EQ(static_cast<PlainHistoryTrackpad*>(detail.trackpad())->gestures().size(), 2u)
-        << "up, and left in the editor";
+    EXPECT_EQ(detail.trackpad()->inputs().mappings.size(), 2u) << "up, and left in the editor";
+    EXPECT_FALSE(detail.trackpad()->inputs().isSelectable);
+    EXPECT_TRUE(detail.trackpad()->inputs().showsCaption);
     expectNoOverlap(shownParts(detail), detail.rect(), "with the trackpad");
     screenshot("history-old-version-application.png");
 
@@ -370,6 +376,10 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     EXPECT_FALSE(detail.cardBadge()->isVisible());
     EXPECT_TRUE(detail.keyboardView()->inputs().changedKeys.empty());
     EXPECT_FALSE(page->mainColumn()->restoreButton()->isEnabled());
+    // The parts keep their own heights, 16 apart, however tall the area.
+    const std::vector<QRect> parts = shownParts(detail);
+    for (std::size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i].top() - parts[i - 1].bottom() - 1, 16) << i;
+    EXPECT_EQ(detail.card()->height(), detail.card()->layout()->totalHeightForWidth(detail.card()->width()));
     screenshot("history-current.png");
 }
 
@@ -404,6 +414,20 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
     EXPECT_EQ(browser.selectedKey(), "k");
     EXPECT_TRUE(list.row(index).inspected);
 
+    // From the keyboard: the arrows move among the rows that inspect, Space chooses.
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.focusedRow());
+    EXPECT_TRUE(list.row(*list.focusedRow()).button);
+    const std::size_t firstButton = *list.focusedRow();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_TRUE(list.focusedRow());
+    EXPECT_GT(*list.focusedRow(), firstButton);
+    EXPECT_TRUE(list.row(*list.focusedRow()).button);
+    QTest::keyClick(&list, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(browser.selectedKey(),
+              list.row(*list.focusedRow()).id.substr(list.row(*list.focusedRow()).id.rfind('/') + 1));
+
     // The rows to accessibility: the summary as the name, key rows to inspect as buttons that press.
     QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
     ASSERT_NE(rows, nullptr);
@@ -430,6 +454,25 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
     EXPECT_EQ(browser.selectedApplicationID(), std::nullopt);
     EXPECT_EQ(browser.selectedKey(), std::nullopt);
     EXPECT_TRUE(detail.pickers()->layerChips().at(2)->chip().selected);
+}
+
+TEST_F(HistoryPageTest, TheChangeListFollowsTheKeyboardLayout) {
+    auto layouts = std::make_shared<SimKeyboardLayouts>();
+    KeyboardPresentation keyboard(std::make_shared<InMemoryUserDefaults>(), layouts, loop);
+    open(work.id, std::vector{entryOf(olderWork(work), utc(2024, 3, 5, 8, 30))}, "https://lorvo.app/issues", keyboard);
+    HistoryChangeListView& list = *page->mainColumn()->detailColumn()->changeList();
+    std::size_t jRow = 0;
+    while (jRow < list.rowCount() && !list.row(jRow).id.ends_with("/key/j")) ++jRow;
+    ASSERT_LT(jRow, list.rowCount());
+    EXPECT_EQ(list.row(jRow).keycap, "J");
+
+    // A layout where that key types "ж".
+    auto layout = SimKeyboardLayout::us();
+    layout->setKey(*KeyCatalog::code("j"), {"ж", "Ж", "ж"});
+    layouts->switchLayout(layout);
+    settle();
+    EXPECT_EQ(list.row(jRow).keycap, "Ж");
+    EXPECT_EQ(list.row(jRow).headline, "Ж · Move · Default");
 }
 
 TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMappingsLayOutCleanly) {
@@ -513,6 +556,13 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     }
     expectNoOverlap(shownParts(detail), detail.rect(), "removed application");
     screenshot("history-removed-application.png");
+
+    // Narrow and tall: the keyboard's width comes from the width, and keeps inside the column beside the scroll bar.
+    page->resize(900, 1100);
+    settle();
+    const QMargins margins = detail.layout()->contentsMargins();
+    EXPECT_LE(detail.keyboardView()->geometry().right(), detail.width() - margins.right());
+    EXPECT_GE(detail.keyboardView()->geometry().left(), margins.left());
 }
 
 } // namespace
