@@ -7,6 +7,8 @@
 #include "ui/kit/KitStyle.h"
 #include "windows/SettingsBlocks.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -141,6 +143,9 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
         settings_.setShowsCheatSheet(on);
         refresh();
     });
+    // The wheel scrolls the page: turned over the slider it would change the
+    // tap window, one saved step per notch, while the user only meant to scroll.
+    slider_->installEventFilter(this);
     connect(slider_, &QSlider::sliderPressed, this, [this] { tapWindow_->dragStarted(); });
     connect(slider_, &AppSlider::doubleValueChanged, this, [this](double value) {
         tapWindow_->valueReported(value);
@@ -155,6 +160,28 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
 }
 
 GeneralPage::~GeneralPage() = default;
+
+bool GeneralPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == slider_ && event->type() == QEvent::Wheel) {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GeneralPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A window closed in the middle of a drag never sees the knob released: the drag ends here.
+    if (tapWindow_->isDragging()) {
+        slider_->setSliderDown(false);
+        refreshTapWindow();
+    }
+}
 
 void GeneralPage::refresh() {
     showOn(*enable_, settings_.isEnabled());

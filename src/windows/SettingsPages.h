@@ -45,6 +45,10 @@ public:
     QLabel* accessibilityLabel() const { return accessibilityText_; }
     QPushButton* openSettingsButton() const { return openSettings_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void refreshTapWindow();
 

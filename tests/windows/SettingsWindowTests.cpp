@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,29 @@ TEST_F(SettingsWindowTest, ASliderDragIsOneUndoStepAndItsLabelFollowsTheKnob) {
     settings.model.announceChange();
     EXPECT_EQ(page.tapValueLabel()->text(), "200 ms");
     EXPECT_EQ(slider.doubleValue(), 200);
+
+    // A drag cut short by the window closing is saved as it stood.
+    slider.setSliderDown(true);
+    slider.setSliderPosition(slider.steps().position(330));
+    window().close();
+    EXPECT_EQ(settings.current().tapThresholdMilliseconds, 330);
+    EXPECT_EQ(settings.controller.store.commits, 3);
+    EXPECT_FALSE(page.tapWindow().isDragging());
+}
+
+TEST_F(SettingsWindowTest, TheWheelOverTheSliderScrollsThePageAndLeavesTheTapWindow) {
+    SettingsFixture settings;
+    open(settings);
+    AppSlider& slider = *view().generalPage()->tapSlider();
+    QScrollBar& bar = *view().pageArea()->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QPointF inside(slider.width() / 2.0, slider.height() / 2.0);
+    QWheelEvent wheel(inside, slider.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&slider, &wheel);
+    EXPECT_EQ(slider.doubleValue(), 200);
+    EXPECT_EQ(settings.controller.store.commits, 0);
+    EXPECT_GT(bar.value(), 0);
 }
 
 TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
