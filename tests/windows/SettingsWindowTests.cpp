@@ -239,6 +239,29 @@ TEST_F(SettingsWindowTest, SyncPageScreenshot) {
     save("sync");
 }
 
+TEST_F(SettingsWindowTest, TheSyncPageBodyComesFromTheInstalledFactoryOnce) {
+    SettingsFixture settings;
+    UnavailableProfileSync sync;
+    settings.services.sync = &sync;
+    int made = 0;
+    PreferencesView::setSyncPageFactory([&](const PreferencesView::SyncPageRequest& request) -> QWidget* {
+        ++made;
+        EXPECT_EQ(&request.model, &settings.model);
+        EXPECT_EQ(request.sync, &sync);
+        return new QLabel(QStringLiteral("sync view"));
+    });
+    open(settings);
+    controller->show(PreferencesPage::sync);
+    controller->show(PreferencesPage::general);
+    controller->show(PreferencesPage::sync);
+    PreferencesView::setSyncPageFactory(nullptr);
+    EXPECT_EQ(made, 1);
+    auto* body = qobject_cast<QLabel*>(view().syncPage());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(), "sync view");
+    EXPECT_TRUE(body->isVisible());
+}
+
 TEST_F(SettingsWindowTest, AboutPageWithoutAFeedHasTwoCards) {
     SettingsFixture settings(false);
     open(settings);
