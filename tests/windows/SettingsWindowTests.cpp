@@ -1,6 +1,10 @@
 // The settings window offscreen: its size, its tabs, the slider as a drag
 // drives it, the rows that follow the model; and each page rendered into
 // settings-*.png in the build folder, to be looked at.
+#include "editor/ElidedLabel.h"
+#include "editor/InspectorCard.h"
+#include "editor/InspectorPicker.h"
+#include "editor/InspectorRows.h"
 #include "windows/PreferencesView.h"
 #include "windows/SettingsBlocks.h"
 #include "windows/SettingsPages.h"
@@ -198,12 +202,18 @@ TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
 TEST_F(SettingsWindowTest, ChoosingAShapeInTheFieldStoresIt) {
     SettingsFixture settings;
     open(settings);
-    PopupField& field = *view().generalPage()->shapeField();
+    InspectorPicker& field = *view().generalPage()->shapeField();
     EXPECT_EQ(field.title(), "Automatic (ISO)");
-    ASSERT_EQ(field.menu()->actions().size(), 4u);
-    EXPECT_TRUE(field.menu()->actions().at(0)->isChecked());
-    field.menu()->actions().at(3)->trigger();
+    EXPECT_EQ(field.width(), GeneralPage::shapeFieldWidth);
+    field.openMenu();
+    ASSERT_NE(field.menu(), nullptr);
+    const QList<QAction*> entries = field.menu()->actions();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries.at(0)->text(), "Automatic (ISO)");
+    EXPECT_TRUE(entries.at(0)->isChecked());
+    entries.at(3)->trigger();
     EXPECT_EQ(field.title(), "JIS");
+    field.openMenu();
     EXPECT_TRUE(field.menu()->actions().at(3)->isChecked());
     EXPECT_EQ(settings.keyboardDefaults->object(KeyboardPresentation::preferenceKey), UserDefaultsValue::text("JIS"));
 }
@@ -278,7 +288,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
     controller->show(PreferencesPage::about);
     AboutPage& about = *view().aboutPage();
     ASSERT_EQ(about.cards().size(), 3u);
-    const auto row = [&] { return about.statusRow()->text().toStdString(); };
+    const auto row = [&] { return about.statusRow()->text()->text(); };
     EXPECT_EQ(row(), "Not checked");
     save("about-not-checked");
 
@@ -300,7 +310,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
 
     sim.delegate().updaterDidFinishUpdateCycle(
         UpdaterError{"network", 5, "The update server could not be reached. Check your connection and try again."});
-    EXPECT_EQ(about.statusRow()->label()->palette().color(QPalette::WindowText), KitStyle::color(Palette::danger));
+    EXPECT_EQ(row(), "The update server could not be reached. Check your connection and try again.");
     save("about-failed");
 }
 
