@@ -131,8 +131,7 @@ private:
 // update checks, and the help page on input access.
 class SettingsWindowHandle final : public PreferencesHandle {
 public:
-    SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates,
-                         Workspace& workspace)
+    SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates, Workspace& workspace)
         : controller_(settingsWindows(model, services_, KeyboardPresentation::shared())) {
         services_.switches = permissionServices(controller, &updates);
         services_.sync = &controller.sync();
