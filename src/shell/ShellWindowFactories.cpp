@@ -19,7 +19,6 @@
 #include "windows/OverlaySurface.h"
 #include "windows/PermissionWindowController.h"
 #include "windows/QtStatusItem.h"
-
 #include "windows/SettingsWindow.h"
 
 #include <QCoreApplication>

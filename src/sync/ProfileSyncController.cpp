@@ -84,6 +84,7 @@ bool ProfileSyncController::isBusy() const {
 
 void ProfileSyncController::changed() {
     if (onChange) onChange();
+    observers_.notify();
 }
 
 void ProfileSyncController::setStatus(Status status, std::optional<std::string> message) {

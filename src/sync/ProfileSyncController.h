@@ -5,6 +5,7 @@
 #include "base/UUID.h"
 #include "model/Profile.h"
 #include "platform/Log.h"
+#include "platform/ObserverList.h"
 #include "platform/Scheduler.h"
 #include "storage/SQLiteProfileStore.h"
 #include "storage/SyncedProfile.h"
@@ -72,6 +73,9 @@ public:
     bool hasDeferredChanges() const { return hasDeferredChanges_; }
     // Called after the published fields may have changed.
     std::function<void()> onChange;
+    // The same, for each view that shows them (the sync page, its sheet),
+    // until the subscription is dropped.
+    Subscription observe(std::function<void()> observer) { return observers_.add(std::move(observer)); }
 
     // ---- Read by the sync page
     const std::shared_ptr<SQLiteProfileStore>& store() const { return store_; }
@@ -189,6 +193,7 @@ private:
     std::optional<Bytes> reviewEngineState_;
     // What every task, timer and callback holds weakly.
     std::shared_ptr<ProfileSyncController*> self_;
+    ObserverList<> observers_;
 };
 
 // The name of a status, as the probe prints it.

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,29 @@ private:
     std::optional<Completion<void>> held_;
     bool started_ = false;
     bool stopped_ = false;
+};
+
+// A factory of scripted transports that keeps each one it makes and records
+// their calls, "make" for each making; `script` sets up each new one.
+struct ScriptedTransports {
+    explicit ScriptedTransports(Scheduler& scheduler) : scheduler(&scheduler) {}
+
+    ProfileSyncTransportFactory factory() {
+        return [this](ProfileSyncTransport::EventCallback event, ProfileSyncTransport::MaySendCallback maySend) {
+            auto transport =
+                std::make_shared<ScriptedTransport>(*scheduler, std::move(event), std::move(maySend), calls);
+            calls->push_back("make");
+            if (script) script(*transport);
+            made.push_back(transport);
+            return transport;
+        };
+    }
+    std::vector<std::string> takeCalls() { return std::exchange(*calls, {}); }
+
+    Scheduler* scheduler;
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+    std::function<void(ScriptedTransport&)> script;
+    std::vector<std::shared_ptr<ScriptedTransport>> made;
 };
 
 // One installation: its store on a database file of its own and its controller.

@@ -23,20 +23,11 @@ using Status = ProfileSyncController::Status;
 using namespace std::chrono_literals;
 
 struct Harness {
-    Harness()
-        : machine(scheduler, folder.path() / "profiles.sqlite",
-                  [this](ProfileSyncTransport::EventCallback event, ProfileSyncTransport::MaySendCallback maySend) {
-                      auto transport =
-                          std::make_shared<ScriptedTransport>(scheduler, std::move(event), std::move(maySend), calls);
-                      calls->push_back("make");
-                      if (script) script(*transport);
-                      made.push_back(transport);
-                      return transport;
-                  }) {}
+    Harness() : machine(scheduler, folder.path() / "profiles.sqlite", transports.factory()) {}
 
     ProfileSyncController& controller() { return *machine.controller; }
     ScriptedTransport& last() { return *made.back(); }
-    std::vector<std::string> takeCalls() { return std::exchange(*calls, {}); }
+    std::vector<std::string> takeCalls() { return transports.takeCalls(); }
     // A version of the profile at `index` as another machine would send it.
     SyncedProfile remoteEdit(std::size_t index, const std::string& name) {
         SyncedProfile version;
@@ -50,9 +41,9 @@ struct Harness {
 
     ManualScheduler scheduler;
     testing::ScratchFolder folder;
-    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
-    std::function<void(ScriptedTransport&)> script;
-    std::vector<std::shared_ptr<ScriptedTransport>> made;
+    testing::ScriptedTransports transports{scheduler};
+    std::function<void(ScriptedTransport&)>& script = transports.script;
+    std::vector<std::shared_ptr<ScriptedTransport>>& made = transports.made;
     SyncedMachine machine;
 };
 

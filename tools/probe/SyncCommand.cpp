@@ -4,6 +4,7 @@
 #include "ProbeInput.h"
 
 #include "base/UUID.h"
+#include "history/FixedHistoryCalendar.h"
 #include "model/ProfileError.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
@@ -14,6 +15,8 @@
 #include "sync/ProfileSyncController.h"
 #include "sync/ProfileSyncTransport.h"
 #include "sync/Task.h"
+#include "sync/views/ProfileSyncSettingsPage.h"
+#include "sync/views/SyncTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -202,20 +205,6 @@ private:
     bool stopped_ = false;
 };
 
-const char* statusLine(Status status) {
-    switch (status) {
-    case Status::off: return "Off · saved on this Mac";
-    case Status::unavailable: return "Unavailable in this build";
-    case Status::checking: return "Checking iCloud…";
-    case Status::reviewing: return "Ready for your review";
-    case Status::syncing: return "Syncing…";
-    case Status::current: return "Up to date";
-    case Status::waiting: return "Waiting to sync";
-    case Status::attention: return "Needs attention";
-    }
-    return "";
-}
-
 class SyncRun {
 public:
     SyncRun(const Json& input)
@@ -246,9 +235,11 @@ public:
         }
         controller_ = std::make_unique<ProfileSyncController>(*scheduler_, store_, std::move(factory));
         controller_->canApply = [this] { return canApply_; };
+        page_ = std::make_unique<ProfileSyncSettingsPage>(*controller_, calendar_);
     }
 
     ~SyncRun() {
+        page_.reset();
         controller_.reset();
         store_.reset();
         std::error_code ignored;
@@ -260,11 +251,12 @@ public:
     Json line(std::optional<Json> result = std::nullopt) {
         Json conflicts = Json::array();
         for (const ProfileSyncConflict& conflict : controller_->conflicts()) {
-            conflicts.push_back({{"id", conflict.id().uuidString()}, {"name", conflictName(conflict)}});
+            conflicts.push_back({{"id", conflict.id().uuidString()},
+                                 {"name", ProfileSyncSettingsPage::conflictName(*controller_, conflict)}});
         }
         Json out = {
             {"status", std::string(statusName(controller_->status()))},
-            {"statusLine", statusLine(controller_->status())},
+            {"statusLine", std::string(SyncTexts::statusLine(controller_->status()))},
             {"message", controller_->message() ? Json(*controller_->message()) : Json(nullptr)},
             {"conflicts", std::move(conflicts)},
             {"preview", controller_->preview() ? Json(*controller_->preview()) : Json(nullptr)},
@@ -345,12 +337,23 @@ public:
         } else if (key == "selectProfile") {
             requireStore();
             store_->selectProfile(profileNamed(text(value, "\"selectProfile\"")).id);
-        } else if (key == "openSheet" || key == "sheetChoose" || key == "query") {
-            throw UnusableInput("The sync page and the conflict sheet are not part of this build yet.");
+        } else if (key == "openSheet") {
+            if (!page_->selectConflict(uuidOf(value, "\"openSheet\""))) {
+                throw UnusableInput("No published conflict has that id.");
+            }
+        } else if (key == "sheetChoose") {
+            const std::string& side = text(value, "\"sheetChoose\"");
+            if (side != "left" && side != "right") throw UnusableInput("Expected \"left\" or \"right\".");
+            if (!page_->sheet()) throw UnusableInput("No sheet is open.");
+            result = page_->chooseInSheet(side == "left");
+        } else if (key == "query") {
+            result = query(text(value, "\"query\""));
         } else {
             throw UnusableInput("Unknown operation \"" + key + "\".");
         }
         scheduler_->runUntilIdle();
+        // The page redraws after every change: a sheet whose conflict is gone closes.
+        page_->redraw();
         return result;
     }
 
@@ -401,10 +404,54 @@ private:
         store_->replaceProfiles(std::move(profiles), selected == id ? std::nullopt : std::optional<UUID>(selected));
     }
 
-    std::string conflictName(const ProfileSyncConflict& conflict) const {
-        if (conflict.remote.profile) return conflict.remote.profile->name;
-        if (auto local = controller_->localProfile(conflict.id())) return local->name;
-        return "Deleted profile";
+    static Json optionalText(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
+    static Json optionalFlag(const std::optional<bool>& value) { return value ? Json(*value) : Json(nullptr); }
+
+    Json query(const std::string& what) const {
+        if (what == "page") return pageQuery();
+        if (what == "sheet") return sheetQuery();
+        throw UnusableInput("Unknown query \"" + what + "\".");
+    }
+
+    Json pageQuery() const {
+        using Block = ProfileSyncSettingsContent::Block;
+        const ProfileSyncSettingsContent content = page_->content();
+        Json review = nullptr;
+        if (content.review) {
+            review = Json::array({content.review->firstLine});
+            for (const std::string& line : content.review->lines) review.push_back(line);
+        }
+        Json rows = Json::array();
+        for (const auto& row : content.conflictRows) rows.push_back(row.name);
+        return {{"switchOn", content.switchOn},
+                {"switchEnabled", content.switchEnabled},
+                {"block", content.block == Block::unavailable ? "unavailable"
+                          : content.block == Block::review    ? "review"
+                                                              : "status"},
+                {"review", std::move(review)},
+                {"lastSync", content.lastSync ? optionalText(content.lastSync->text) : Json(nullptr)},
+                {"syncNowEnabled", content.lastSync ? Json(content.lastSync->syncNowEnabled) : Json(nullptr)},
+                {"reviewButton", optionalFlag(content.reviewConnectionEnabled)},
+                {"waitingCard", content.showsWaitingCard},
+                {"conflictRows", std::move(rows)}};
+    }
+
+    Json sheetQuery() const {
+        const std::optional<ProfileSyncConflictSheet> sheet = page_->sheet();
+        if (!sheet) return nullptr;
+        const std::optional<ProfileSyncConflictContent> content = sheet->content();
+        if (!content) return nullptr;
+        Json cards = Json::array();
+        for (const auto& card : content->cards) {
+            cards.push_back({{"headline", card.headline}, {"mac", card.mac}, {"icloud", card.icloud}});
+        }
+        return {{"area", optionalText(content->area)},
+                {"cards", std::move(cards)},
+                {"left", content->left},
+                {"right", content->right},
+                {"rightEnabled", content->rightEnabled},
+                {"note", optionalText(content->note)},
+                {"message", optionalText(content->message)}};
     }
 
     Json resolve(const Json& value) {
@@ -444,6 +491,8 @@ private:
     std::shared_ptr<Stage> stage_ = std::make_shared<Stage>();
     std::shared_ptr<SQLiteProfileStore> store_;
     std::unique_ptr<ProfileSyncController> controller_;
+    FixedHistoryCalendar calendar_;
+    std::unique_ptr<ProfileSyncSettingsPage> page_;
     bool canApply_ = true;
 };
 

@@ -1,0 +1,24 @@
+#include "sync/views/SyncTexts.h"
+
+namespace lorvo {
+
+namespace SyncTexts {
+
+std::string_view statusLine(ProfileSyncController::Status status) {
+    using Status = ProfileSyncController::Status;
+    switch (status) {
+    case Status::off: return "Off · saved on this Mac";
+    case Status::unavailable: return "Unavailable in this build";
+    case Status::checking: return "Checking iCloud…";
+    case Status::reviewing: return "Ready for your review";
+    case Status::syncing: return "Syncing…";
+    case Status::current: return "Up to date";
+    case Status::waiting: return "Waiting to sync";
+    case Status::attention: return "Needs attention";
+    }
+    return "";
+}
+
+} // namespace SyncTexts
+
+} // namespace lorvo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "sync/ProfileSyncController.h"
+
+#include <string_view>
+
+// The fixed texts of the sync page and the conflict sheet, each written once.
+namespace lorvo::SyncTexts {
+
+// The sync status in one short line, under the switch's title.
+std::string_view statusLine(ProfileSyncController::Status status);
+
+// The page's header and switch card.
+inline constexpr std::string_view pageTitle = "Your setup, on every Mac";
+inline constexpr std::string_view pageSubtitle = "Keep your profiles together with iCloud.";
+inline constexpr std::string_view switchTitle = "Sync profiles with iCloud";
+inline constexpr std::string_view cancel = "Cancel";
+
+// The sync block.
+inline constexpr std::string_view unavailable =
+    "iCloud sync is not available in this build. Your profiles are saved locally.";
+inline constexpr std::string_view lastSyncedPrefix = "Last synced ";
+inline constexpr std::string_view syncNow = "Sync now";
+inline constexpr std::string_view reviewConnection = "Review iCloud connection…";
+
+// The review card.
+inline constexpr std::string_view reviewTitle = "Before you connect";
+inline constexpr std::string_view reviewFallback = "Review the combined profiles.";
+inline constexpr std::string_view reviewFootnote =
+    "Your current profile stays selected. File access stays on this Mac; choose local replacements on your other "
+    "Macs.";
+inline constexpr std::string_view connectProfiles = "Connect profiles";
+
+// The waiting-update card.
+inline constexpr std::string_view waitingTitle = "An update is waiting";
+inline constexpr std::string_view waitingDetail = "Release held keys and turn off toggled layers to apply it safely.";
+inline constexpr std::string_view applyWaiting = "Apply waiting changes";
+
+// The conflict card.
+inline constexpr std::string_view conflictsTitle = "Choose which version to keep";
+inline constexpr std::string_view deletedProfile = "Deleted profile";
+inline constexpr std::string_view review = "Review";
+
+// The information rows.
+inline constexpr std::string_view syncedTitle = "Synced profiles";
+inline constexpr std::string_view syncedDetail = "Layers, app overrides, and actions stay together.";
+inline constexpr std::string_view localTitle = "Settings kept on this Mac";
+inline constexpr std::string_view localDetail =
+    "Your active profile, preferences, and history stay on this Mac. Files and Shortcuts may need to be linked here.";
+
+// The conflict sheet.
+inline constexpr std::string_view sheetTitle = "Two versions need your attention";
+inline constexpr std::string_view done = "Done";
+inline constexpr std::string_view sheetSubtitle =
+    "Compare this Mac with iCloud, then choose the version to use on your Macs.";
+inline constexpr std::string_view positionOnly = "The profile contents match; their position in the library differs.";
+inline constexpr std::string_view deletedHere = "This profile was deleted on this Mac and edited in iCloud.";
+inline constexpr std::string_view deletedBoth = "This profile was deleted on this Mac and in iCloud.";
+// Around this Mac's profile name.
+inline constexpr std::string_view deletedInCloudPrefix = "This profile was deleted in iCloud. This Mac still has “";
+inline constexpr std::string_view deletedInCloudSuffix = "”.";
+inline constexpr std::string_view selectedNote =
+    "Select another profile in the main window before accepting this deletion.";
+inline constexpr std::string_view useThisMac = "Use this Mac";
+inline constexpr std::string_view useCloud = "Use iCloud";
+inline constexpr std::string_view acceptDeletion = "Accept deletion";
+inline constexpr std::string_view keepDeleted = "Keep deleted";
+inline constexpr std::string_view thisMacPrefix = "This Mac: ";
+inline constexpr std::string_view cloudPrefix = "iCloud: ";
+inline constexpr std::string_view headlineSeparator = " · ";
+
+} // namespace lorvo::SyncTexts
