@@ -56,7 +56,7 @@ PreferencesTab::PreferencesTab(PreferencesPage page, QWidget* parent) : QAbstrac
     setCheckable(true);
     // The navigation decides which tab is current, not a click on a current tab.
     setAutoExclusive(false);
-    setText(qText(rawValue(page)));
+    setText(viewText(rawValue(page)));
     setFont(KitStyle::font(FontToken{12, FontWeight::medium}));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -97,7 +97,7 @@ PreferencesView::PreferencesView(AppModel& model, const PreferencesServices& ser
     titles->addWidget(plainLabel(QStringLiteral("Settings"),
                                  KitStyle::font(FontToken{22, FontWeight::semibold, FontDesign::rounded}),
                                  Palette::textPrimary, this));
-    titles->addWidget(plainLabel(qText(appDisplayName(services.switches.bundle)), KitStyle::font(TypeScale::caption),
+    titles->addWidget(plainLabel(viewText(appDisplayName(services.switches.bundle)), KitStyle::font(TypeScale::caption),
                                  Palette::textSecondary, this));
     header->addLayout(titles);
     header->addStretch(1);

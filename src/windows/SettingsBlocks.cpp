@@ -49,8 +49,8 @@ SettingsPreferenceRow::SettingsPreferenceRow(const std::string& title, const std
     row->setSpacing(20);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    title_ = plainLabel(qText(title), KitStyle::font(TypeScale::body), Palette::textPrimary, this);
-    detail_ = plainLabel(qText(detail), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
+    title_ = plainLabel(viewText(title), KitStyle::font(TypeScale::body), Palette::textPrimary, this);
+    detail_ = plainLabel(viewText(detail), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
     detail_->setWordWrap(true);
     texts->addWidget(title_);
     texts->addWidget(detail_);
@@ -61,7 +61,7 @@ SettingsPreferenceRow::SettingsPreferenceRow(const std::string& title, const std
 }
 
 void SettingsPreferenceRow::setDetail(const std::string& detail) {
-    const QString text = qText(detail);
+    const QString text = viewText(detail);
     if (detail_->text() != text) detail_->setText(text);
 }
 

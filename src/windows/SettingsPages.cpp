@@ -33,7 +33,7 @@ QVBoxLayout* pageColumn(QWidget& page) {
 }
 
 QPushButton* makeOpenSettingsButton(QWidget* parent) {
-    auto* button = new QPushButton(qText(AccessibilityTexts::openSettings), parent);
+    auto* button = new QPushButton(viewText(AccessibilityTexts::openSettings), parent);
     RoundedActionStyle::apply(*button, false);
     return button;
 }
@@ -60,9 +60,10 @@ QWidget* grantedSign() {
     row->setSpacing(4);
     const QColor green = KitStyle::color(Palette::success);
     row->addWidget(new SymbolView(std::string(AboutSettings::grantedSymbol), 12, green));
-    auto* label = plainLabel(qText(AboutSettings::granted), KitStyle::font(TypeScale::label), Palette::success, sign);
+    auto* label =
+        plainLabel(viewText(AboutSettings::granted), KitStyle::font(TypeScale::label), Palette::success, sign);
     row->addWidget(label);
-    sign->setAccessibleName(qText(AboutSettings::granted));
+    sign->setAccessibleName(viewText(AboutSettings::granted));
     return sign;
 }
 
@@ -86,7 +87,7 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     auto* keyboardCard = new InspectorCard(std::string(GeneralSettings::keyboardTitle), std::nullopt, this);
     shape_ = new InspectorPicker(settings_.shapeFieldText());
     shape_->setFixedWidth(shapeFieldWidth);
-    shape_->setAccessibleName(qText(GeneralSettings::shapeTitle));
+    shape_->setAccessibleName(viewText(GeneralSettings::shapeTitle));
     cheatSheet_ = new AppSwitch(std::string(GeneralSettings::cheatSheetLabel));
 
     auto* tap = new QWidget;
@@ -95,7 +96,7 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     tapColumn->setSpacing(12);
     auto* tapHeader = new QHBoxLayout;
     tapHeader->addWidget(
-        plainLabel(qText(TapWindowSetting::title), KitStyle::font(TypeScale::body), Palette::textPrimary, tap), 0,
+        plainLabel(viewText(TapWindowSetting::title), KitStyle::font(TypeScale::body), Palette::textPrimary, tap), 0,
         Qt::AlignBaseline);
     tapHeader->addStretch(1);
     QFont digits = KitStyle::font(FontToken{12, FontWeight::medium, FontDesign::standard, true});
@@ -201,14 +202,14 @@ void GeneralPage::refresh() {
     const bool trusted = settings_.isTrusted();
     accessibilitySymbol_->setSymbol(std::string(settings_.accessibilitySymbol()));
     accessibilitySymbol_->setColor(KitStyle::color(trusted ? Palette::textSecondary : Palette::warning));
-    accessibilityText_->setText(qText(settings_.accessibilityText()));
+    accessibilityText_->setText(viewText(settings_.accessibilityText()));
     openSettings_->setVisible(settings_.showsOpenSettings());
 }
 
 void GeneralPage::refreshTapWindow() {
-    tapValue_->setText(qText(tapWindow_->millisecondsText()));
-    slider_->setAccessibleName(qText(tapWindow_->sliderLabel()));
-    tapFootnote_->setText(qText(tapWindow_->footnote()));
+    tapValue_->setText(viewText(tapWindow_->millisecondsText()));
+    slider_->setAccessibleName(viewText(tapWindow_->sliderLabel()));
+    tapFootnote_->setText(viewText(tapWindow_->footnote()));
     // The knob is the user's while it is dragged.
     if (!tapWindow_->isDragging()) {
         const QSignalBlocker quiet(slider_);
@@ -221,8 +222,8 @@ AboutPage::AboutPage(AppModel& model, const PreferencesServices& services, QWidg
     QVBoxLayout* column = pageColumn(*this);
 
     app_ = new InspectorCard(std::string(AboutSettings::appTitle), std::nullopt, this);
-    version_ =
-        plainLabel(qText(settings_.versionText()), KitStyle::font(TypeScale::label), Palette::textSecondary, nullptr);
+    version_ = plainLabel(viewText(settings_.versionText()), KitStyle::font(TypeScale::label), Palette::textSecondary,
+                          nullptr);
     app_->addRow(new SettingsPreferenceRow(settings_.appName(), std::string(AboutSettings::appDetail), version_));
     column->addWidget(app_);
 
@@ -275,7 +276,7 @@ void AboutPage::refresh() {
         status_->text()->setText(line.text);
         status_->text()->setColor(inkColor(line.ink));
         const AboutSettings::CheckButton button = settings_.checkButton();
-        check_->setText(qText(button.title));
+        check_->setText(viewText(button.title));
         check_->setEnabled(button.enabled);
         if (check_->style() != &RoundedActionStyle::shared(button.prominent))
             RoundedActionStyle::apply(*check_, button.prominent);
@@ -296,7 +297,7 @@ void AboutPage::refresh() {
 
 SyncUnavailablePage::SyncUnavailablePage(QWidget* parent) : QWidget(parent) {
     auto* column = pageColumn(*this);
-    auto* label = plainLabel(qText(text), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
+    auto* label = plainLabel(viewText(text), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
     label->setWordWrap(true);
     label->setContentsMargins(12, 0, 12, 0);
     column->addWidget(label);
