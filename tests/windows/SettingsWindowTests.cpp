@@ -6,6 +6,7 @@
 #include "editor/InspectorPicker.h"
 #include "editor/InspectorRows.h"
 #include "windows/PreferencesView.h"
+#include "windows/SelectProfile.h"
 #include "windows/SettingsBlocks.h"
 #include "windows/SettingsPages.h"
 #include "windows/SettingsWindow.h"
@@ -163,6 +164,19 @@ TEST_F(SettingsWindowTest, TheWheelOverTheSliderScrollsThePageAndLeavesTheTapWin
     EXPECT_EQ(slider.doubleValue(), 200);
     EXPECT_EQ(settings.controller.store.commits, 0);
     EXPECT_GT(bar.value(), 0);
+}
+
+TEST_F(SettingsWindowTest, TheTapWindowFollowsTheProfileChosenElsewhere) {
+    Profile home = triggeredProfile("Home");
+    home.tapThresholdMilliseconds = 350;
+    SettingsFixture settings(true, {triggeredProfile("Work"), home});
+    open(settings);
+    GeneralPage& page = *view().generalPage();
+    selectProfile(home, settings.model);
+    EXPECT_EQ(page.tapValueLabel()->text(), "350 ms");
+    EXPECT_EQ(page.tapSlider()->doubleValue(), 350);
+    EXPECT_EQ(page.tapSlider()->accessibleName(), "Tap window for Home");
+    EXPECT_EQ(page.tapFootnote()->text(), "Release within this time to count as a tap. Applies to “Home”.");
 }
 
 TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
