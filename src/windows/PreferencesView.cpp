@@ -6,6 +6,8 @@
 #include "ui/kit/KitStyle.h"
 #include "windows/SettingsPages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -50,9 +52,42 @@ QWidget* pageHolder(QWidget* content) {
     return holder;
 }
 
+// A tab as assistive technology sees it: a page tab, selected while its page is shown.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(PreferencesTab* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? tab()->text() : QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = tab()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) tab()->click();
+    }
+
+private:
+    PreferencesTab* tab() const { return static_cast<PreferencesTab*>(widget()); }
+};
+
+QAccessibleInterface* accessibleTab(const QString&, QObject* object) {
+    if (auto* tab = dynamic_cast<PreferencesTab*>(object)) return new TabAccessible(tab);
+    return nullptr;
+}
+
 } // namespace
 
 PreferencesTab::PreferencesTab(PreferencesPage page, QWidget* parent) : QAbstractButton(parent), page_(page) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleTab);
+        return true;
+    }();
+    (void)installed;
     setCheckable(true);
     // The navigation decides which tab is current, not a click on a current tab.
     setAutoExclusive(false);

@@ -17,6 +17,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/ReduceMotion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -97,6 +98,14 @@ TEST_F(SettingsWindowTest, TheTabsShareTheTrackAndOnlyTheCurrentOneIsSelected) {
     };
     EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::general});
     EXPECT_EQ(view().pageContent(), view().generalPage());
+    const auto selectedForAccessibility = [&](PreferencesPage page) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(view().tab(page));
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name).toStdString(), rawValue(page));
+        return bool(tab->state().selected);
+    };
+    EXPECT_TRUE(selectedForAccessibility(PreferencesPage::general));
+    EXPECT_FALSE(selectedForAccessibility(PreferencesPage::about));
     const int width = view().tab(PreferencesPage::general)->width();
     EXPECT_NEAR(view().tab(PreferencesPage::sync)->width(), width, 1);
     EXPECT_NEAR(view().tab(PreferencesPage::about)->width(), width, 1);
@@ -104,6 +113,8 @@ TEST_F(SettingsWindowTest, TheTabsShareTheTrackAndOnlyTheCurrentOneIsSelected) {
     view().tab(PreferencesPage::about)->click();
     EXPECT_EQ(controller->navigation().page(), PreferencesPage::about);
     EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::about});
+    EXPECT_TRUE(selectedForAccessibility(PreferencesPage::about));
+    EXPECT_FALSE(selectedForAccessibility(PreferencesPage::general));
     EXPECT_EQ(view().pageArea()->widget()->isAncestorOf(view().aboutPage()), true);
     // Clicking the current tab keeps it current.
     view().tab(PreferencesPage::about)->click();
