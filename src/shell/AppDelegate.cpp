@@ -200,7 +200,7 @@ void AppDelegate::terminate() {
 
 PreferencesHandle* AppDelegate::preferencesController() {
     if (!preferences_ && host_.windows.preferences && model_ && updates_)
-        preferences_ = host_.windows.preferences(*model_, *updates_);
+        preferences_ = host_.windows.preferences(*model_, *controller_, *updates_);
     return preferences_.get();
 }
 

@@ -130,18 +130,10 @@ private:
 // update checks, and the help page on input access.
 class SettingsWindowHandle final : public PreferencesHandle {
 public:
-    SettingsWindowHandle(AppModel& model, UpdateController& updates, Workspace& workspace)
+    SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates, Workspace& workspace)
         : controller_(settingsWindows(model, services_, KeyboardPresentation::shared())) {
-        services_.switches.updates = &updates;
-        services_.switches.bundle = BundleInfo::main();
-        // In the application the model's controller is always Lorvo's own.
-        if (auto* lorvo = dynamic_cast<LorvoController*>(&model.controller())) {
-            services_.switches.launchAtLogin = &lorvo->launchAtLogin();
-            services_.switches.stateChanged = [lorvo] {
-                if (lorvo->onStateChanged) lorvo->onStateChanged();
-            };
-            services_.sync = &lorvo->sync();
-        }
+        services_.switches = permissionServices(controller, &updates);
+        services_.sync = &controller.sync();
         services_.openAccessibilitySettings = [&workspace] {
             workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
         };
@@ -184,6 +176,9 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
     };
     factories.cheatSheet = [](AppModel& model) { return std::make_unique<CheatSheetOverlay>(model); };
     factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
+    factories.preferences = [&workspace](AppModel& model, LorvoController& controller, UpdateController& updates) {
+        return std::make_unique<SettingsWindowHandle>(model, controller, updates, workspace);
+    };
     factories.menuBar = [&workspace, log](AppModel& model, UpdateController* updates) {
         return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
     };
@@ -191,9 +186,6 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
                               std::function<void()> onOpenSettings, std::function<void()> onClose) {
         return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
                                                    std::move(onClose));
-    };
-    factories.preferences = [&workspace](AppModel& model, UpdateController& updates) {
-        return std::make_unique<SettingsWindowHandle>(model, updates, workspace);
     };
     return factories;
 }

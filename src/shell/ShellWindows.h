@@ -102,7 +102,10 @@ struct ShellWindowFactories {
         AppModel& model, LorvoController& controller, UpdateController* updates, std::function<void()> onOpenSettings,
         std::function<void()> onClose)>
         permission;
-    std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, UpdateController& updates)> preferences;
+    // `controller` owns the login item and the sync, and announces state changes; it outlives the window.
+    std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, LorvoController& controller,
+                                                     UpdateController& updates)>
+        preferences;
 };
 
 } // namespace lorvo

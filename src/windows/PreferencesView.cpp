@@ -4,9 +4,10 @@
 #include "editor/ScrollStyle.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
-#include "windows/SettingsBlocks.h"
 #include "windows/SettingsPages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -51,13 +52,46 @@ QWidget* pageHolder(QWidget* content) {
     return holder;
 }
 
+// A tab as assistive technology sees it: a page tab, selected while its page is shown.
+class TabAccessible : public QAccessibleWidget {
+public:
+    explicit TabAccessible(PreferencesTab* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? tab()->text() : QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = tab()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) tab()->click();
+    }
+
+private:
+    PreferencesTab* tab() const { return static_cast<PreferencesTab*>(widget()); }
+};
+
+QAccessibleInterface* accessibleTab(const QString&, QObject* object) {
+    if (auto* tab = dynamic_cast<PreferencesTab*>(object)) return new TabAccessible(tab);
+    return nullptr;
+}
+
 } // namespace
 
 PreferencesTab::PreferencesTab(PreferencesPage page, QWidget* parent) : QAbstractButton(parent), page_(page) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleTab);
+        return true;
+    }();
+    (void)installed;
     setCheckable(true);
     // The navigation decides which tab is current, not a click on a current tab.
     setAutoExclusive(false);
-    setText(settingsText(rawValue(page)));
+    setText(viewText(rawValue(page)));
     setFont(KitStyle::font(FontToken{12, FontWeight::medium}));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -98,8 +132,8 @@ PreferencesView::PreferencesView(AppModel& model, const PreferencesServices& ser
     titles->addWidget(plainLabel(QStringLiteral("Settings"),
                                  KitStyle::font(FontToken{22, FontWeight::semibold, FontDesign::rounded}),
                                  Palette::textPrimary, this));
-    titles->addWidget(plainLabel(settingsText(appDisplayName(services.switches.bundle)),
-                                 KitStyle::font(TypeScale::caption), Palette::textSecondary, this));
+    titles->addWidget(plainLabel(viewText(appDisplayName(services.switches.bundle)), KitStyle::font(TypeScale::caption),
+                                 Palette::textSecondary, this));
     header->addLayout(titles);
     header->addStretch(1);
     column->addLayout(header);

@@ -1,5 +1,9 @@
 #include "windows/SettingsPages.h"
 
+#include "editor/ElidedLabel.h"
+#include "editor/InspectorCard.h"
+#include "editor/InspectorPicker.h"
+#include "editor/InspectorRows.h"
 #include "editor/PlainLabel.h"
 #include "editor/SymbolView.h"
 #include "ui/kit/Buttons.h"
@@ -7,6 +11,8 @@
 #include "ui/kit/KitStyle.h"
 #include "windows/SettingsBlocks.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +33,7 @@ QVBoxLayout* pageColumn(QWidget& page) {
 }
 
 QPushButton* makeOpenSettingsButton(QWidget* parent) {
-    auto* button = new QPushButton(settingsText(AccessibilityTexts::openSettings), parent);
+    auto* button = new QPushButton(viewText(AccessibilityTexts::openSettings), parent);
     RoundedActionStyle::apply(*button, false);
     return button;
 }
@@ -55,9 +61,9 @@ QWidget* grantedSign() {
     const QColor green = KitStyle::color(Palette::success);
     row->addWidget(new SymbolView(std::string(AboutSettings::grantedSymbol), 12, green));
     auto* label =
-        plainLabel(settingsText(AboutSettings::granted), KitStyle::font(TypeScale::label), Palette::success, sign);
+        plainLabel(viewText(AboutSettings::granted), KitStyle::font(TypeScale::label), Palette::success, sign);
     row->addWidget(label);
-    sign->setAccessibleName(settingsText(AboutSettings::granted));
+    sign->setAccessibleName(viewText(AboutSettings::granted));
     return sign;
 }
 
@@ -68,23 +74,21 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     : QWidget(parent), settings_(model, services, keyboard), tapWindow_(std::make_unique<TapWindowSetting>(model)) {
     QVBoxLayout* column = pageColumn(*this);
 
-    auto* everyday = new SettingsCard(std::string(GeneralSettings::everydayTitle), this);
+    auto* everyday = new InspectorCard(std::string(GeneralSettings::everydayTitle), std::nullopt, this);
     enable_ = new AppSwitch(std::string(GeneralSettings::enableTitle));
-    everyday->addRow(new SettingsPreferenceRow(std::string(GeneralSettings::enableTitle),
-                                               std::string(GeneralSettings::enableDetail), enable_));
     login_ = new AppSwitch(std::string(GeneralSettings::loginTitle));
     loginRow_ = new SettingsPreferenceRow(std::string(GeneralSettings::loginTitle),
                                           std::string(settings_.loginDetail()), login_);
-    everyday->addRow(loginRow_);
+    addSettingsRows(*everyday, {new SettingsPreferenceRow(std::string(GeneralSettings::enableTitle),
+                                                          std::string(GeneralSettings::enableDetail), enable_),
+                                loginRow_});
     column->addWidget(everyday);
 
-    auto* keyboardCard = new SettingsCard(std::string(GeneralSettings::keyboardTitle), this);
-    shape_ = new PopupField(shapeFieldWidth);
-    keyboardCard->addRow(new SettingsPreferenceRow(std::string(GeneralSettings::shapeTitle),
-                                                   std::string(GeneralSettings::shapeDetail), shape_));
+    auto* keyboardCard = new InspectorCard(std::string(GeneralSettings::keyboardTitle), std::nullopt, this);
+    shape_ = new InspectorPicker(settings_.shapeFieldText());
+    shape_->setFixedWidth(shapeFieldWidth);
+    shape_->setAccessibleName(viewText(GeneralSettings::shapeTitle));
     cheatSheet_ = new AppSwitch(std::string(GeneralSettings::cheatSheetLabel));
-    keyboardCard->addRow(new SettingsPreferenceRow(std::string(GeneralSettings::cheatSheetTitle),
-                                                   std::string(GeneralSettings::cheatSheetDetail), cheatSheet_));
 
     auto* tap = new QWidget;
     auto* tapColumn = new QVBoxLayout(tap);
@@ -92,8 +96,8 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     tapColumn->setSpacing(12);
     auto* tapHeader = new QHBoxLayout;
     tapHeader->addWidget(
-        plainLabel(settingsText(TapWindowSetting::title), KitStyle::font(TypeScale::body), Palette::textPrimary, tap),
-        0, Qt::AlignBaseline);
+        plainLabel(viewText(TapWindowSetting::title), KitStyle::font(TypeScale::body), Palette::textPrimary, tap), 0,
+        Qt::AlignBaseline);
     tapHeader->addStretch(1);
     QFont digits = KitStyle::font(FontToken{12, FontWeight::medium, FontDesign::standard, true});
     tapValue_ = plainLabel({}, digits, Palette::textPrimary, tap);
@@ -105,7 +109,12 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     tapFootnote_ = plainLabel({}, KitStyle::font(TypeScale::caption), Palette::textSecondary, tap);
     tapFootnote_->setWordWrap(true);
     tapColumn->addWidget(tapFootnote_);
-    keyboardCard->addRow(tap);
+    addSettingsRows(*keyboardCard,
+                    {new SettingsPreferenceRow(std::string(GeneralSettings::shapeTitle),
+                                               std::string(GeneralSettings::shapeDetail), shape_),
+                     new SettingsPreferenceRow(std::string(GeneralSettings::cheatSheetTitle),
+                                               std::string(GeneralSettings::cheatSheetDetail), cheatSheet_),
+                     tap});
     column->addWidget(keyboardCard);
 
     auto* access = new QWidget(this);
@@ -131,16 +140,13 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
         settings_.flipLaunchAtLogin();
         refresh();
     });
-    connect(shape_, &PopupField::chosen, this, [this](int index) {
-        const auto choices = settings_.shapeChoices();
-        if (index < 0 || index >= static_cast<int>(choices.size())) return;
-        settings_.chooseShape(choices[static_cast<std::size_t>(index)].shape);
-        refresh();
-    });
     connect(cheatSheet_, &AppSwitch::toggled, this, [this](bool on) {
         settings_.setShowsCheatSheet(on);
         refresh();
     });
+    // The wheel scrolls the page: turned over the slider it would change the
+    // tap window, one saved step per notch, while the user only meant to scroll.
+    slider_->installEventFilter(this);
     connect(slider_, &QSlider::sliderPressed, this, [this] { tapWindow_->dragStarted(); });
     connect(slider_, &AppSlider::doubleValueChanged, this, [this](double value) {
         tapWindow_->valueReported(value);
@@ -156,31 +162,54 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
 
 GeneralPage::~GeneralPage() = default;
 
+bool GeneralPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == slider_ && event->type() == QEvent::Wheel) {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GeneralPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A window closed in the middle of a drag never sees the knob released: the drag ends here.
+    if (tapWindow_->isDragging()) {
+        slider_->setSliderDown(false);
+        refreshTapWindow();
+    }
+}
+
 void GeneralPage::refresh() {
     showOn(*enable_, settings_.isEnabled());
     showOn(*login_, settings_.launchesAtLogin());
     loginRow_->setDetail(std::string(settings_.loginDetail()));
-    std::vector<std::string> entries;
-    int current = 0;
-    const auto choices = settings_.shapeChoices();
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        entries.push_back(choices[i].text);
-        if (choices[i].shape == settings_.shapeOverride()) current = static_cast<int>(i);
+    shape_->setTitle(settings_.shapeFieldText());
+    PickerSection shapes;
+    for (const GeneralSettings::ShapeChoice& choice : settings_.shapeChoices()) {
+        shapes.options.push_back({choice.text, choice.shape == settings_.shapeOverride(), [this, shape = choice.shape] {
+                                      settings_.chooseShape(shape);
+                                      refresh();
+                                  }});
     }
-    shape_->setChoices(settings_.shapeFieldText(), entries, current);
+    shape_->setSections({std::move(shapes)});
     showOn(*cheatSheet_, settings_.showsCheatSheet());
     refreshTapWindow();
     const bool trusted = settings_.isTrusted();
     accessibilitySymbol_->setSymbol(std::string(settings_.accessibilitySymbol()));
     accessibilitySymbol_->setColor(KitStyle::color(trusted ? Palette::textSecondary : Palette::warning));
-    accessibilityText_->setText(settingsText(settings_.accessibilityText()));
+    accessibilityText_->setText(viewText(settings_.accessibilityText()));
     openSettings_->setVisible(settings_.showsOpenSettings());
 }
 
 void GeneralPage::refreshTapWindow() {
-    tapValue_->setText(settingsText(tapWindow_->millisecondsText()));
-    slider_->setAccessibleName(settingsText(tapWindow_->sliderLabel()));
-    tapFootnote_->setText(settingsText(tapWindow_->footnote()));
+    tapValue_->setText(viewText(tapWindow_->millisecondsText()));
+    slider_->setAccessibleName(viewText(tapWindow_->sliderLabel()));
+    tapFootnote_->setText(viewText(tapWindow_->footnote()));
     // The knob is the user's while it is dragged.
     if (!tapWindow_->isDragging()) {
         const QSignalBlocker quiet(slider_);
@@ -192,21 +221,20 @@ AboutPage::AboutPage(AppModel& model, const PreferencesServices& services, QWidg
     : QWidget(parent), settings_(model, services) {
     QVBoxLayout* column = pageColumn(*this);
 
-    app_ = new SettingsCard(std::string(AboutSettings::appTitle), this);
-    version_ = plainLabel(settingsText(settings_.versionText()), KitStyle::font(TypeScale::label),
-                          Palette::textSecondary, nullptr);
+    app_ = new InspectorCard(std::string(AboutSettings::appTitle), std::nullopt, this);
+    version_ = plainLabel(viewText(settings_.versionText()), KitStyle::font(TypeScale::label), Palette::textSecondary,
+                          nullptr);
     app_->addRow(new SettingsPreferenceRow(settings_.appName(), std::string(AboutSettings::appDetail), version_));
     column->addWidget(app_);
 
     if (settings_.showsUpdatesCard()) {
-        updates_ = new SettingsCard(std::string(AboutSettings::updatesTitle), this);
+        updates_ = new InspectorCard(std::string(AboutSettings::updatesTitle), settings_.updatesFooter(), this);
         automatic_ = new AppSwitch(std::string(AboutSettings::automaticLabel));
-        updates_->addRow(new SettingsPreferenceRow(std::string(AboutSettings::automaticTitle),
-                                                   std::string(AboutSettings::automaticDetail), automatic_));
         check_ = new QPushButton;
-        status_ = new SettingsStatusRow(check_);
-        updates_->addRow(status_);
-        updates_->setFooter(settings_.updatesFooter());
+        status_ = new InspectorStatusRow({}, KitStyle::color(Palette::textSecondary), false, check_);
+        addSettingsRows(*updates_, {new SettingsPreferenceRow(std::string(AboutSettings::automaticTitle),
+                                                              std::string(AboutSettings::automaticDetail), automatic_),
+                                    status_});
         column->addWidget(updates_);
         connect(automatic_, &AppSwitch::toggled, this, [this](bool on) {
             settings_.setChecksForUpdates(on);
@@ -218,36 +246,37 @@ AboutPage::AboutPage(AppModel& model, const PreferencesServices& services, QWidg
         });
     }
 
-    permissions_ = new SettingsCard(std::string(AboutSettings::permissionsTitle), this);
+    permissions_ = new InspectorCard(std::string(AboutSettings::permissionsTitle),
+                                     std::string(AboutSettings::permissionsFooter), this);
     shownTrusted_ = settings_.isTrusted();
     accessibility_ = new SettingsPreferenceRow(std::string(AboutSettings::accessibilityTitle),
                                                std::string(settings_.accessibilityDetail()),
                                                shownTrusted_ ? grantedSign() : makeOpenSettingsButton(nullptr));
     permissions_->addRow(accessibility_);
-    permissions_->setFooter(std::string(AboutSettings::permissionsFooter));
     column->addWidget(permissions_);
     if (auto* button = qobject_cast<QPushButton*>(accessibility_->control()))
         connect(button, &QPushButton::clicked, this, [this] { settings_.openAccessibilitySettings(); });
     refresh();
 }
 
-std::vector<SettingsCard*> AboutPage::cards() const {
-    std::vector<SettingsCard*> cards{app_};
+std::vector<InspectorCard*> AboutPage::cards() const {
+    std::vector<InspectorCard*> cards{app_};
     if (updates_) cards.push_back(updates_);
     cards.push_back(permissions_);
     return cards;
 }
 
-QLabel* AboutPage::updatesFooter() const { return updates_ ? updates_->footer() : nullptr; }
+QLabel* AboutPage::updatesFooter() const { return updates_ ? updates_->footerLabel() : nullptr; }
 
 void AboutPage::refresh() {
     if (updates_) {
         showOn(*automatic_, settings_.checksForUpdates());
         updates_->setFooter(settings_.updatesFooter());
         const AboutSettings::StatusLine line = settings_.status();
-        status_->setText(line.text, inkColor(line.ink));
+        status_->text()->setText(line.text);
+        status_->text()->setColor(inkColor(line.ink));
         const AboutSettings::CheckButton button = settings_.checkButton();
-        check_->setText(settingsText(button.title));
+        check_->setText(viewText(button.title));
         check_->setEnabled(button.enabled);
         if (check_->style() != &RoundedActionStyle::shared(button.prominent))
             RoundedActionStyle::apply(*check_, button.prominent);
@@ -268,7 +297,7 @@ void AboutPage::refresh() {
 
 SyncUnavailablePage::SyncUnavailablePage(QWidget* parent) : QWidget(parent) {
     auto* column = pageColumn(*this);
-    auto* label = plainLabel(settingsText(text), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
+    auto* label = plainLabel(viewText(text), KitStyle::font(TypeScale::caption), Palette::textSecondary, this);
     label->setWordWrap(true);
     label->setContentsMargins(12, 0, 12, 0);
     column->addWidget(label);

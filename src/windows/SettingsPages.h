@@ -15,10 +15,10 @@ namespace lorvo {
 
 class AppSlider;
 class AppSwitch;
-class PopupField;
-class SettingsCard;
+class InspectorCard;
+class InspectorPicker;
+class InspectorStatusRow;
 class SettingsPreferenceRow;
-class SettingsStatusRow;
 class SymbolView;
 
 // The General page: the Everyday and Keyboard cards and the input-access
@@ -37,13 +37,17 @@ public:
     AppSwitch* enableSwitch() const { return enable_; }
     AppSwitch* loginSwitch() const { return login_; }
     SettingsPreferenceRow* loginRow() const { return loginRow_; }
-    PopupField* shapeField() const { return shape_; }
+    InspectorPicker* shapeField() const { return shape_; }
     AppSwitch* cheatSheetSwitch() const { return cheatSheet_; }
     AppSlider* tapSlider() const { return slider_; }
     QLabel* tapValueLabel() const { return tapValue_; }
     QLabel* tapFootnote() const { return tapFootnote_; }
     QLabel* accessibilityLabel() const { return accessibilityText_; }
     QPushButton* openSettingsButton() const { return openSettings_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refreshTapWindow();
@@ -53,7 +57,7 @@ private:
     AppSwitch* enable_;
     AppSwitch* login_;
     SettingsPreferenceRow* loginRow_;
-    PopupField* shape_;
+    InspectorPicker* shape_;
     AppSwitch* cheatSheet_;
     AppSlider* slider_;
     QLabel* tapValue_;
@@ -72,22 +76,22 @@ public:
 
     const AboutSettings& settings() const { return settings_; }
     // The cards in order, for tests.
-    std::vector<SettingsCard*> cards() const;
+    std::vector<InspectorCard*> cards() const;
     QLabel* versionLabel() const { return version_; }
     AppSwitch* automaticSwitch() const { return automatic_; }
-    SettingsStatusRow* statusRow() const { return status_; }
+    InspectorStatusRow* statusRow() const { return status_; }
     QPushButton* checkButton() const { return check_; }
     QLabel* updatesFooter() const;
     SettingsPreferenceRow* accessibilityRow() const { return accessibility_; }
 
 private:
     AboutSettings settings_;
-    SettingsCard* app_;
-    SettingsCard* updates_ = nullptr;
-    SettingsCard* permissions_;
+    InspectorCard* app_;
+    InspectorCard* updates_ = nullptr;
+    InspectorCard* permissions_;
     QLabel* version_;
     AppSwitch* automatic_ = nullptr;
-    SettingsStatusRow* status_ = nullptr;
+    InspectorStatusRow* status_ = nullptr;
     QPushButton* check_ = nullptr;
     SettingsPreferenceRow* accessibility_;
     bool shownTrusted_ = false;

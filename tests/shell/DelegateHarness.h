@@ -160,7 +160,7 @@ struct DelegateHarness {
             onboarding = window.get();
             return window;
         };
-        host.windows.preferences = [this](AppModel&, UpdateController&) {
+        host.windows.preferences = [this](AppModel&, LorvoController&, UpdateController&) {
             calls.push_back("settings.made");
             return std::make_unique<FakePreferences>(calls);
         };

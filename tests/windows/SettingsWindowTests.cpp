@@ -1,7 +1,12 @@
 // The settings window offscreen: its size, its tabs, the slider as a drag
 // drives it, the rows that follow the model; and each page rendered into
 // settings-*.png in the build folder, to be looked at.
+#include "editor/ElidedLabel.h"
+#include "editor/InspectorCard.h"
+#include "editor/InspectorPicker.h"
+#include "editor/InspectorRows.h"
 #include "windows/PreferencesView.h"
+#include "windows/SelectProfile.h"
 #include "windows/SettingsBlocks.h"
 #include "windows/SettingsPages.h"
 #include "windows/SettingsWindow.h"
@@ -12,6 +17,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/ReduceMotion.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +25,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +98,14 @@ TEST_F(SettingsWindowTest, TheTabsShareTheTrackAndOnlyTheCurrentOneIsSelected) {
     };
     EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::general});
     EXPECT_EQ(view().pageContent(), view().generalPage());
+    const auto selectedForAccessibility = [&](PreferencesPage page) {
+        QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(view().tab(page));
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name).toStdString(), rawValue(page));
+        return bool(tab->state().selected);
+    };
+    EXPECT_TRUE(selectedForAccessibility(PreferencesPage::general));
+    EXPECT_FALSE(selectedForAccessibility(PreferencesPage::about));
     const int width = view().tab(PreferencesPage::general)->width();
     EXPECT_NEAR(view().tab(PreferencesPage::sync)->width(), width, 1);
     EXPECT_NEAR(view().tab(PreferencesPage::about)->width(), width, 1);
@@ -97,6 +113,8 @@ TEST_F(SettingsWindowTest, TheTabsShareTheTrackAndOnlyTheCurrentOneIsSelected) {
     view().tab(PreferencesPage::about)->click();
     EXPECT_EQ(controller->navigation().page(), PreferencesPage::about);
     EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::about});
+    EXPECT_TRUE(selectedForAccessibility(PreferencesPage::about));
+    EXPECT_FALSE(selectedForAccessibility(PreferencesPage::general));
     EXPECT_EQ(view().pageArea()->widget()->isAncestorOf(view().aboutPage()), true);
     // Clicking the current tab keeps it current.
     view().tab(PreferencesPage::about)->click();
@@ -134,6 +152,42 @@ TEST_F(SettingsWindowTest, ASliderDragIsOneUndoStepAndItsLabelFollowsTheKnob) {
     settings.model.announceChange();
     EXPECT_EQ(page.tapValueLabel()->text(), "200 ms");
     EXPECT_EQ(slider.doubleValue(), 200);
+
+    // A drag cut short by the window closing is saved as it stood.
+    slider.setSliderDown(true);
+    slider.setSliderPosition(slider.steps().position(330));
+    window().close();
+    EXPECT_EQ(settings.current().tapThresholdMilliseconds, 330);
+    EXPECT_EQ(settings.controller.store.commits, 3);
+    EXPECT_FALSE(page.tapWindow().isDragging());
+}
+
+TEST_F(SettingsWindowTest, TheWheelOverTheSliderScrollsThePageAndLeavesTheTapWindow) {
+    SettingsFixture settings;
+    open(settings);
+    AppSlider& slider = *view().generalPage()->tapSlider();
+    QScrollBar& bar = *view().pageArea()->verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QPointF inside(slider.width() / 2.0, slider.height() / 2.0);
+    QWheelEvent wheel(inside, slider.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&slider, &wheel);
+    EXPECT_EQ(slider.doubleValue(), 200);
+    EXPECT_EQ(settings.controller.store.commits, 0);
+    EXPECT_GT(bar.value(), 0);
+}
+
+TEST_F(SettingsWindowTest, TheTapWindowFollowsTheProfileChosenElsewhere) {
+    Profile home = triggeredProfile("Home");
+    home.tapThresholdMilliseconds = 350;
+    SettingsFixture settings(true, {triggeredProfile("Work"), home});
+    open(settings);
+    GeneralPage& page = *view().generalPage();
+    selectProfile(home, settings.model);
+    EXPECT_EQ(page.tapValueLabel()->text(), "350 ms");
+    EXPECT_EQ(page.tapSlider()->doubleValue(), 350);
+    EXPECT_EQ(page.tapSlider()->accessibleName(), "Tap window for Home");
+    EXPECT_EQ(page.tapFootnote()->text(), "Release within this time to count as a tap. Applies to “Home”.");
 }
 
 TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
@@ -173,12 +227,18 @@ TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
 TEST_F(SettingsWindowTest, ChoosingAShapeInTheFieldStoresIt) {
     SettingsFixture settings;
     open(settings);
-    PopupField& field = *view().generalPage()->shapeField();
+    InspectorPicker& field = *view().generalPage()->shapeField();
     EXPECT_EQ(field.title(), "Automatic (ISO)");
-    ASSERT_EQ(field.menu()->actions().size(), 4u);
-    EXPECT_TRUE(field.menu()->actions().at(0)->isChecked());
-    field.menu()->actions().at(3)->trigger();
+    EXPECT_EQ(field.width(), GeneralPage::shapeFieldWidth);
+    field.openMenu();
+    ASSERT_NE(field.menu(), nullptr);
+    const QList<QAction*> entries = field.menu()->actions();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries.at(0)->text(), "Automatic (ISO)");
+    EXPECT_TRUE(entries.at(0)->isChecked());
+    entries.at(3)->trigger();
     EXPECT_EQ(field.title(), "JIS");
+    field.openMenu();
     EXPECT_TRUE(field.menu()->actions().at(3)->isChecked());
     EXPECT_EQ(settings.keyboardDefaults->object(KeyboardPresentation::preferenceKey), UserDefaultsValue::text("JIS"));
 }
@@ -214,6 +274,29 @@ TEST_F(SettingsWindowTest, SyncPageScreenshot) {
     save("sync");
 }
 
+TEST_F(SettingsWindowTest, TheSyncPageBodyComesFromTheInstalledFactoryOnce) {
+    SettingsFixture settings;
+    UnavailableProfileSync sync;
+    settings.services.sync = &sync;
+    int made = 0;
+    PreferencesView::setSyncPageFactory([&](const PreferencesView::SyncPageRequest& request) -> QWidget* {
+        ++made;
+        EXPECT_EQ(&request.model, &settings.model);
+        EXPECT_EQ(request.sync, &sync);
+        return new QLabel(QStringLiteral("sync view"));
+    });
+    open(settings);
+    controller->show(PreferencesPage::sync);
+    controller->show(PreferencesPage::general);
+    controller->show(PreferencesPage::sync);
+    PreferencesView::setSyncPageFactory(nullptr);
+    EXPECT_EQ(made, 1);
+    auto* body = qobject_cast<QLabel*>(view().syncPage());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text(), "sync view");
+    EXPECT_TRUE(body->isVisible());
+}
+
 TEST_F(SettingsWindowTest, AboutPageWithoutAFeedHasTwoCards) {
     SettingsFixture settings(false);
     open(settings);
@@ -230,7 +313,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
     controller->show(PreferencesPage::about);
     AboutPage& about = *view().aboutPage();
     ASSERT_EQ(about.cards().size(), 3u);
-    const auto row = [&] { return about.statusRow()->text().toStdString(); };
+    const auto row = [&] { return about.statusRow()->text()->text(); };
     EXPECT_EQ(row(), "Not checked");
     save("about-not-checked");
 
@@ -252,7 +335,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
 
     sim.delegate().updaterDidFinishUpdateCycle(
         UpdaterError{"network", 5, "The update server could not be reached. Check your connection and try again."});
-    EXPECT_EQ(about.statusRow()->label()->palette().color(QPalette::WindowText), KitStyle::color(Palette::danger));
+    EXPECT_EQ(row(), "The update server could not be reached. Check your connection and try again.");
     save("about-failed");
 }
 
