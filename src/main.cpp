@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     DelegateCommands commands = [&delegate](MenuCommand command, int tag) {
         if (delegate) delegate->perform(command, tag);
     };
-    AppDelegateHost delegateHost = host.delegateHost(
-        makeShellWindowFactories([&menus]() -> const std::vector<Menu>& { return menus; }, commands, host.workspace()));
+    AppDelegateHost delegateHost = host.delegateHost(makeShellWindowFactories(
+        [&menus]() -> const std::vector<Menu>& { return menus; }, commands, host.workspace(), host.log()));
     delegateHost.installMainMenu = [&menus] {
         std::vector<std::string> presets;
         for (const Profile& preset : Profile::presets()) presets.push_back(preset.name);
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         if (!shown) QTimer::singleShot(0, &application, [] { QApplication::quit(); });
     }
 
+    // The preview's panel opens on the turn after the launch, as a click would open it.
+    if (options.uiPreview) QCoreApplication::sendPostedEvents();
     if (options.uiPreview && !hasVisibleWindows()) {
         std::fprintf(stderr, "lorvo: the window this preview asks for is not part of this build yet\n");
         return 1;

@@ -44,6 +44,9 @@ public:
     // The records of running applications' locations, read on a background thread.
     void records(std::vector<std::filesystem::path> urls, std::function<void(Applications)> completion);
 
+    // The folders it scans, most important first.
+    const std::vector<std::filesystem::path>& applicationFolders() const { return dependencies_.environment.folders; }
+
     // The result of the last completed scan; empty before the first.
     const Applications& cachedApplications() const { return cachedApplications_; }
 

@@ -45,6 +45,7 @@ void UpdateController::publish(UpdateStatus status, std::optional<Date> lastChec
     status_ = std::move(status);
     lastChecked_ = lastChecked;
     if (onChange) onChange();
+    changes_.notify();
 }
 
 void UpdateController::start(bool automaticallyChecks) {

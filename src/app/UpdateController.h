@@ -2,6 +2,8 @@
 
 #include "app/BundleInfo.h"
 #include "platform/Log.h"
+#include "platform/ObserverList.h"
+#include "platform/Subscription.h"
 #include "platform/Updater.h"
 
 #include <functional>
@@ -86,6 +88,9 @@ public:
 
     // Called after `status` or `lastChecked` changed.
     std::function<void()> onChange;
+    // The same for every view that shows the status, each for as long as it
+    // keeps the subscription; after `onChange`.
+    Subscription observeChanges(std::function<void()> observer) { return changes_.add(std::move(observer)); }
 
 private:
     void updaterDidFindValidUpdate(const std::string& displayVersion) override;
@@ -101,6 +106,7 @@ private:
     UpdateStatus status_;
     std::optional<Date> lastChecked_;
     std::unique_ptr<Updater> updater_;
+    ObserverList<> changes_;
 };
 
 } // namespace lorvo

@@ -3,6 +3,7 @@
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,26 @@ LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new Q
         emit textEdited(text);
     });
     connect(editor_, &QLineEdit::editingFinished, this, [this] { endEditing(); });
+    editor_->installEventFilter(this);
+}
+
+// Escape belongs to the field while it edits, before any window shortcut
+// (the page's Deselect) can take it.
+bool LayerNameField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && editing_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) cancelEditing();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LayerNameField::cancelEditing() {
+    if (!editing_) return;
+    editor_->setText(QString::fromStdString(editStart_));
+    endEditing();
 }
 
 void LayerNameField::setText(const std::string& text) {
@@ -62,6 +83,7 @@ void LayerNameField::setEditable(bool editable) {
 void LayerNameField::beginEditing() {
     if (!LayerNameFieldLook::beginsEditing(editable_) || editing_) return;
     editing_ = true;
+    editStart_ = text_;
     editor_->setText(QString::fromStdString(text_));
     editor_->show();
     editor_->setFocus(Qt::MouseFocusReason);

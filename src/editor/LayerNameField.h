@@ -10,9 +10,10 @@ namespace lorvo {
 
 // The layer's name shown large, edited in place: a click on an editable
 // name turns it into a borderless field with the focus; Return or the focus
-// leaving ends the editing. `textEdited` follows every keystroke;
-// `editingFinished` gives the text once editing ends, which is when the
-// owner saves it: one undoable step per rename, not one per keystroke.
+// leaving ends the editing, Escape ends it with the name it started with.
+// `textEdited` follows every keystroke; `editingFinished` gives the text
+// once editing ends, which is when the owner saves it: one undoable step
+// per rename, not one per keystroke.
 class LayerNameField : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
     void beginEditing();
     // Ends editing as the focus leaving would.
     void endEditing();
+    // Ends editing with the text it started with, as Escape does.
+    void cancelEditing();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,11 +46,13 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRectF textRect() const;
 
     std::string text_;
+    std::string editStart_;
     bool editable_ = false;
     bool editing_ = false;
     bool hovering_ = false;

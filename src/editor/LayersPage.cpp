@@ -4,6 +4,7 @@
 #include "editor/CardFrame.h"
 #include "editor/ColumnHeader.h"
 #include "editor/ElidedLabel.h"
+#include "editor/InspectorColumn.h"
 #include "editor/LayerNameField.h"
 #include "editor/PlainLabel.h"
 #include "editor/ScrollStyle.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/WindowPanel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,7 +28,7 @@ namespace lorvo {
 
 namespace {
 
-constexpr int inspectorWidth = 320;
+constexpr int inspectorWidth = InspectorColumn::width;
 constexpr int windowMargin = 12;
 
 } // namespace
@@ -80,6 +82,10 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     inspector->setObjectName(QStringLiteral("inspectorColumn"));
     inspector->setFixedWidth(inspectorWidth + windowMargin);
     fillBackground(*inspector, Palette::windowBackground);
+    auto* inspectorLayout = new QVBoxLayout(inspector);
+    inspectorLayout->setContentsMargins(0, windowMargin, windowMargin, windowMargin);
+    inspector_ = new InspectorColumn(model_, keyboard_);
+    inspectorLayout->addWidget(new WindowPanel(inspector_, inspector));
     row->addWidget(inspector);
 
     // Escape clears the key or swipe selection, only while there is one.

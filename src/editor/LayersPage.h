@@ -18,6 +18,7 @@ namespace lorvo {
 class AppModel;
 class CardFrame;
 class ElidedLabel;
+class InspectorColumn;
 class KeyboardLayoutView;
 class KeycapView;
 class LayerNameField;
@@ -37,6 +38,7 @@ public:
     KeyboardLayoutView* keyboard() const { return board_; }
     QScrollArea* scrollArea() const { return scroll_; }
     QAction* deselectAction() const { return deselect_; }
+    InspectorColumn* inspector() const { return inspector_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -65,6 +67,7 @@ private:
     KeyboardLayoutView* board_ = nullptr;
     QLabel* triggerNote_ = nullptr;
     QAction* deselect_ = nullptr;
+    InspectorColumn* inspector_ = nullptr;
 };
 
 } // namespace lorvo

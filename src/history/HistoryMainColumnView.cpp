@@ -1,6 +1,7 @@
 #include "history/HistoryMainColumnView.h"
 
 #include "history/HistoryActionButton.h"
+#include "history/HistoryDetailColumn.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
 #include "ui/kit/KitStyle.h"
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -35,6 +37,7 @@ void showSymbol(QLabel& label, std::string_view symbol, double size, const Palet
 } // namespace
 
 HistoryMainColumnView::HistoryMainColumnView(ProfileHistoryBrowser& browser, std::function<void()> openHelp,
+                                             KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad,
                                              QWidget* parent)
     : QWidget(parent), browser_(browser), openHelp_(std::move(openHelp)) {
     QVBoxLayout* column = verticalStack(this, {}, 0);
@@ -58,7 +61,7 @@ HistoryMainColumnView::HistoryMainColumnView(ProfileHistoryBrowser& browser, std
 
     content_ = new QStackedWidget;
     content_->addWidget(makeMessageView());
-    content_->addWidget(makeVersionsView());
+    content_->addWidget(makeVersionsView(keyboard, std::move(trackpad)));
     column->addWidget(content_, 1);
     refresh();
 }
@@ -114,12 +117,14 @@ QWidget* HistoryMainColumnView::makeMessageView() {
     return view;
 }
 
-QWidget* HistoryMainColumnView::makeVersionsView() {
+QWidget* HistoryMainColumnView::makeVersionsView(KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad) {
     auto* view = new QWidget;
     QVBoxLayout* stack = verticalStack(view, {}, 0);
 
-    detail_ = new QWidget;
+    detail_ = new HistoryDetailColumn(browser_, keyboard, std::move(trackpad));
     detailArea_ = verticalScrollArea(detail_);
+    // The area's own size sets the keyboard's width.
+    detailArea_->installEventFilter(this);
     stack->addWidget(detailArea_, 1);
 
     stack->addWidget(divider());
@@ -140,6 +145,13 @@ QWidget* HistoryMainColumnView::makeVersionsView() {
     return view;
 }
 
+bool HistoryMainColumnView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == detailArea_ && event->type() == QEvent::Resize) {
+        detail_->setAreaSize(QSizeF(static_cast<QResizeEvent*>(event)->size()));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void HistoryMainColumnView::refresh() {
     const HistoryMainColumn column = HistoryMainColumn::of(browser_);
     title_->setText(QString::fromStdString(column.title));
@@ -156,6 +168,7 @@ void HistoryMainColumnView::refresh() {
         }
         showSymbol(*statusSymbol_, bar.symbol, 13, Palette::inkSecondary);
         restore_->setEnabled(bar.restoreEnabled);
+        detail_->refresh();
         return;
     }
     if (shownMessage_ != column.content) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryMainColumn.h"
+#include "history/HistoryTrackpad.h"
 #include "history/ProfileHistoryBrowser.h"
 
 #include <QWidget>
@@ -15,18 +16,23 @@ class QStackedWidget;
 
 namespace lorvo {
 
+class HistoryDetailColumn;
+class KeyboardPresentation;
+
 // The history page's main column: the header with the version's time, its
 // subtitle and "Back to editing"; under a divider, one of the three messages
 // or the scrolling detail area above the restore bar.
 class HistoryMainColumnView final : public QWidget {
 public:
     // `openHelp` opens the issue tracker; none when the build names no usable address.
-    HistoryMainColumnView(ProfileHistoryBrowser& browser, std::function<void()> openHelp, QWidget* parent = nullptr);
+    HistoryMainColumnView(ProfileHistoryBrowser& browser, std::function<void()> openHelp,
+                          KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad = {},
+                          QWidget* parent = nullptr);
 
     void refresh();
 
-    // The content of the scrolling detail area, where the saved version's preview goes.
-    QWidget* detailColumn() const { return detail_; }
+    // The content of the scrolling detail area: the saved version's preview and its card.
+    HistoryDetailColumn* detailColumn() const { return detail_; }
     QScrollArea* detailArea() const { return detailArea_; }
     // The restore bar's status line, whose accessible name also carries announcements.
     QLabel* statusLabel() const { return status_; }
@@ -36,9 +42,12 @@ public:
     // The message shown, or none while the versions are.
     std::optional<HistoryContent> shownMessage() const { return shownMessage_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeMessageView();
-    QWidget* makeVersionsView();
+    QWidget* makeVersionsView(KeyboardPresentation& keyboard, HistoryTrackpadFactory trackpad);
 
     ProfileHistoryBrowser& browser_;
     std::function<void()> openHelp_;
@@ -51,7 +60,7 @@ private:
     QLabel* messageText_ = nullptr;
     QWidget* help_ = nullptr;
     QScrollArea* detailArea_ = nullptr;
-    QWidget* detail_ = nullptr;
+    HistoryDetailColumn* detail_ = nullptr;
     QLabel* statusSymbol_ = nullptr;
     QLabel* status_ = nullptr;
     QPushButton* restore_ = nullptr;

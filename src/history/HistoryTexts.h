@@ -41,4 +41,34 @@ inline constexpr std::string_view helpLink = "Get help with history";
 inline constexpr std::string_view restoreButton = "Restore version…";
 inline constexpr std::string_view restingStatus = "Current version saved before restoring.";
 
+// The preview and its pickers.
+inline constexpr std::string_view baseTrigger = "Base";
+inline constexpr std::string_view baseGlyph = "\u00B7";
+inline constexpr std::string_view defaultContext = "Default";
+inline constexpr std::string_view removedApplication = "Removed app";
+inline constexpr std::string_view layerStripLabel = "Preview layer";
+
+// The key inspector line.
+inline constexpr std::string_view inspectPrompt = "Select a key to inspect";
+inline constexpr std::string_view changedLegend = "Changed";
+inline constexpr std::string_view directSource = "Direct";
+inline constexpr std::string_view inheritedSource = "Inherited";
+inline constexpr std::string_view unmappedSource = "Unmapped";
+
+// The version card.
+inline constexpr std::string_view compareTitle = "Compare a saved version";
+inline constexpr std::string_view restoringTitle = "Restoring this version will\u2026";
+inline constexpr std::string_view compareHint = "Choose a saved version to compare it with your current profile.";
+inline constexpr std::string_view noDifferences = "No differences from your current profile";
+
+// The change list.
+inline constexpr std::string_view addLayerTitle = "Add layer";
+inline constexpr std::string_view removeLayerTitle = "Remove layer";
+inline constexpr std::string_view addedLayerDetail = "Not in your current profile";
+inline constexpr std::string_view removedLayerDetail = "Its mappings will be removed too";
+inline constexpr std::string_view useDefault = "Use Default";
+inline constexpr std::string_view nowLabel = "Now";
+inline constexpr std::string_view afterLabel = "After restore";
+inline constexpr std::string_view inspectTooltip = "Inspect this key in the saved version";
+
 } // namespace lorvo::HistoryTexts

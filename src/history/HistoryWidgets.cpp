@@ -1,9 +1,11 @@
 #include "history/HistoryWidgets.h"
 
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/SymbolImages.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,6 +66,19 @@ QScrollArea* verticalScrollArea(QWidget* content) {
                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(KitStyle::color(Palette::hairlineStrong).name()));
     return area;
+}
+
+void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, double size, const QColor& color) {
+    if (symbol != "arrow.down" || SymbolImages::exists(symbol)) {
+        SymbolImages::paint(painter, rect, symbol, size, color);
+        return;
+    }
+    painter.save();
+    painter.translate(rect.center());
+    painter.scale(1, -1);
+    painter.translate(-rect.center());
+    SymbolImages::paint(painter, rect, "arrow.up", size, color);
+    painter.restore();
 }
 
 } // namespace lorvo

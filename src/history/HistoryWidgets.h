@@ -9,6 +9,9 @@
 #include <string_view>
 
 class QHBoxLayout;
+class QPainter;
+class QRectF;
+class QColor;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,5 +42,9 @@ QHBoxLayout* horizontalStack(QWidget* owner, Insets insets, int spacing);
 // A frameless area that scrolls `content` vertically (the indicator shown
 // while it scrolls), on the background of the widget around it.
 QScrollArea* verticalScrollArea(QWidget* content);
+
+// Draws a kit symbol centred in `rect`; "arrow.down", which the kit does
+// not draw, is its "arrow.up" turned over.
+void paintSymbol(QPainter& painter, const QRectF& rect, std::string_view symbol, double size, const QColor& color);
 
 } // namespace lorvo

@@ -1,6 +1,7 @@
 #include "history/ProfileHistoryBrowser.h"
 
 #include "history/HistoryTexts.h"
+#include "ui/kit/KeyTexts.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,6 +16,16 @@ std::vector<ProfileHistoryEntry> newestFirst(const ProfileHistory& history) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ProfileHistoryEntry& a, const ProfileHistoryEntry& b) { return a.savedAt > b.savedAt; });
     return entries;
+}
+
+const Layer* layerWithID(const Profile* profile, const std::optional<UUID>& id) {
+    if (!profile || !id) return nullptr;
+    const auto found = std::ranges::find(profile->layers, *id, &Layer::id);
+    return found == profile->layers.end() ? nullptr : &*found;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 std::vector<UUID> idsOf(const std::vector<ProfileHistoryEntry>& entries) {
@@ -110,11 +121,12 @@ std::optional<UUID> ProfileHistoryBrowser::defaultLayerID(const Profile* version
     return std::nullopt;
 }
 
-std::vector<ProfileHistoryChange> ProfileHistoryBrowser::selectedChanges() const {
+const std::vector<ProfileHistoryChange>& ProfileHistoryBrowser::selectedChanges() const {
+    static const std::vector<ProfileHistoryChange> none;
     const ProfileHistoryEntry* entry = selectedEntry();
-    if (!entry) return {};
+    if (!entry) return none;
     const auto found = comparisons_.find(entry->id);
-    return found == comparisons_.end() ? std::vector<ProfileHistoryChange>{} : found->second;
+    return found == comparisons_.end() ? none : found->second;
 }
 
 bool ProfileHistoryBrowser::displayedMatchesCurrent() const {
@@ -130,6 +142,120 @@ std::vector<Date> ProfileHistoryBrowser::days() const {
         if (std::ranges::find(days, day) == days.end()) days.push_back(day);
     }
     return days;
+}
+
+Mappings ProfileHistoryBrowser::previewedMappings() const {
+    const Layer* layer = selectedLayer();
+    return layer ? layer->mappingsForApplication(selectedApplicationID_) : Mappings{};
+}
+
+Mappings ProfileHistoryBrowser::previewedGestures() const {
+    const Layer* layer = selectedLayer();
+    return layer ? layer->gesturesForApplication(selectedApplicationID_) : Mappings{};
+}
+
+Mappings ProfileHistoryBrowser::inheritedMappings(const Layer& layer, const Profile& profile) const {
+    // The position in the stored list decides, not the trigger.
+    const auto position = std::ranges::find(profile.layers, layer.id, &Layer::id);
+    Mappings inherited;
+    if (position == profile.layers.end()) return inherited;
+    for (auto lower = profile.layers.begin(); lower != position; ++lower) {
+        for (auto& [key, mapping] : lower->mappingsForApplication(selectedApplicationID_)) {
+            if (!mapping.isTransparent()) inherited.insert_or_assign(key, std::move(mapping));
+        }
+    }
+    if (inherited.empty()) return inherited;
+    for (const auto& [key, mapping] : layer.mappingsForApplication(selectedApplicationID_)) inherited.erase(key);
+    return inherited;
+}
+
+std::set<std::string, std::less<>> ProfileHistoryBrowser::previewChangedKeys() const {
+    std::set<std::string, std::less<>> keys;
+    const Layer* layer = selectedLayer();
+    if (!layer) return keys;
+    for (const ProfileHistoryChange& change : selectedChanges()) {
+        if (change.key && change.layerID == layer->id && change.applicationID == selectedApplicationID_) {
+            keys.insert(*change.key);
+        }
+    }
+    return keys;
+}
+
+double ProfileHistoryBrowser::previewKeyboardWidth(double width, double height) {
+    // The floor holds for the height term only: a narrow area gives a narrower keyboard.
+    return std::min({std::max((height - 270) * 2.2, 480.0), width - 48, 680.0});
+}
+
+std::string ProfileHistoryBrowser::changeLocation(const ProfileHistoryChange& change) const {
+    static constexpr std::string_view separator = " \u00B7 ";
+    std::string location = change.layerName ? *change.layerName : std::string(HistoryTexts::unnamedProfile);
+    if (change.applicationID) {
+        std::string name = *change.applicationID;
+        // The saved version names the application first, then the current profile.
+        for (const Profile* version : {displayedVersion(), profile_ ? &*profile_ : nullptr}) {
+            const Layer* layer = layerWithID(version, change.layerID);
+            if (!layer) continue;
+            const auto found = layer->applications.find(*change.applicationID);
+            if (found == layer->applications.end()) continue;
+            name = found->second.name;
+            break;
+        }
+        location.append(separator).append(name);
+    } else if (change.key) {
+        location.append(separator).append(HistoryTexts::defaultContext);
+    }
+    return location;
+}
+
+std::string ProfileHistoryBrowser::changeValue(const ProfileHistoryChange& change, const Profile* profile,
+                                               const std::string& stored) const {
+    const Layer* layer = layerWithID(profile, change.layerID);
+    if (!layer) return stored;
+    const KeyboardPresentation& keyboard = services_.keyboard;
+    if (change.key && change.applicationID) {
+        const auto application = layer->applications.find(*change.applicationID);
+        if (application == layer->applications.end()) return std::string(HistoryTexts::useDefault);
+        const auto mapping = application->second.mappings.find(*change.key);
+        if (mapping == application->second.mappings.end()) return std::string(HistoryTexts::useDefault);
+        return KeyTexts::describe(mapping->second, *profile, keyboard);
+    }
+    if (change.key) {
+        const auto mapping = layer->mappings.find(*change.key);
+        return KeyTexts::describe(mapping == layer->mappings.end() ? std::nullopt : std::optional(mapping->second),
+                                  *profile, keyboard);
+    }
+    if (endsWith(change.id, "/trigger")) {
+        return layer->trigger ? KeyTexts::glyphText(*layer->trigger, keyboard) : std::string(HistoryTexts::baseTrigger);
+    }
+    if (endsWith(change.id, "/tap") && layer->tapAction) {
+        // A tap that switches a layer keeps the comparison's text, which names the layer.
+        if (const KeyBinding* binding = layer->tapAction->asSendKey()) return KeyTexts::legendText(*binding, keyboard);
+        if (const MacAction* action = layer->tapAction->asMacAction()) return action->title();
+    }
+    return stored;
+}
+
+std::pair<std::string, std::string> ProfileHistoryBrowser::changeSummary(const ProfileHistoryChange& change) const {
+    const Profile* current = profile_ ? &*profile_ : nullptr;
+    const Profile* displayed = displayedVersion();
+    if (change.key) {
+        return {services_.keyboard.displayName(*change.key) + " \u00B7 " + changeLocation(change),
+                "Now: " + changeValue(change, current, change.before) +
+                    ". After restore: " + changeValue(change, displayed, change.after)};
+    }
+    if (change.title == HistoryTexts::addLayerTitle) {
+        return {"Add the \u201C" + change.after + "\u201D layer", std::string(HistoryTexts::addedLayerDetail)};
+    }
+    if (change.title == HistoryTexts::removeLayerTitle) {
+        return {"Remove the \u201C" + change.before + "\u201D layer", std::string(HistoryTexts::removedLayerDetail)};
+    }
+    return {change.title + ": " + changeValue(change, displayed, change.after),
+            changeLocation(change) + " \u00B7 Currently: " + changeValue(change, current, change.before)};
+}
+
+bool ProfileHistoryBrowser::isInspected(const ProfileHistoryChange& change) const {
+    return change.key && selectedKey_ == change.key && selectedLayerID_ == change.layerID &&
+           selectedApplicationID_ == change.applicationID;
 }
 
 void ProfileHistoryBrowser::select(const Selection& selection) {

@@ -10,13 +10,16 @@
 #include "storage/ProfileHistoryChange.h"
 #include "storage/ProfileHistoryEntry.h"
 #include "storage/ProfileHistoryError.h"
+#include "ui/kit/KeyboardPresentation.h"
 
 #include <expected>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lorvo {
@@ -51,6 +54,8 @@ public:
         Scheduler& mainLoop; // the clock, and the next turn of the main loop
         const HistoryCalendar& calendar;
         Announcer& announcer;
+        // Key names and legends of the preview and the change list.
+        const KeyboardPresentation& keyboard = KeyboardPresentation::shared();
     };
 
     // The confirmation asked before a restore.
@@ -98,7 +103,7 @@ public:
     // The selected saved version, else the current profile; null when neither is there.
     const Profile* displayedVersion() const;
     const Layer* selectedLayer() const;
-    std::vector<ProfileHistoryChange> selectedChanges() const;
+    const std::vector<ProfileHistoryChange>& selectedChanges() const;
     bool displayedMatchesCurrent() const;
     // The distinct starts of day of the entries, newest first.
     std::vector<Date> days() const;
@@ -107,6 +112,35 @@ public:
     void select(const Selection& selection);
     void moveSelection(MoveDirection direction);
     void setFocusedVersion(std::optional<Selection> focused);
+
+    // The saved-version preview.
+    const KeyboardPresentation& keyboard() const { return services_.keyboard; }
+    // The previewed layer's mappings and gestures in the previewed application
+    // context (the override's entries in place of the layer's); empty without a layer.
+    Mappings previewedMappings() const;
+    Mappings previewedGestures() const;
+    // What `layer` of `profile` shows through from the layers stored before
+    // it, in the previewed application context: later layers win, pass-through
+    // entries show nothing, and keys the layer maps itself are left out.
+    Mappings inheritedMappings(const Layer& layer, const Profile& profile) const;
+    // The keys of the previewed layer and application context that restoring
+    // the selected version would change.
+    std::set<std::string, std::less<>> previewChangedKeys() const;
+    // The keyboard's width for a detail area of `width` × `height` points.
+    static double previewKeyboardWidth(double width, double height);
+
+    // The change list's texts.
+    // Where a change applies: its layer ("Profile" for the whole profile), then
+    // the application's name, or "Default" for a key of the layer's own mappings.
+    std::string changeLocation(const ProfileHistoryChange& change) const;
+    // One side of a change in `profile`, described afresh where the layer is
+    // found there (keys, triggers, simple tap actions); else the `stored` text.
+    std::string changeValue(const ProfileHistoryChange& change, const Profile* profile,
+                            const std::string& stored) const;
+    // The headline and the detail line.
+    std::pair<std::string, std::string> changeSummary(const ProfileHistoryChange& change) const;
+    // Whether the change is the key the preview inspects.
+    bool isInspected(const ProfileHistoryChange& change) const;
 
     // The preview's choices.
     void selectPreviewLayer(const Layer& layer);

@@ -54,7 +54,7 @@ ProfileHistoryPage::ProfileHistoryPage(AppModel& model, const UUID& profileID, s
     Announcer& announcer = services_.announcer ? *services_.announcer : announcer_;
     view_ = std::make_unique<ProfileHistoryView>(
         model, profileID, std::move(onClose), std::move(history),
-        ProfileHistoryBrowser::Services{services_.mainLoop, services_.calendar, announcer});
+        ProfileHistoryBrowser::Services{services_.mainLoop, services_.calendar, announcer, services_.keyboard});
 
     std::function<void()> openHelp;
     if (const auto address = historyHelpAddress(services_.helpAddress)) {
@@ -62,7 +62,7 @@ ProfileHistoryPage::ProfileHistoryPage(AppModel& model, const UUID& profileID, s
     }
     QHBoxLayout* row = horizontalStack(this, {}, 0);
     sidebar_ = new HistorySidebar(browser(), this);
-    main_ = new HistoryMainColumnView(browser(), std::move(openHelp), this);
+    main_ = new HistoryMainColumnView(browser(), std::move(openHelp), services_.keyboard, services_.trackpad, this);
     row->addWidget(sidebar_);
     row->addWidget(main_, 1);
     announcer_.setTarget(main_->statusLabel());

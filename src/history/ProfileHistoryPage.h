@@ -2,6 +2,7 @@
 
 #include "editing/AppModel.h"
 #include "history/HistoryCalendar.h"
+#include "history/HistoryTrackpad.h"
 #include "history/ProfileHistoryView.h"
 #include "history/QtAnnouncer.h"
 #include "platform/Scheduler.h"
@@ -32,6 +33,10 @@ struct HistoryPageServices {
     std::string helpAddress;
     // Where the restore announcement goes; none: the restore bar's status line.
     Announcer* announcer = nullptr;
+    // The keyboard the preview draws, with its shape and legends.
+    KeyboardPresentation& keyboard = KeyboardPresentation::shared();
+    // Makes the preview's trackpad picture; none: the page's plain one.
+    HistoryTrackpadFactory trackpad = {};
 };
 
 // The history page the editor window shows in place of the layer page while

@@ -78,14 +78,14 @@ void AppDelegate::finishLaunching() {
     case PreviewWindow::onboarding:
         if (host_.windows.permission) {
             onboarding_ = host_.windows.permission(
-                *model_, [] {}, [] {});
+                *model_, *controller_, updates_.get(), [] {}, [] {});
             onboarding_->show();
         }
         break;
     case PreviewWindow::settings: openSettings(); break;
     case PreviewWindow::panel:
         if (host_.windows.menuBar) {
-            menuBar_ = host_.windows.menuBar(*model_);
+            menuBar_ = host_.windows.menuBar(*model_, updates_.get());
             menuBar_->showPanel();
         }
         break;
@@ -104,7 +104,7 @@ void AppDelegate::startNormally() {
     if (updates_) updates_->start(controller_->preferences().checksForUpdates());
 
     if (host_.windows.menuBar) {
-        menuBar_ = host_.windows.menuBar(*model_);
+        menuBar_ = host_.windows.menuBar(*model_, updates_.get());
         menuBar_->onOpenEditor = weakly([](AppDelegate& self) { self.openEditor(); });
         menuBar_->onOpenPreferences = weakly([](AppDelegate& self) { self.openSettings(); });
     }
@@ -115,7 +115,7 @@ void AppDelegate::startNormally() {
     }
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
-        onboarding_ = host_.windows.permission(*model_, weakly([](AppDelegate& self) {
+        onboarding_ = host_.windows.permission(*model_, *controller_, updates_.get(), weakly([](AppDelegate& self) {
             if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
         }),
                                                weakly([](AppDelegate& self) { self.onboardingClosed(); }));

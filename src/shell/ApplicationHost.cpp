@@ -174,6 +174,7 @@ ApplicationHost::~ApplicationHost() = default;
 
 Scheduler& ApplicationHost::scheduler() { return parts_->scheduler; }
 Workspace& ApplicationHost::workspace() { return *parts_->workspace; }
+std::shared_ptr<Log> ApplicationHost::log() { return parts_->log; }
 
 AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     Parts& p = *parts_;

@@ -36,6 +36,8 @@ public:
     Scheduler& scheduler();
     // The desktop's applications, files and links (recorded in a preview).
     Workspace& workspace();
+    // The process's log (kept in memory in a preview).
+    std::shared_ptr<Log> log();
 
 private:
     struct Parts;

@@ -4,9 +4,7 @@
 #include "editing/AppModel.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMenuBar>
-#include <QScreen>
 
 namespace lorvo {
 
@@ -41,22 +39,9 @@ QtEditorWindow::~QtEditorWindow() {
     window_->setUndoSession(nullptr);
 }
 
-void QtEditorWindow::center() {
-    QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window_->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
-}
+void QtEditorWindow::center() { window_->centreOnScreen(); }
 
-void QtEditorWindow::showInFront() {
-    if (window_->isMinimized())
-        window_->showNormal();
-    else
-        window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
+void QtEditorWindow::showInFront() { window_->showInFront(); }
 
 void QtEditorWindow::setFloating(bool floating) {
     const bool visible = window_->isVisible();

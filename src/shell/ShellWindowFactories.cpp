@@ -1,12 +1,26 @@
 #include "shell/ShellWindowFactories.h"
 
+#include "app/AccessibilityManager.h"
+#include "app/BundleInfo.h"
+#include "app/LorvoController.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
+#include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
 #include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/ReduceMotion.h"
+#include "windows/CheatSheetController.h"
+#include "windows/CheatSheetView.h"
 #include "windows/LayerStatusController.h"
 #include "windows/LayerStatusView.h"
+#include "windows/MenuBarController.h"
+#include "windows/MenuPanelWindow.h"
+#include "windows/OnboardingWindow.h"
 #include "windows/OverlaySurface.h"
+#include "windows/PermissionWindowController.h"
+#include "windows/QtStatusItem.h"
+
+#include <QCoreApplication>
 
 namespace lorvo {
 
@@ -22,10 +36,99 @@ private:
     LayerStatusController controller_;
 };
 
+// The status item in the desktop's tray and its panel.
+class TrayMenuBar final : public MenuBarHandle {
+public:
+    TrayMenuBar(AppModel& model, UpdateController* updates, Workspace& workspace, std::shared_ptr<Log> log)
+        : controller_(model, services(model, updates, workspace, std::move(log))) {
+        controller_.onOpenEditor = [this] {
+            if (onOpenEditor) onOpenEditor();
+        };
+        controller_.onOpenPreferences = [this] {
+            if (onOpenPreferences) onOpenPreferences();
+        };
+    }
+    void updateStatusButton() override { controller_.updateStatusButton(); }
+    void showPanel() override { controller_.showPanel(); }
+
+private:
+    static MenuBarController::Services services(AppModel& model, UpdateController* updates, Workspace& workspace,
+                                                std::shared_ptr<Log> log) {
+        MenuBarController::Services made;
+        made.statusItem = std::make_unique<QtStatusItem>();
+        const std::string name = appDisplayName();
+        made.makePanel = [&model, updates, &workspace, name](MenuPanelActions actions) {
+            MenuPanelView::Services panel;
+            panel.updates = updates;
+            panel.appName = name;
+            // Lorvo's own help page on giving it the access, never a settings link of the desktop.
+            panel.openAccessHelp = [&workspace] {
+                workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
+            };
+            return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
+        };
+        made.updates = updates;
+        made.quit = [] { QCoreApplication::quit(); };
+        made.log = log ? std::move(log) : std::make_shared<InMemoryLog>();
+        made.appName = name;
+        return made;
+    }
+
+    MenuBarController controller_;
+};
+
+class CheatSheetOverlay final : public CheatSheetHandle {
+public:
+    explicit CheatSheetOverlay(AppModel& model)
+        : controller_(model, cheatSheetPanels(model), &qtMainScreen, &ReduceMotion::isOn) {}
+    bool isEnabled() const override { return controller_.isEnabled; }
+    void setEnabled(bool enabled) override { controller_.isEnabled = enabled; }
+    void setActiveLayer(std::optional<std::size_t> index) override {
+        controller_.activeLayer = index ? std::optional(static_cast<int>(*index)) : std::nullopt;
+    }
+    void scheduleReveal() override { controller_.scheduleReveal(); }
+    void hide() override { controller_.hide(); }
+
+private:
+    CheatSheetController controller_;
+};
+
+// The onboarding window's services come from the application controller,
+// which outlives it: its login item and its state announcement.
+PermissionServices permissionServices(LorvoController& controller, UpdateController* updates) {
+    PermissionServices services;
+    services.launchAtLogin = &controller.launchAtLogin();
+    services.stateChanged = [&controller] {
+        if (controller.onStateChanged) controller.onStateChanged();
+    };
+    services.updates = updates;
+    services.bundle = BundleInfo::main();
+    return services;
+}
+
+class PermissionWindows final : public PermissionWindowHandle {
+public:
+    PermissionWindows(AppModel& model, LorvoController& controller, UpdateController* updates,
+                      std::function<void()> onOpenSettings, std::function<void()> onClose)
+        : services_(permissionServices(controller, updates)),
+          controller_(model, onOpenSettings, std::move(onClose), permissionWindows(model, services_, onOpenSettings)) {}
+    void show() override { controller_.show(); }
+    void closeWindow() override { controller_.closeWindow(); }
+    bool isVisible() const override {
+        const auto* window = dynamic_cast<const QWidget*>(controller_.window());
+        return window && window->isVisible();
+    }
+
+private:
+    PermissionServices services_;
+    PermissionWindowController controller_;
+};
+
 } // namespace
 
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
-                                              DelegateCommands commands, Workspace& workspace) {
+                                              DelegateCommands commands, Workspace& workspace,
+                                              std::shared_ptr<Log> log) {
     ShellWindowFactories factories;
     installMainMenuBuilder(std::move(menus), std::move(commands));
     // The workspace outlives every window, so the pages may keep it.
@@ -36,7 +139,16 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
         return std::make_unique<QtEditorWindow>(
             model, new LayerEditorView(model, KeyboardPresentation::shared(), std::move(openSettings)));
     };
+    factories.cheatSheet = [](AppModel& model) { return std::make_unique<CheatSheetOverlay>(model); };
     factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
+    factories.menuBar = [&workspace, log](AppModel& model, UpdateController* updates) {
+        return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
+    };
+    factories.permission = [](AppModel& model, LorvoController& controller, UpdateController* updates,
+                              std::function<void()> onOpenSettings, std::function<void()> onClose) {
+        return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
+                                                   std::move(onClose));
+    };
     return factories;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Log.h"
 #include "platform/Workspace.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ShellWindows.h"
@@ -11,8 +12,10 @@ namespace lorvo {
 
 // The windows of this build, each handed the main menu's tables and the
 // delegate's commands. Windows that are not part of the build yet have no factory.
-// `workspace` (which outlives the windows) opens the history page's help link.
+// `workspace` (which outlives the windows) opens the history page's help link
+// and the status panel's help on getting access; the status item logs to `log`.
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
-                                              DelegateCommands commands, Workspace& workspace);
+                                              DelegateCommands commands, Workspace& workspace,
+                                              std::shared_ptr<Log> log = nullptr);
 
 } // namespace lorvo

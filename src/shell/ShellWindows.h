@@ -10,6 +10,7 @@
 namespace lorvo {
 
 class AppModel;
+class LorvoController;
 class UpdateController;
 
 // The windows and overlays the application delegate opens, each behind a
@@ -90,11 +91,16 @@ public:
 // available in this build; the delegate then does without it.
 struct ShellWindowFactories {
     std::function<std::unique_ptr<EditorWindowHandle>(AppModel& model, std::function<void()> openSettings)> editor;
-    std::function<std::unique_ptr<MenuBarHandle>(AppModel& model)> menuBar;
+    // `updates` is none when the build has no update checks.
+    std::function<std::unique_ptr<MenuBarHandle>(AppModel& model, UpdateController* updates)> menuBar;
     std::function<std::unique_ptr<CheatSheetHandle>(AppModel& model)> cheatSheet;
     std::function<std::unique_ptr<LayerStatusHandle>(AppModel& model)> layerStatus;
-    std::function<std::unique_ptr<PermissionWindowHandle>(AppModel& model, std::function<void()> onOpenSettings,
-                                                          std::function<void()> onClose)>
+    // `controller` owns the login item and announces state changes; `updates`
+    // (none when the build has no update checks) lets the window's switch
+    // reach a running updater. Both outlive the window.
+    std::function<std::unique_ptr<PermissionWindowHandle>(
+        AppModel& model, LorvoController& controller, UpdateController* updates, std::function<void()> onOpenSettings,
+        std::function<void()> onClose)>
         permission;
     std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, UpdateController& updates)> preferences;
 };

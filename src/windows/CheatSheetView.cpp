@@ -1,10 +1,10 @@
 #include "windows/CheatSheetView.h"
 
 #include "ui/kit/KeyTexts.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
 #include "windows/OverlaySurface.h"
-#include "windows/WindowKeyboard.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -21,6 +21,16 @@ namespace {
 using Look = CheatSheetContent;
 
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
+
+// The shown layer's own keys on a board of the sheet's width: a picture only,
+// which clicks and the focus pass by.
+KeyboardViewInputs keyboardInputs(const CheatSheetContent& content, double width) {
+    KeyboardViewInputs inputs;
+    inputs.mappings = content.mappings;
+    inputs.triggerKey = content.triggerKey;
+    inputs.width = width;
+    return inputs;
+}
 
 QLabel* legendLabel(std::string_view value) {
     auto* label = new QLabel(text(value));
@@ -164,7 +174,8 @@ CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidg
 
     header_ = new Header(width);
     column->addWidget(header_);
-    keyboard_ = makeWindowKeyboard(content_.mappings, content_.triggerKey, width);
+    keyboard_ = new KeyboardLayoutView(KeyboardPresentation::shared(), keyboardInputs(content_, width));
+    keyboard_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(keyboard_);
     trackpad_ = new Trackpad(width);
     column->addWidget(trackpad_);
@@ -187,7 +198,8 @@ void CheatSheetView::refresh() {
     content_ = CheatSheetContent::make(model_, request_.activeLayerIndex, request_.keyboardWidth,
                                        KeyboardPresentation::shared());
     header_->present(content_);
-    setWindowKeyboardMappings(*keyboard_, content_.mappings, content_.triggerKey);
+    if (keyboard_->inputs().mappings != content_.mappings || keyboard_->inputs().triggerKey != content_.triggerKey)
+        keyboard_->setInputs(keyboardInputs(content_, request_.keyboardWidth));
     trackpad_->setVisible(content_.showsTrackpad());
     if (content_.showsTrackpad()) trackpad_->present(content_);
     legend_->setVisible(content_.legendDetail.has_value());

@@ -10,6 +10,8 @@ class QLabel;
 
 namespace lorvo {
 
+class KeyboardLayoutView;
+
 // The cheat sheet's content: the shown layer's trigger, name and count of
 // mapped keys, the keyboard with its legends, its swipes when it has any, and
 // what the other keys do. Redrawn from the model on every change it announces.
@@ -28,7 +30,7 @@ private:
     CheatSheetRequest request_;
     CheatSheetContent content_;
     Header* header_;
-    QWidget* keyboard_;
+    KeyboardLayoutView* keyboard_;
     Trackpad* trackpad_;
     QWidget* legend_;
     QLabel* legendDetail_;

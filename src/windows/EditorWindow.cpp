@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace lorvo {
@@ -94,6 +95,23 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::applyChrome(QWidget& window) { fillBackground(window, Palette::windowBackground); }
+
+void EditorWindow::centreOnScreen() {
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(shownOn->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void EditorWindow::showInFront() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
 
 void EditorWindow::setUndoSession(ProfileEditSession* session) {
     undoSession_ = session;

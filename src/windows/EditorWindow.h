@@ -41,6 +41,11 @@ public:
     // The window's background and palette, shared by every window.
     static void applyChrome(QWidget& window);
 
+    // Centres the window on its screen (the primary one before it has one).
+    void centreOnScreen();
+    // Shows it (restored when minimised) above the others with the focus.
+    void showInFront();
+
     // The undo history the window reports as its own: the edit session's.
     // It must outlive the window or be cleared first.
     void setUndoSession(ProfileEditSession* session);

@@ -9,6 +9,7 @@
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/ApplicationControlStyle.h"
@@ -34,28 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Icons of the installed theme's full-colour set, by location.
-class ThemedWorkspace final : public Workspace {
-public:
-    std::map<std::string, fs::path, std::less<>> applications;
-    std::map<fs::path, std::string> icons;
-    int iconLoads = 0;
-
-    std::optional<fs::path> urlForApplication(std::string_view id) override {
-        const auto found = applications.find(id);
-        if (found == applications.end()) return std::nullopt;
-        return found->second;
-    }
-    void openApplication(const fs::path&, LaunchCompletion) override {}
-    void openFile(const fs::path&, OpenCompletion) override {}
-    void openURL(const std::string&, OpenCompletion) override {}
-    std::shared_ptr<Image> icon(const fs::path& application) override {
-        ++iconLoads;
-        const auto found = icons.find(application);
-        if (found == icons.end()) return nullptr;
-        return loadThemeIcon("/usr/share/icons/Adwaita/48x48/legacy/" + found->second + ".png");
-    }
-};
+using test::ThemedWorkspace;
 
 class PickerSheetTests : public test::WidgetTest {
 protected:

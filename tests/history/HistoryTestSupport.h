@@ -29,6 +29,9 @@ inline Profile withKey(Profile profile, std::size_t layer, const std::string& ke
     return profile;
 }
 
+// A mapping that sends `key` without modifiers.
+inline LayerMapping sends(const std::string& key) { return LayerMapping::action(Action::sendKey({key, {}})); }
+
 inline Profile renamed(Profile profile, const std::string& name) {
     profile.name = name;
     return profile;

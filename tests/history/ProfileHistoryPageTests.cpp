@@ -3,13 +3,19 @@
 #include "HistoryTestSupport.h"
 #include "editing/EditingTestSupport.h"
 #include "history/HistoryActionButton.h"
+#include "history/HistoryChangeListView.h"
+#include "history/HistoryDetailColumn.h"
 #include "history/HistoryMainColumnView.h"
+#include "history/HistoryPickersRow.h"
 #include "history/HistoryRowButton.h"
 #include "history/HistorySidebar.h"
 #include "history/ProfileHistoryPage.h"
+#include "model/KeyCatalog.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimFilePanels.h"
 #include "support/WidgetTest.h"
+#include "ui/kit/ApplicationContextButton.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -54,13 +60,26 @@ protected:
     }
 
     ProfileHistoryPage& open(const UUID& profileID, std::string helpAddress = "https://lorvo.app/issues") {
+        return open(profileID, model.history(profileID), std::move(helpAddress));
+    }
+
+    ProfileHistoryPage& open(const UUID& profileID, ProfileHistory history,
+                             std::string helpAddress = "https://lorvo.app/issues") {
         page = std::make_unique<ProfileHistoryPage>(
-            model, profileID, [this] { ++closes; }, model.history(profileID),
+            model, profileID, [this] { ++closes; }, std::move(history),
             HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr});
         page->resize(1000, 660);
         page->show();
         settle();
         return *page;
+    }
+
+    // Work's page with the given history, large enough for the whole keyboard.
+    HistoryDetailColumn& openLarge(std::vector<ProfileHistoryEntry> history) {
+        open(work.id, std::move(history));
+        page->resize(1200, 900);
+        settle();
+        return *page->mainColumn()->detailColumn();
     }
 
     void settle() {
@@ -261,6 +280,197 @@ TEST_F(HistoryPageTest, RowsWrapLongSubtitlesAndShowDigitsOfOneWidth) {
     for (char digit = '1'; digit <= '9'; ++digit) {
         EXPECT_EQ(metrics.horizontalAdvance(QChar(digit)), metrics.horizontalAdvance(QChar('0'))) << digit;
     }
+}
+
+// Work as it was earlier: other keys on Move, an override for an editor with
+// a swipe, a renamed Select and no Hyper setting changed.
+Profile olderWork(Profile version) {
+    version.name = "Work (before travel)";
+    Layer& move = version.layers[1];
+    move.mappings["j"] = LayerMapping::blocked();
+    move.mappings["semicolon"] = sends("return");
+    move.mappings.erase(move.mappings.begin());
+    move.applications["org.gnome.TextEditor"] = {
+        "Text Editor", {{"k", sends("pageDown")}}, {{"left", sends("leftArrow")}}};
+    move.gestures["up"] = sends("upArrow");
+    version.layers[2].name = "Pick";
+    return version;
+}
+
+// The rectangles of the detail column's shown parts, in the column.
+std::vector<QRect> shownParts(HistoryDetailColumn& column) {
+    std::vector<QRect> parts;
+    for (QWidget* part : std::initializer_list<QWidget*>{column.pickers(), column.keyboardView(), column.trackpad(),
+                                                         column.keyLine(), column.card()}) {
+        if (part->isVisible()) parts.push_back(part->geometry());
+    }
+    return parts;
+}
+
+void expectNoOverlap(const std::vector<QRect>& parts, const QRect& within, const char* what) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(within.contains(parts[i])) << what << ": part " << i << " leaves its column";
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(parts[i].intersects(parts[j])) << what << ": parts " << i << " and " << j << " overlap";
+        }
+    }
+}
+
+TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentProfile) {
+    const ProfileHistoryEntry old = entryOf(olderWork(work), utc(2024, 3, 5, 8, 30));
+    HistoryDetailColumn& detail = openLarge(std::vector{old});
+    ProfileHistoryBrowser& browser = page->browser();
+    ASSERT_EQ(browser.selectedEntry()->id, old.id);
+    EXPECT_EQ(detail.keyboardView()->width(), 680);
+    EXPECT_TRUE(detail.trackpad()->isVisible()) << "the saved Move swipes up";
+    EXPECT_EQ(detail.trackpad()->width(), 313) << "680 × 0.46";
+    EXPECT_EQ(detail.cardBadge()->text(),
+              QString::fromStdString(std::to_string(browser.selectedChanges().size()) + " changes"));
+    // The changed keys carry the badge.
+    EXPECT_EQ(detail.keyboardView()->inputs().changedKeys,
+              (std::set<std::string, std::less<>>{"j", "semicolon", work.layers[1].mappings.begin()->first}));
+
+    // A changed key clicked on the keyboard: the key line and the row follow.
+    const auto cell = detail.keyboardView()->layout().cellNamed("j");
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(detail.keyboardView(), Qt::LeftButton, {},
+                      detail.keyboardView()->cellFrame(*cell).center().toPoint());
+    settle();
+    EXPECT_EQ(browser.selectedKey(), "j");
+    EXPECT_EQ(detail.keyLineMapping()->text(), "Block key");
+    EXPECT_EQ(detail.keyLineSource()->text(), "Direct");
+    const auto& rows = detail.changeList()->rows();
+    EXPECT_EQ(std::ranges::count_if(rows, [](const HistoryChangeRow& row) { return row.inspected; }), 1);
+    expectNoOverlap(shownParts(detail), detail.rect(), "old version");
+    screenshot("history-old-version.png");
+
+    // The editor's override, with its swipe on the trackpad.
+    ApplicationContextButton* editor = detail.pickers()->applicationChips().at(1);
+    ASSERT_EQ(editor->name(), "Text Editor");
+    QTest::mouseClick(editor, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
+    EXPECT_EQ(browser.selectedKey(), std::nullopt);
+    EXPECT_EQ(static_cast<PlainHistoryTrackpad*>(detail.trackpad())->gestures().size(), 2u)
+        << "up, and left in the editor";
+    expectNoOverlap(shownParts(detail), detail.rect(), "with the trackpad");
+    screenshot("history-old-version-application.png");
+
+    browser.select(Selection::current());
+    settle();
+    EXPECT_EQ(detail.cardTitle()->text(), "Compare a saved version");
+    EXPECT_FALSE(detail.cardBadge()->isVisible());
+    EXPECT_TRUE(detail.keyboardView()->inputs().changedKeys.empty());
+    EXPECT_FALSE(page->mainColumn()->restoreButton()->isEnabled());
+    screenshot("history-current.png");
+}
+
+TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspects) {
+    const ProfileHistoryEntry old = entryOf(olderWork(work), utc(2024, 3, 5, 8, 30));
+    HistoryDetailColumn& detail = openLarge(std::vector{old});
+    ProfileHistoryBrowser& browser = page->browser();
+    KeyboardLayoutView& keyboard = *detail.keyboardView();
+    const QPoint j = keyboard.cellFrame(*keyboard.layout().cellNamed("j")).center().toPoint();
+
+    QTest::mouseClick(&keyboard, Qt::LeftButton, {}, j);
+    settle();
+    EXPECT_EQ(browser.selectedKey(), "j");
+    QTest::mouseClick(&keyboard, Qt::LeftButton, {}, j);
+    settle();
+    EXPECT_EQ(browser.selectedKey(), std::nullopt) << "the same key again deselects it";
+
+    QTest::mouseClick(&keyboard, Qt::LeftButton, {}, j);
+    QTest::mouseClick(&detail, Qt::LeftButton, {}, QPoint(5, detail.keyLine()->geometry().bottom() + 8));
+    settle();
+    EXPECT_EQ(browser.selectedKey(), std::nullopt) << "a click on the background clears it";
+
+    // A key row of the change list inspects its key in its layer and context.
+    HistoryChangeListView& list = *detail.changeList();
+    const auto row = std::ranges::find_if(list.rows(), [](const HistoryChangeRow& r) {
+        return r.button && r.id.ends_with("/app/org.gnome.TextEditor/k");
+    });
+    ASSERT_NE(row, list.rows().end());
+    const std::size_t index = static_cast<std::size_t>(row - list.rows().begin());
+    QTest::mouseClick(&list, Qt::LeftButton, {}, list.rowRect(index).center().toPoint());
+    settle();
+    EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
+    EXPECT_EQ(browser.selectedKey(), "k");
+    EXPECT_TRUE(list.rows()[index].inspected);
+
+    // A layer chip: the layer, the default context, no key.
+    HistoryLayerChipButton* select = detail.pickers()->layerChips().at(2);
+    QTest::mouseClick(select, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(browser.selectedLayerID(), work.layers[2].id);
+    EXPECT_EQ(browser.selectedApplicationID(), std::nullopt);
+    EXPECT_EQ(browser.selectedKey(), std::nullopt);
+    EXPECT_TRUE(detail.pickers()->layerChips().at(2)->chip().selected);
+}
+
+TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMappingsLayOutCleanly) {
+    // A version with five more layers, renamed and re-triggered ones, an
+    // override of an application no longer installed and 300 mappings.
+    Profile big = work;
+    big.name = "Work with a very long name that a version once had, before it was shortened";
+    big.layers.erase(big.layers.begin() + 2); // restoring removes Select
+    big.layers[1].name = "Movement keys for long documents and spreadsheets";
+    big.layers[1].trigger = LayerTrigger{TriggerKey::rightOption(), {ModifierRequirement::leftShift}};
+    std::size_t mappings = 0;
+    const auto keys = KeyCatalog::keys();
+    for (int extra = 0; extra < 5; ++extra) {
+        Layer layer = Layer::make(extra + 3);
+        layer.name = "Layer " + std::to_string(extra + 3);
+        for (std::size_t k = 0; k < 60; ++k) {
+            layer.mappings[std::string(keys[(k + extra * 7) % keys.size()].name)] =
+                sends("f" + std::to_string(k % 19 + 1));
+            ++mappings;
+        }
+        big.layers.push_back(std::move(layer));
+    }
+    EXPECT_EQ(mappings, 300u);
+    big.layers[1].applications["com.example.gone"] = {
+        "An application that was uninstalled long ago", {{"q", sends("w")}}, {}};
+    const ProfileHistoryEntry entry = entryOf(big, utc(2024, 3, 5, 8));
+    open(work.id, std::vector{entry});
+    page->resize(900, 620);
+    settle();
+    ProfileHistoryBrowser& browser = page->browser();
+    HistoryDetailColumn& detail = *page->mainColumn()->detailColumn();
+    ASSERT_GE(browser.selectedChanges().size(), 300u);
+    EXPECT_EQ(detail.changeList()->rows().size(), browser.selectedChanges().size());
+    expectNoOverlap(shownParts(detail), detail.rect(), "many changes");
+    // Only the rows on screen are drawn.
+    screenshot("history-many-changes.png");
+    EXPECT_LT(detail.changeList()->rowsPainted(), 40u);
+
+    // The uninstalled application's context stays when the current profile is shown.
+    browser.inspect(*std::ranges::find_if(browser.selectedChanges(),
+                                          [](const ProfileHistoryChange& c) { return c.applicationID && c.key; }));
+    browser.select(Selection::current());
+    settle();
+    const auto& chips = detail.pickers()->applicationChips();
+    ASSERT_EQ(chips.size(), 2u);
+    EXPECT_EQ(chips[1]->name(), "Removed app");
+    EXPECT_TRUE(chips[1]->isSelected());
+    // The strips keep to their row: the layer strip's fixed width, the picker beside it.
+    const QRect strip = detail.pickers()->layerStrip()->geometry();
+    const QRect picker = detail.pickers()->applicationPicker()->geometry();
+    EXPECT_LE(strip.right(), picker.left());
+    EXPECT_LE(picker.right(), detail.pickers()->width());
+    std::vector<QRect> layerChips;
+    for (auto* chip : detail.pickers()->layerStrip()->widget()->findChildren<HistoryLayerChipButton*>()) {
+        if (chip->isVisible()) layerChips.push_back(chip->geometry());
+    }
+    EXPECT_EQ(layerChips.size(), work.layers.size()) << "the chips of the version shown, and no others";
+    expectNoOverlap(layerChips, detail.pickers()->layerStrip()->widget()->rect(), "layer chips");
+    for (QWidget* chip : detail.pickers()->applicationStrip()->widget()->findChildren<QWidget*>()) {
+        if (!chip->isVisible()) continue;
+        const QRect onRow(chip->mapTo(detail.pickers(), QPoint(0, 0)), chip->size());
+        EXPECT_GE(onRow.top(), 0) << "a chip of the strip keeps within the row";
+        EXPECT_LE(onRow.bottom(), detail.pickers()->height());
+    }
+    expectNoOverlap(shownParts(detail), detail.rect(), "removed application");
+    screenshot("history-removed-application.png");
 }
 
 } // namespace

@@ -135,7 +135,7 @@ struct DelegateHarness {
             editorOpenSettings = std::move(openSettings);
             return editor;
         };
-        host.windows.menuBar = [this](AppModel&) {
+        host.windows.menuBar = [this](AppModel&, UpdateController*) {
             calls.push_back("menuBar.made");
             auto bar = std::make_unique<FakeMenuBar>(calls);
             menuBar = bar.get();
@@ -151,7 +151,8 @@ struct DelegateHarness {
             calls.push_back("layerStatus.made");
             return std::make_unique<FakeLayerStatus>(calls);
         };
-        host.windows.permission = [this](AppModel&, std::function<void()> openSettings, std::function<void()> close) {
+        host.windows.permission = [this](AppModel&, LorvoController&, UpdateController*,
+                                         std::function<void()> openSettings, std::function<void()> close) {
             calls.push_back("onboarding.made");
             auto window = std::make_unique<FakePermission>(calls);
             window->openSettings = std::move(openSettings);
@@ -175,6 +176,7 @@ struct DelegateHarness {
         host.openURL = [this](const std::string& url) { calls.push_back("open " + url); };
         host.reportProblem = [this](const std::string& status) { calls.push_back("report " + status); };
         host.quit = [this] { calls.push_back("quit"); };
+        if (customise) customise(host);
         return host;
     }
 
@@ -195,6 +197,8 @@ struct DelegateHarness {
 
     ControllerHarness machine;
     LaunchOptions options;
+    // Changes the host before the delegate is made (real windows in place of fakes).
+    std::function<void(AppDelegateHost&)> customise;
     std::map<std::string, std::shared_ptr<InMemoryUserDefaults>> suites;
     std::vector<std::string> suitesMade;
     std::optional<ProfileStoreOpeningFailure> storeFailure;

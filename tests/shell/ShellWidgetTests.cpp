@@ -1,14 +1,23 @@
 // The shell's widgets offscreen: the feedback panel's window, drawn into
 // shell-*.png in the build folder to be looked at, its place and its timing on
-// the manual clock, and a window's menu bar routing its items.
+// the manual clock, a window's menu bar routing its items, and the cheat
+// sheet and the onboarding window as the running application opens them.
+#include "app/AccessibilityManager.h"
 #include "app/ActionFeedbackController.h"
 #include "platform/sim/ManualScheduler.h"
+#include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/MenuBarBuilder.h"
+#include "shell/ShellWindowFactories.h"
 #include "support/WidgetTest.h"
+#include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
+#include "windows/CheatSheetView.h"
+#include "windows/EditorWindow.h"
+#include "windows/OverlaySurface.h"
+#include "windows/PermissionView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +26,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -190,6 +202,103 @@ TEST_F(ShellWidgets, TheApplicationIconDraws) {
     icon.render(&painter);
     painter.end();
     save(image, "shell-icon.png");
+}
+
+// The delegate over the simulated machine with this build's overlays and
+// onboarding window in place of the fakes.
+struct RunningApplication {
+    RunningApplication() {
+        harness.customise = [this](AppDelegateHost& host) {
+            host.windows.cheatSheet = windows.cheatSheet;
+            host.windows.layerStatus = windows.layerStatus;
+            host.windows.permission = windows.permission;
+        };
+    }
+    static const std::vector<Menu>& noMenus() {
+        static const std::vector<Menu> menus;
+        return menus;
+    }
+    template <class Widget> static std::vector<Widget*> shown() {
+        std::vector<Widget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* match = dynamic_cast<Widget*>(widget); match && match->isVisible()) found.push_back(match);
+        return found;
+    }
+
+    testing::DelegateHarness harness;
+    ShellWindowFactories windows = makeShellWindowFactories(&noMenus, {}, *harness.machine.workspace);
+};
+
+constexpr std::uint16_t f18 = 79;
+
+TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItHidesIt) {
+    RunningApplication app;
+    app.harness.launch();
+    app.harness.machine.settle();
+    // The Caps Lock layer of the selected profile, held (Caps Lock arrives as F18).
+    app.harness.machine.server.press(f18);
+    app.harness.machine.wait(540ms);
+    EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
+    app.harness.machine.wait(10ms);
+    const auto surfaces = RunningApplication::shown<OverlaySurface>();
+    ASSERT_EQ(surfaces.size(), 1u);
+    OverlaySurface& sheet = *surfaces.front();
+    auto* view = sheet.findChild<CheatSheetView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->content().name, "Caps");
+    EXPECT_EQ(view->content().countText, "1 mapped key");
+    EXPECT_FALSE(sheet.isActiveWindow());
+    // Centred near the bottom of the screen.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(sheet.geometry().center().x(), available.center().x(), 1);
+    EXPECT_GT(sheet.geometry().top(), available.center().y());
+    save(sheet.grab().toImage(), "shell-cheat-sheet.png");
+
+    app.harness.machine.server.release(f18);
+    app.harness.machine.wait(120ms);
+    EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
+}
+
+TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTheHelpPage) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
+    // The poll notices the loss; the check after it finds access still missing.
+    app.harness.machine.setTrusted(false);
+    app.harness.machine.wait(4s);
+    // Reopening the application only brings the same window forward.
+    delegate.reopen();
+    const auto windows = RunningApplication::shown<EditorWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    EditorWindow& window = *windows.front();
+    EXPECT_EQ(window.windowTitle(), "Lorvo needs Accessibility access");
+    EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
+    auto* view = dynamic_cast<PermissionView*>(window.centralWidget());
+    ASSERT_NE(view, nullptr);
+
+    app.harness.calls.clear();
+    QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
+    EXPECT_EQ(app.harness.calls, testing::Calls{"open " + AccessibilityManager::settingsURL()});
+    // The login switch reaches the controller's login item, which then announces its state.
+    QTest::mouseClick(&view->loginRow().toggle(), Qt::LeftButton);
+    EXPECT_EQ(delegate.controller().launchAtLoginStatus(), LoginItemStatus::enabled);
+    EXPECT_TRUE(view->loginRow().isOn());
+    EXPECT_NE(std::find(app.harness.calls.begin(), app.harness.calls.end(), "menuBar.updateStatusButton"),
+              app.harness.calls.end());
+
+    window.close();
+    EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
+    EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::accessory);
+    app.harness.machine.settle();
+    // Shown again, it is a new window.
+    delegate.reopen();
+    ASSERT_EQ(RunningApplication::shown<EditorWindow>().size(), 1u);
+    // Access granted: the retry starts the tap and the window closes itself.
+    app.harness.machine.setTrusted(true);
+    app.harness.machine.wait(1s);
+    EXPECT_TRUE(delegate.controller().monitorHasTap());
+    EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
 }
 
 } // namespace

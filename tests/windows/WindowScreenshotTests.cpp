@@ -2,18 +2,28 @@
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
 #include "windows/CheatSheetView.h"
+#include "windows/EditorWindow.h"
 #include "windows/LayerStatusView.h"
+#include "windows/OnboardingWindow.h"
 #include "windows/OverlaySurface.h"
+#include "windows/PermissionView.h"
 
 #include "WindowsTestSupport.h"
+#include "platform/sim/InMemoryLog.h"
+#include "platform/sim/InMemoryLoginItem.h"
 #include "support/WidgetTest.h"
+#include "ui/kit/Controls.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +97,11 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     auto& surface = dynamic_cast<QtOverlay<>&>(*window).surface();
     // The keyboard and the margins: 480 + 2 × (16 + 10).
     EXPECT_EQ(window->fittingSize().width, 532);
+    auto* board = surface.findChild<KeyboardLayoutView*>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->inputs().mappings, profile.layers[2].mappings);
+    EXPECT_EQ(board->width(), 480);
+    EXPECT_TRUE(board->testAttribute(Qt::WA_TransparentForMouseEvents));
     save(render(surface), "cheat-sheet");
 
     // Redrawn when the model announces the profile without triggered layers.
@@ -95,7 +110,136 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     fixture.model.refresh();
     surface.adjustSize();
     EXPECT_LT(window->fittingSize().height, 400);
+    EXPECT_TRUE(board->inputs().mappings.empty());
+    EXPECT_FALSE(board->inputs().triggerKey);
     save(render(surface), "cheat-sheet-empty");
+}
+
+// The onboarding window's services over an in-memory login item whose status
+// the test controller reports, as the application controller does.
+struct OnboardingFixture : testing::OverlayFixture {
+    OnboardingFixture() {
+        services.launchAtLogin = &launchAtLogin;
+        services.stateChanged = [this] { controller.loginItem = loginItem->status(); };
+    }
+    void setLoginItem(LoginItemStatus status) {
+        loginItem->setStatus(status);
+        controller.loginItem = status;
+        model.refresh();
+    }
+
+    std::shared_ptr<InMemoryLoginItem> loginItem = std::make_shared<InMemoryLoginItem>();
+    LaunchAtLoginManager launchAtLogin{loginItem, std::make_shared<InMemoryLog>()};
+    PermissionServices services;
+};
+
+// The window as its controller shows it: one window brought forward again,
+// a fresh one after it was closed by hand, and closed when access is granted.
+TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
+    OnboardingFixture fixture;
+    int closes = 0;
+    int settingsOpened = 0;
+    PermissionWindowController permission(
+        fixture.model, {}, [&] { ++closes; },
+        permissionWindows(fixture.model, fixture.services, [&] { ++settingsOpened; }));
+    permission.show();
+    auto* first = dynamic_cast<EditorWindow*>(permission.window());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), "Lorvo needs Accessibility access");
+    EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    // As large as its content, 520 wide, and not resizable.
+    auto* view = dynamic_cast<PermissionView*>(first->centralWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width(), 520);
+    EXPECT_EQ(first->minimumSize(), first->maximumSize());
+    // The board is 472 wide between paddings of 24.
+    EXPECT_EQ(view->keyboard().width(), 472);
+    EXPECT_EQ(view->keyboard().mapTo(view, QPoint(0, 0)).x(), 24);
+    EXPECT_TRUE(view->keyboard().testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    permission.show();
+    EXPECT_EQ(dynamic_cast<EditorWindow*>(permission.window()), first);
+    QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
+    EXPECT_EQ(settingsOpened, 1);
+
+    first->close();
+    EXPECT_EQ(permission.window(), nullptr);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(first->isVisible());
+    fixture.clock().runUntilIdle();
+
+    permission.show();
+    auto* second = dynamic_cast<EditorWindow*>(permission.window());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    // Access granted: the delegate has it closed.
+    permission.closeWindow();
+    EXPECT_EQ(permission.window(), nullptr);
+    EXPECT_EQ(closes, 2);
+    fixture.clock().runUntilIdle();
+}
+
+// The login switch shows the item's state (awaiting approval counts as on)
+// and a click changes the item; a change that fails puts the switch back.
+TEST_F(WindowScreenshotTests, OnboardingLoginSwitchWritesTheLoginItem) {
+    struct Case {
+        LoginItemStatus before;
+        std::optional<std::string> failure;
+        bool shownOn;
+        std::vector<std::string> calls;
+        bool afterOn;
+    };
+    const Case cases[] = {
+        {LoginItemStatus::notRegistered, std::nullopt, false, {"register"}, true},
+        {LoginItemStatus::requiresApproval, std::nullopt, true, {"unregister"}, false},
+        {LoginItemStatus::notRegistered, "not allowed", false, {"register"}, false},
+    };
+    for (const Case& c : cases) {
+        OnboardingFixture fixture;
+        fixture.setLoginItem(c.before);
+        fixture.loginItem->setFailure(c.failure);
+        PermissionView view(fixture.model, fixture.services, {});
+        EXPECT_EQ(view.loginRow().isOn(), c.shownOn);
+        QTest::mouseClick(&view.loginRow().toggle(), Qt::LeftButton);
+        EXPECT_EQ(fixture.loginItem->calls(), c.calls);
+        EXPECT_EQ(view.loginRow().isOn(), c.afterOn);
+    }
+}
+
+// The three privacy notes, each rendered: no feed (and no updates row), then
+// a feed with automatic checks off, and on after a click on its switch.
+TEST_F(WindowScreenshotTests, OnboardingPrivacyNotes) {
+    OnboardingFixture fixture;
+    {
+        PermissionView view(fixture.model, fixture.services, {});
+        EXPECT_EQ(view.updatesRow(), nullptr);
+        EXPECT_EQ(view.privacyNote().text().toStdString(),
+                  "This source build does not check for updates. Lorvo does not collect usage data.");
+        save(render(view), "onboarding-no-feed");
+    }
+    fixture.services.bundle.updateFeed = "https://updates.lorvo.app/appcast.xml";
+    fixture.setLoginItem(LoginItemStatus::enabled);
+    PermissionView view(fixture.model, fixture.services, {});
+    ASSERT_NE(view.updatesRow(), nullptr);
+    EXPECT_TRUE(view.loginRow().isOn());
+    EXPECT_FALSE(view.updatesRow()->isOn());
+    EXPECT_EQ(view.privacyNote().text().toStdString(),
+              "Lorvo only contacts updates.lorvo.app when you ask it to check for a new version. It does not collect "
+              "usage data.");
+    // Each note takes the lines it needs at the view's width: nothing is cut.
+    EXPECT_GE(view.privacyNote().height(), view.privacyNote().heightForWidth(view.privacyNote().width()));
+    save(render(view), "onboarding-checks-off");
+
+    QTest::mouseClick(&view.updatesRow()->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(fixture.controller.prefs.checksForUpdates());
+    EXPECT_TRUE(view.updatesRow()->isOn());
+    EXPECT_EQ(view.privacyNote().text().toStdString(),
+              "With automatic checks on, Lorvo contacts updates.lorvo.app in the background to look for new versions. "
+              "It does not collect usage data.");
+    const QImage on = render(view);
+    EXPECT_GE(view.privacyNote().height(), view.privacyNote().heightForWidth(view.privacyNote().width()));
+    save(on, "onboarding-checks-on");
 }
 
 // An overlay shows above everything without taking the focus from the window

@@ -12,15 +12,6 @@ namespace {
 
 using Shape = KeyboardGeometry::Shape;
 
-// A number, written as an integer when it is one.
-Json number(double value) {
-    if (std::floor(value) == value && std::abs(value) < 1e15) return static_cast<std::int64_t>(value);
-    return value;
-}
-
-// LENGTH: rounded to two decimals, halves away from zero.
-Json length(double value) { return number(std::round(value * 100) / 100); }
-
 std::string_view legendText(KeyboardGeometry::LegendPosition legend) {
     switch (legend) {
     case KeyboardGeometry::LegendPosition::center: return "center";

@@ -2,6 +2,8 @@
 
 #include "history/FixedHistoryCalendar.h"
 #include "history/HistoryMainColumn.h"
+#include "history/HistoryPreview.h"
+#include "history/HistoryVersionCard.h"
 #include "history/HistoryVersionList.h"
 #include "history/ProfileHistoryBrowser.h"
 #include "history/ProfileHistoryView.h"
@@ -75,6 +77,42 @@ Json optionalText(const std::optional<std::string>& text) { return text ? Json(*
 Json selectionJson(const std::optional<Selection>& selection) {
     if (!selection) return nullptr;
     return selection->savedID ? Json(selection->savedID->uuidString()) : Json("current");
+}
+
+Json mappingsJson(const Mappings& mappings) {
+    Json object = Json::object();
+    for (const auto& [name, mapping] : mappings) object[name] = mapping.toJson();
+    return object;
+}
+
+const char* kindName(HistoryChangeKind kind) {
+    switch (kind) {
+    case HistoryChangeKind::key: return "key";
+    case HistoryChangeKind::layerAdded: return "layerAdded";
+    case HistoryChangeKind::layerRemoved: return "layerRemoved";
+    case HistoryChangeKind::aspect: break;
+    }
+    return "aspect";
+}
+
+Json changeJson(const HistoryChangeRow& row) {
+    Json change{
+        {"id", row.id},         {"kind", kindName(row.kind)}, {"icon", row.icon},          {"headline", row.headline},
+        {"detail", row.detail}, {"button", row.button},       {"inspected", row.inspected}};
+    if (row.kind == HistoryChangeKind::key) {
+        change["keycap"] = row.keycap;
+        change["location"] = row.location;
+        change["now"] = row.now;
+        change["after"] = row.after;
+    }
+    return change;
+}
+
+double dimension(const Json& size, std::string_view key) {
+    const auto found = size.find(key);
+    if (found == size.end() || !found->is_number())
+        throw UnusableInput("Expected a number as \"" + std::string(key) + "\" of \"sizes\".");
+    return found->get<double>();
 }
 
 const char* contentName(HistoryContent content) {
@@ -212,6 +250,16 @@ private:
     }
 
     Json query(const Json& argument) const {
+        if (argument.is_object() && argument.size() == 1 && argument.contains("sizes")) {
+            const Json& size = argument["sizes"];
+            if (!size.is_object())
+                throw UnusableInput("Expected an object with \"width\" and \"height\" as \"sizes\".");
+            const double width = dimension(size, "width");
+            const double keyboard = ProfileHistoryBrowser::previewKeyboardWidth(width, dimension(size, "height"));
+            return Json{{"keyboard", length(keyboard)},
+                        {"trackpad", length(HistoryPreview::trackpadWidth(keyboard))},
+                        {"strip", length(HistoryPickers::stripWidth(width))}};
+        }
         const std::string name = argument.is_string() ? argument.get<std::string>() : std::string();
         if (name == "list") return list();
         if (name == "main") {
@@ -227,7 +275,66 @@ private:
             const auto dialog = browser_->restoreDialog();
             return dialog ? Json{{"title", dialog->title}, {"message", dialog->message}} : Json(nullptr);
         }
+        if (name == "card") return card();
+        if (name == "inspector") return inspector();
+        if (name == "preview") return preview();
+        if (name == "pickers") return pickers();
         throw UnusableInput("Unknown query.");
+    }
+
+    Json card() const {
+        const HistoryVersionCard card = HistoryVersionCard::of(*browser_);
+        Json changes = nullptr;
+        if (!card.body) {
+            changes = Json::array();
+            for (const HistoryChangeRow& row : card.changes) changes.push_back(changeJson(row));
+        }
+        return Json{{"title", card.title},
+                    {"badge", optionalText(card.badge)},
+                    {"body", optionalText(card.body)},
+                    {"changes", std::move(changes)}};
+    }
+
+    Json inspector() const {
+        const auto line = HistoryKeyInspector::of(*browser_);
+        if (!line) return nullptr;
+        if (line->prompt) return Json{{"prompt", *line->prompt}};
+        return Json{{"name", line->name},
+                    {"mapping", line->mapping},
+                    {"source", std::string(HistoryKeyInspector::sourceText(line->source))}};
+    }
+
+    Json preview() const {
+        const auto preview = HistoryPreview::of(*browser_);
+        if (!preview) return nullptr;
+        Json changed = Json::array();
+        // A std::set of texts is already in ascending order of character codes.
+        for (const std::string& key : preview->changedKeys) changed.push_back(key);
+        return Json{
+            {"mappings", mappingsJson(preview->mappings)},
+            {"gestures", mappingsJson(preview->gestures)},
+            {"inherited", mappingsJson(preview->inherited)},
+            {"changedKeys", std::move(changed)},
+            {"triggerName", preview->triggerName},
+            {"triggerKey", preview->triggerKey ? Json(std::string(preview->triggerKey->code())) : Json(nullptr)}};
+    }
+
+    Json pickers() const {
+        const auto pickers = HistoryPickers::of(*browser_);
+        if (!pickers) return nullptr;
+        Json layers = Json::array();
+        for (const HistoryLayerChip& chip : pickers->layers) {
+            layers.push_back({{"glyph", chip.glyph}, {"name", chip.name}, {"selected", chip.selected}});
+        }
+        Json applications = nullptr;
+        if (pickers->applications) {
+            applications = Json::array();
+            for (const HistoryApplicationChip& chip : *pickers->applications) {
+                applications.push_back(
+                    {{"id", optionalText(chip.id)}, {"name", chip.name}, {"selected", chip.selected}});
+            }
+        }
+        return Json{{"layers", std::move(layers)}, {"applications", std::move(applications)}};
     }
 
     Json list() const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <set>
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace lorvo::probe {
+
+Json number(double value) {
+    if (std::floor(value) == value && std::abs(value) < 1e15) return static_cast<std::int64_t>(value);
+    return value;
+}
+
+Json length(double value) { return number(std::round(value * 100) / 100); }
+
 namespace {
 
 const Profile* builtInProfile(std::string_view name) {

@@ -45,6 +45,11 @@ Operation operationOf(const Json& op);
 // A text, a Boolean; `what` names the value in the message.
 const std::string& text(const Json& value, std::string_view what);
 bool boolean(const Json& value, std::string_view what);
+// A number, written as an integer when it is one.
+Json number(double value);
+// LENGTH: points rounded to two decimals, halves away from zero.
+Json length(double value);
+
 // A PROFILE that must decode and be valid.
 Profile validProfile(const Json& input, std::string_view what);
 // A non-empty list of valid PROFILEs with distinct ids.

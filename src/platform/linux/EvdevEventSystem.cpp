@@ -184,9 +184,13 @@ bool EvdevEventSystem::ensureVirtualKeyboard() {
     FatalSignalRelease::install();
     auto created = kernel_.createVirtualKeyboard();
     if (!created) {
-        log_.error("Could not create the virtual keyboard: %{public}s", created.error());
+        if (virtualKeyboardFailure_ != created.error()) {
+            log_.error("Could not create the virtual keyboard: %{public}s", created.error());
+            virtualKeyboardFailure_ = created.error();
+        }
         return false;
     }
+    virtualKeyboardFailure_.reset();
     virtualKeyboard_ = std::move(*created);
     output_.setDevice(virtualKeyboard_.get());
     std::weak_ptr<EvdevEventSystem*> weak = self_;

@@ -165,6 +165,9 @@ private:
     InputGrabs grabs_;
     VirtualKeyboardOutput output_;
     std::unique_ptr<VirtualKeyboard> virtualKeyboard_;
+    // The last reason the virtual keyboard could not be made, logged once:
+    // the controller retries every second while input access is missing.
+    std::optional<std::string> virtualKeyboardFailure_;
     TimerHandle feedbackWatch_;
     TimerHandle hotplugWatch_;
     std::vector<std::unique_ptr<Keyboard>> keyboards_;

@@ -131,12 +131,17 @@ QSize AppSwitch::sizeHint() const { return {ceilInt(SwitchLook::width) + 4, ceil
 
 void AppSwitch::checkStateSet() {
     QAbstractButton::checkStateSet();
-    knob_->moveTo(isChecked() ? 1 : 0, pressDuration(Motion::highlight));
+    moveKnob();
 }
 
 void AppSwitch::nextCheckState() {
     QAbstractButton::nextCheckState();
-    knob_->moveTo(isChecked() ? 1 : 0, pressDuration(Motion::highlight));
+    moveKnob();
+}
+
+void AppSwitch::moveKnob() {
+    // A switch that is not on screen yet appears in its state, not sliding into it.
+    knob_->moveTo(isChecked() ? 1 : 0, isVisible() ? pressDuration(Motion::highlight) : 0);
 }
 
 void AppSwitch::paintEvent(QPaintEvent*) {

@@ -31,6 +31,8 @@ protected:
     void nextCheckState() override;
 
 private:
+    void moveKnob();
+
     ControlTransition* knob_;
 };
 

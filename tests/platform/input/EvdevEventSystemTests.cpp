@@ -228,6 +228,28 @@ TEST(EvdevEventSystem, WithoutUinputThereIsNoTapAndNothingIsGrabbed) {
     EXPECT_FALSE(keyboard->grabbed);
 }
 
+// The controller asks again every second while access is missing; the log
+// keeps one line per reason, not one per try.
+TEST(EvdevEventSystem, ARepeatedVirtualKeyboardFailureIsLoggedOnce) {
+    EvdevMachine machine;
+    machine.kernel.uinputWritable = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RecordingTap tap;
+        EXPECT_FALSE(tap.install(machine.events));
+    }
+    const auto errors = [&machine] {
+        std::size_t count = 0;
+        for (const LogEntry& entry : machine.log->all()) count += entry.level == LogLevel::error;
+        return count;
+    };
+    EXPECT_EQ(errors(), 1u);
+
+    machine.kernel.uinputWritable = true;
+    RecordingTap tap;
+    EXPECT_TRUE(tap.install(machine.events));
+    EXPECT_EQ(errors(), 1u);
+}
+
 // A key down at grab time is let finish at the desktop: the keyboard is taken
 // only once all its keys are up.
 TEST(EvdevEventSystem, AKeyHeldAtGrabTimeFinishesWhereItStarted) {

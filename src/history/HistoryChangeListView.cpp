@@ -1,0 +1,220 @@
+#include "history/HistoryChangeListView.h"
+
+#include "history/HistoryTexts.h"
+#include "history/HistoryWidgets.h"
+#include "ui/kit/KeycapPainter.h"
+#include "ui/kit/KitStyle.h"
+#include "ui/kit/SymbolImages.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lorvo {
+
+namespace {
+
+using Row = HistoryChangeRow;
+
+QFont captionFont() { return KitStyle::font(11, FontWeight::regular); }
+QFont bodyFont() { return KitStyle::font(13, FontWeight::regular); }
+QFont headlineFont() { return KitStyle::font(13, FontWeight::medium); }
+
+double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+bool isElided(const QFont& font, const std::string& text, double width) {
+    return QFontMetricsF(font).horizontalAdvance(qt(text)) > width;
+}
+
+} // namespace
+
+HistoryChangeListView::HistoryChangeListView(ProfileHistoryBrowser& browser, QWidget* parent)
+    : QWidget(parent), browser_(browser) {
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tops_ = {0};
+}
+
+void HistoryChangeListView::setRows(std::vector<HistoryChangeRow> rows) {
+    if (rows == rows_) return;
+    const bool sameHeights =
+        rows.size() == rows_.size() &&
+        std::ranges::equal(rows, rows_, [](const Row& a, const Row& b) { return a.kind == b.kind; });
+    rows_ = std::move(rows);
+    pressed_.reset();
+    if (!sameHeights) {
+        tops_.assign(1, 0);
+        tops_.reserve(rows_.size() + 1);
+        for (const Row& row : rows_) tops_.push_back(tops_.back() + rowHeight(row));
+        setFixedHeight(static_cast<int>(std::ceil(tops_.back())));
+        updateGeometry();
+    }
+    update();
+}
+
+double HistoryChangeListView::rowHeight(const HistoryChangeRow& row) const {
+    const double text = row.kind == HistoryChangeKind::key
+                            ? lineHeight(captionFont()) + 2 * lineHeight(bodyFont()) + 2 * Row::lineSpacing
+                            : lineHeight(headlineFont()) + lineHeight(captionFont()) + Row::lineSpacing;
+    return std::max(text, Row::iconSize) + 2 * Row::verticalPadding;
+}
+
+QRectF HistoryChangeListView::rowRect(std::size_t index) const {
+    return {0, tops_[index], static_cast<double>(width()), tops_[index + 1] - tops_[index]};
+}
+
+std::optional<std::size_t> HistoryChangeListView::rowAt(QPointF point) const {
+    if (point.x() < 0 || point.x() >= width() || rows_.empty()) return std::nullopt;
+    const auto after = std::upper_bound(tops_.begin(), tops_.end(), point.y());
+    if (after == tops_.begin() || after == tops_.end()) return std::nullopt;
+    return static_cast<std::size_t>(after - tops_.begin() - 1);
+}
+
+QSize HistoryChangeListView::sizeHint() const { return {320, static_cast<int>(std::ceil(tops_.back()))}; }
+QSize HistoryChangeListView::minimumSizeHint() const { return {120, static_cast<int>(std::ceil(tops_.back()))}; }
+
+std::vector<HistoryChangeListView::TextSpot> HistoryChangeListView::textSpots(std::size_t index) const {
+    const Row& row = rows_[index];
+    const QRectF frame = rowRect(index);
+    const double left = frame.left() + Row::horizontalPadding + Row::iconSize + Row::spacing;
+    const double width = std::max(0.0, frame.right() - Row::horizontalPadding - left);
+    double top = frame.top() + Row::verticalPadding;
+    std::vector<TextSpot> spots;
+    if (row.kind == HistoryChangeKind::key) {
+        spots.push_back({{left, top, width, lineHeight(captionFont())}, row.location, captionFont()});
+        top += lineHeight(captionFont()) + Row::lineSpacing;
+        const double valueLeft = left + Row::valueLabelWidth + Row::valueSpacing;
+        const double valueWidth = std::max(0.0, left + width - valueLeft);
+        for (const std::string* value : {&row.now, &row.after}) {
+            spots.push_back({{valueLeft, top, valueWidth, lineHeight(bodyFont())}, *value, bodyFont()});
+            top += lineHeight(bodyFont()) + Row::lineSpacing;
+        }
+    } else {
+        spots.push_back({{left, top, width, lineHeight(headlineFont())}, row.headline, headlineFont()});
+        top += lineHeight(headlineFont()) + Row::lineSpacing;
+        spots.push_back({{left, top, width, lineHeight(captionFont())}, row.detail, captionFont()});
+    }
+    return spots;
+}
+
+void HistoryChangeListView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    rowsPainted_ = 0;
+    const QRectF dirty = event->rect();
+    const auto first = std::upper_bound(tops_.begin(), tops_.end(), dirty.top());
+    std::size_t index = first == tops_.begin() ? 0 : static_cast<std::size_t>(first - tops_.begin() - 1);
+    for (; index < rows_.size() && tops_[index] < dirty.bottom(); ++index) {
+        paintRow(painter, index);
+        ++rowsPainted_;
+    }
+}
+
+void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
+    const Row& row = rows_[index];
+    const QRectF frame = rowRect(index);
+    if (row.inspected) {
+        QPainterPath fill;
+        fill.addRoundedRect(frame.adjusted(0, 0.5, 0, -0.5), Row::cornerRadius, Row::cornerRadius);
+        painter.fillPath(fill, KitStyle::color(Palette::selection));
+    }
+    // The divider under every row but the last.
+    if (index + 1 < rows_.size()) {
+        QColor line = KitStyle::color(Palette::hairline);
+        line.setAlphaF(0.5);
+        painter.fillRect(QRectF(frame.left(), frame.bottom() - 1, frame.width(), 1), line);
+    }
+
+    const QRectF icon(frame.left() + Row::horizontalPadding, frame.top() + Row::verticalPadding, Row::iconSize,
+                      Row::iconSize);
+    if (row.kind == HistoryChangeKind::key && row.icon == "keycap") {
+        Keycap keycap;
+        keycap.label = row.keycap;
+        keycap.width = Row::iconSize;
+        keycap.height = Row::iconSize;
+        keycap.legendSize = 11;
+        keycap.isLit = true;
+        paintKeycap(painter, icon.topLeft(), keycap);
+    } else {
+        paintSymbol(painter, icon, row.icon, 15, KitStyle::color(Palette::inkSecondary));
+    }
+
+    const std::vector<TextSpot> spots = textSpots(index);
+    auto draw = [&](const TextSpot& spot, const PaletteColor& ink) {
+        painter.setFont(spot.font);
+        painter.setPen(KitStyle::color(ink));
+        const QString text =
+            QFontMetricsF(spot.font).elidedText(qt(spot.text), Qt::ElideMiddle, spot.rect.width(), Qt::TextSingleLine);
+        painter.drawText(spot.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    };
+    if (row.kind == HistoryChangeKind::key) {
+        draw(spots[0], Palette::inkTertiary);
+        const std::string_view labels[] = {HistoryTexts::nowLabel, HistoryTexts::afterLabel};
+        for (int line = 0; line < 2; ++line) {
+            const TextSpot& value = spots[static_cast<std::size_t>(line) + 1];
+            const QRectF label(spots[0].rect.left(), value.rect.top(), Row::valueLabelWidth, value.rect.height());
+            draw({label, std::string(labels[line]), captionFont()}, Palette::inkTertiary);
+            draw(value, line == 1 ? Palette::ink : Palette::inkSecondary);
+        }
+    } else {
+        draw(spots[0], Palette::ink);
+        draw(spots[1], Palette::inkSecondary);
+    }
+}
+
+bool HistoryChangeListView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const auto index = rowAt(help->pos());
+    QString tip;
+    if (index) {
+        for (const TextSpot& spot : textSpots(*index)) {
+            if (spot.rect.contains(help->pos()) && isElided(spot.font, spot.text, spot.rect.width())) {
+                tip = plainToolTip(spot.text);
+            }
+        }
+        if (tip.isEmpty() && rows_[*index].button) tip = plainToolTip(HistoryTexts::inspectTooltip);
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+}
+
+void HistoryChangeListView::mouseMoveEvent(QMouseEvent* event) {
+    const auto index = rowAt(event->position());
+    setCursor(index && rows_[*index].button ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void HistoryChangeListView::mousePressEvent(QMouseEvent* event) {
+    const auto index = rowAt(event->position());
+    pressed_ = index && rows_[*index].button ? index : std::nullopt;
+    // A click beside the buttons is the detail column's (it clears the key).
+    if (!pressed_) event->ignore();
+}
+
+void HistoryChangeListView::mouseReleaseEvent(QMouseEvent* event) {
+    const auto index = rowAt(event->position());
+    const auto pressed = std::exchange(pressed_, std::nullopt);
+    if (!pressed || index != pressed || event->button() != Qt::LeftButton) return;
+    const auto& changes = browser_.selectedChanges();
+    if (*index < changes.size() && changes[*index].id == rows_[*index].id) browser_.inspect(changes[*index]);
+}
+
+void HistoryChangeListView::leaveEvent(QEvent* event) {
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+} // namespace lorvo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "history/HistoryVersionCard.h"
+#include "history/ProfileHistoryBrowser.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace lorvo {
+
+// The change list of the version card as one painted widget: each row is
+// laid out from its kind and drawn only while it lies in the visible part,
+// so a version with hundreds of changes costs the rows on screen. A row that
+// inspects a key reacts to clicks; every cut text shows its whole in a tooltip.
+class HistoryChangeListView final : public QWidget {
+public:
+    explicit HistoryChangeListView(ProfileHistoryBrowser& browser, QWidget* parent = nullptr);
+
+    // Takes the rows the card shows now.
+    void setRows(std::vector<HistoryChangeRow> rows);
+    const std::vector<HistoryChangeRow>& rows() const { return rows_; }
+    // A row's rectangle in the view.
+    QRectF rowRect(std::size_t index) const;
+    std::optional<std::size_t> rowAt(QPointF point) const;
+    // How many rows the last paint drew.
+    std::size_t rowsPainted() const { return rowsPainted_; }
+
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // The text drawn at a point of a row, with the rectangle it was given.
+    struct TextSpot {
+        QRectF rect;
+        std::string text;
+        QFont font;
+    };
+    std::vector<TextSpot> textSpots(std::size_t index) const;
+    double rowHeight(const HistoryChangeRow& row) const;
+    void paintRow(QPainter& painter, std::size_t index);
+
+    ProfileHistoryBrowser& browser_;
+    std::vector<HistoryChangeRow> rows_;
+    std::vector<double> tops_; // each row's top, then the list's height
+    std::optional<std::size_t> pressed_;
+    std::size_t rowsPainted_ = 0;
+};
+
+} // namespace lorvo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "history/HistoryPreview.h"
+#include "history/ProfileHistoryBrowser.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QHBoxLayout;
+class QScrollArea;
+
+namespace lorvo {
+
+class ApplicationContextButton;
+
+// A layer chip of the preview: the trigger's glyph on a small tile, then the layer's name.
+class HistoryLayerChipButton final : public QAbstractButton {
+public:
+    explicit HistoryLayerChipButton(HistoryLayerChip chip, QWidget* parent = nullptr);
+
+    const HistoryLayerChip& chip() const { return chip_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The selection follows the browser, never a click.
+    void nextCheckState() override {}
+
+private:
+    HistoryLayerChip chip_;
+};
+
+// The row above the preview's keyboard: the strip of layer chips and, when
+// the layer has application contexts (or one is kept without an override),
+// a divider and the application picker. Chips are made anew only when what
+// they show changed; a strip scrolls the chip that became selected into view.
+class HistoryPickersRow final : public QWidget {
+public:
+    explicit HistoryPickersRow(ProfileHistoryBrowser& browser, QWidget* parent = nullptr);
+
+    // Shows the pickers for a detail area `areaWidth` wide.
+    void show(const HistoryPickers& pickers, double areaWidth);
+
+    QScrollArea* layerStrip() const { return layerStrip_; }
+    QScrollArea* applicationStrip() const { return applicationStrip_; }
+    const std::vector<HistoryLayerChipButton*>& layerChips() const { return layerChips_; }
+    // The default chip first, then the strip's.
+    const std::vector<ApplicationContextButton*>& applicationChips() const { return applicationChips_; }
+    QWidget* applicationPicker() const { return applicationPicker_; }
+
+private:
+    void showLayers(const std::vector<HistoryLayerChip>& chips);
+    void showApplications(const std::vector<HistoryApplicationChip>& chips);
+
+    ProfileHistoryBrowser& browser_;
+    QScrollArea* layerStrip_ = nullptr;
+    QHBoxLayout* layerRow_ = nullptr;
+    QWidget* divider_ = nullptr;
+    QWidget* applicationPicker_ = nullptr;
+    QHBoxLayout* defaultSlot_ = nullptr;
+    QScrollArea* applicationStrip_ = nullptr;
+    QHBoxLayout* applicationRow_ = nullptr;
+    std::optional<HistoryPickers> shown_;
+    std::vector<HistoryLayerChipButton*> layerChips_;
+    std::vector<ApplicationContextButton*> applicationChips_;
+};
+
+} // namespace lorvo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "windows/PermissionContent.h"
+#include "windows/PermissionWindowController.h"
+
+#include <functional>
+
+namespace lorvo {
+
+// The windows the permission controller shows: each a window of the shared
+// class holding a fresh PermissionView, as large as its content and no
+// larger, closable but neither minimised nor resized. `services` must outlive
+// every window.
+PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const PermissionServices& services,
+                                                            std::function<void()> onOpenSettings);
+
+} // namespace lorvo

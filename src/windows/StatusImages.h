@@ -1,0 +1,24 @@
+#pragma once
+
+#include "windows/StatusItem.h"
+
+#include <QIcon>
+#include <QImage>
+
+// The status item's images, drawn here in one ink like the tray's other
+// icons: the mark (three stacked layers) and the warning triangle, each for
+// dark and for light panels and dimmed for the disabled look.
+namespace lorvo::StatusImages {
+
+// The colour of the tray behind the item.
+enum class PanelTone { dark, light };
+
+// How much of the ink the disabled look keeps.
+inline constexpr double disabledOpacity = 0.45;
+
+// The image at `pixels` square.
+QImage image(StatusItemImage image, PanelTone tone, bool disabled, int pixels);
+// The same at the sizes trays ask for.
+QIcon icon(StatusItemImage image, PanelTone tone, bool disabled);
+
+} // namespace lorvo::StatusImages

@@ -1,0 +1,146 @@
+// Renders the inspector column for each kind of selection, and the key
+// chooser's popover, offscreen into inspector-*.png in this build folder.
+#include "editor/InspectorColumn.h"
+#include "editor/InspectorPicker.h"
+#include "editor/KeyChooser.h"
+#include "editor/LayerInspector.h"
+#include "editor/MappingInspector.h"
+#include "editor/TriggerPickers.h"
+
+#include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
+#include "ui/kit/WindowPanel.h"
+#include "windows/WindowTestSupport.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace lorvo::testing {
+namespace {
+
+LayerMapping send(const std::string& key, std::vector<Modifier> modifiers = {}) {
+    return LayerMapping::action(Action::sendKey(KeyBinding{key, std::move(modifiers)}));
+}
+
+// Base; Navigation on Caps Lock with Left Shift (arrows, a link, a swipe, a
+// tap that sends Escape) and an override for Mail; Symbols on the key f.
+Profile library() {
+    Profile profile = baseOnlyProfile("Work");
+    Layer nav = Layer::make(1);
+    nav.name = "Navigation";
+    nav.trigger = LayerTrigger{TriggerKey::capsLock(), {ModifierRequirement::leftShift}};
+    nav.tapAction = Action::sendKey(KeyBinding{"escape", {}});
+    nav.mappings = {{"h", send("leftArrow")},
+                    {"j", send("downArrow", {Modifier::command, Modifier::shift})},
+                    {"k", send("upArrow")},
+                    {"o", LayerMapping::action(Action::macAction(MacAction::url("https://example.org/docs")))}};
+    nav.gestures = {{"up", send("pageUp")}};
+    nav.applications.emplace("org.example.Mail",
+                             ApplicationOverride{"Mail", {{"h", send("a", {Modifier::control})}}, {}});
+    Layer symbols = Layer::make(2);
+    symbols.name = "Symbols";
+    symbols.trigger = LayerTrigger{TriggerKey::key("f"), {}};
+    profile.layers.push_back(nav);
+    profile.layers.push_back(symbols);
+    return profile;
+}
+
+class InspectorScreenshots : public ::testing::Test {
+protected:
+    InspectorScreenshots() {
+        KitStyle::applyDarkAppearance(*qApp);
+        fixture.selectLayer(1);
+    }
+    static void settle() {
+        for (int turn = 0; turn < 4; ++turn) QApplication::processEvents();
+    }
+    // Selects with `select`, runs `then` on the shown column and saves the picture.
+    void shoot(const char* file, const std::function<void()>& select,
+               const std::function<void(InspectorColumn&)>& then = {}) {
+        select();
+        auto* column = new InspectorColumn(fixture.model, keyboard);
+        WindowPanel panel(column);
+        panel.resize(InspectorColumn::width, 780);
+        panel.show();
+        settle();
+        if (then) then(*column);
+        settle();
+        save(panel, file);
+    }
+    static void save(QWidget& widget, const char* file) {
+        const QImage image = widget.grab().toImage();
+        ASSERT_TRUE(image.save(QString::fromUtf8(LORVO_SCREENSHOT_DIR "/") + QString::fromUtf8(file)));
+    }
+    void keys(std::set<std::string> selected) { fixture.model.setSelectedKeys(std::move(selected)); }
+    static KeyChooser& chooserOf(InspectorColumn& column) {
+        return *dynamic_cast<MappingInspector*>(column.inspector())->chooser();
+    }
+
+    QApplication& application = testApplication();
+    lorvo::test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
+    ModelFixture fixture{{library(), baseOnlyProfile("Home")}};
+};
+
+TEST_F(InspectorScreenshots, EachKindOfSelection) {
+    shoot("inspector-key.png", [&] { keys({"j"}); });
+    shoot("inspector-key-inherited.png", [&] {
+        fixture.selectLayer(2);
+        keys({"h"});
+    });
+    shoot("inspector-key-link.png", [&] { keys({"o"}); });
+    shoot("inspector-key-override.png", [&] {
+        fixture.selectLayer(1);
+        fixture.model.setSelectedApplicationID("org.example.Mail");
+        keys({"j"});
+    });
+    shoot("inspector-trigger-key.png", [&] {
+        fixture.model.setSelectedApplicationID(std::nullopt);
+        keys({"f"});
+    });
+    shoot("inspector-layer.png", [&] { keys({}); });
+    shoot("inspector-symbols-layer.png", [&] { fixture.selectLayer(2); });
+    shoot("inspector-base-layer.png", [&] { fixture.selectLayer(0); });
+    shoot("inspector-group.png", [&] {
+        fixture.selectLayer(1);
+        keys({"h", "j", "z"});
+    });
+    shoot("inspector-gesture.png", [&] { fixture.model.setSelectedGesture(TrackpadGesture::up); });
+    shoot(
+        "inspector-chooser-search.png", [&] { keys({"z"}); },
+        [](InspectorColumn& column) { chooserOf(column).searchField()->setText("arrow"); });
+    shoot(
+        "inspector-chooser-no-match.png", [&] { keys({"z"}); },
+        [](InspectorColumn& column) { chooserOf(column).searchField()->setText("zzz"); });
+}
+
+TEST_F(InspectorScreenshots, ThePopoversAndTheTriggerMenu) {
+    fixture.model.setSelectedKeys({});
+    auto* column = new InspectorColumn(fixture.model, keyboard);
+    WindowPanel panel(column);
+    panel.resize(InspectorColumn::width, 780);
+    panel.show();
+    settle();
+    auto* layer = dynamic_cast<LayerInspector*>(column->inspector());
+    ASSERT_NE(layer, nullptr);
+    layer->tapKeyField()->click();
+    settle();
+    ASSERT_NE(layer->tapKeyField()->popover(), nullptr);
+    save(*layer->tapKeyField()->popover(), "inspector-tap-key-popover.png");
+    layer->tapKeyField()->popover()->close();
+    settle();
+    layer->triggerKeyField()->picker()->openMenu();
+    settle();
+    ASSERT_NE(layer->triggerKeyField()->picker()->menu(), nullptr);
+    save(*layer->triggerKeyField()->picker()->menu(), "inspector-trigger-menu.png");
+    layer->triggerKeyField()->picker()->menu()->close();
+}
+
+} // namespace
+} // namespace lorvo::testing

@@ -1,0 +1,292 @@
+#include "editor/InspectorColumn.h"
+#include "editor/InspectorDestructiveButton.h"
+#include "editor/InspectorPicker.h"
+#include "editor/KeyChooser.h"
+#include "editor/LayerEditorView.h"
+#include "editor/LayerInspector.h"
+#include "editor/LayerNameField.h"
+#include "editor/LayersPage.h"
+#include "editor/MappingInspector.h"
+#include "editor/MappingOutputSection.h"
+#include "editor/TriggerPickers.h"
+
+#include "ui/kit/Controls.h"
+#include "ui/kit/KitTestSupport.h"
+#include "windows/WindowTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lorvo::testing {
+namespace {
+
+using R = ModifierRequirement;
+
+LayerMapping send(const std::string& key, std::vector<Modifier> modifiers = {}) {
+    return LayerMapping::action(Action::sendKey(KeyBinding{key, std::move(modifiers)}));
+}
+
+// Base, Nav on Caps Lock (h, j, k) with a Mail override, Symbols on Right Command.
+Profile work() {
+    Profile profile = baseOnlyProfile("Work");
+    Layer nav = Layer::make(1);
+    nav.name = "Nav";
+    nav.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
+    nav.mappings = {{"h", send("leftArrow")}, {"j", send("downArrow")}, {"k", send("upArrow")}};
+    nav.applications.emplace("org.example.Mail", ApplicationOverride{"Mail", {{"h", send("a")}}, {}});
+    Layer symbols = Layer::make(2);
+    symbols.name = "Symbols";
+    symbols.trigger = LayerTrigger{TriggerKey::rightCommand(), {}};
+    profile.layers.push_back(nav);
+    profile.layers.push_back(symbols);
+    return profile;
+}
+
+class InspectorWidgetTest : public ::testing::Test {
+protected:
+    InspectorWidgetTest() { fixture.selectLayer(1); }
+    ~InspectorWidgetTest() override { MappingOutputSection::setFactory({}); }
+
+    InspectorColumn& show() {
+        column = std::make_unique<InspectorColumn>(fixture.model, keyboard);
+        column->resize(320, 900);
+        column->show();
+        settle();
+        return *column;
+    }
+    static void settle() {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    }
+    template <typename T> T* find(const char* name) {
+        for (T* child : column->findChildren<T*>(QString::fromUtf8(name)))
+            if (child->isVisibleTo(column.get())) return child;
+        return nullptr;
+    }
+    // Picks the menu entry titled `title` of a pop-up field.
+    static void pick(InspectorPicker& picker, const QString& title) {
+        picker.openMenu();
+        ASSERT_TRUE(picker.menu());
+        for (QAction* action : picker.menu()->actions())
+            if (action->text() == title) {
+                action->trigger();
+                picker.menu()->close();
+                settle();
+                return;
+            }
+        FAIL() << title.toStdString();
+    }
+    Layer stored(std::size_t index) { return fixture.current().layers.at(index); }
+
+    QApplication& application = testApplication();
+    lorvo::test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
+    ModelFixture fixture{{work(), baseOnlyProfile("Home")}};
+    std::unique_ptr<InspectorColumn> column;
+};
+
+TEST_F(InspectorWidgetTest, ANewSubjectGetsAFreshInspectorAndAnEditKeepsIt) {
+    show();
+    EXPECT_NE(dynamic_cast<LayerInspector*>(column->inspector()), nullptr);
+    fixture.model.setSelectedKeys({"h"});
+    settle();
+    QPointer<QWidget> first = column->inspector();
+    auto* mapping = dynamic_cast<MappingInspector*>(first.data());
+    ASSERT_NE(mapping, nullptr);
+    // A chip turned on before any key is chosen is a choice in progress.
+    mapping->state().toggleModifier(Modifier::command);
+    mapping->state().setChosenKey("x");
+    settle();
+    EXPECT_EQ(column->inspector(), first.data()) << "the mapping changed, not the subject";
+    EXPECT_EQ(stored(1).mappings.at("h"), send("x", {Modifier::command}));
+
+    fixture.model.setSelectedApplicationID("org.example.Mail");
+    fixture.model.setSelectedKeys({"h"});
+    settle();
+    EXPECT_NE(column->inspector(), first.data());
+    EXPECT_TRUE(first.isNull() || first->parent() == nullptr || !first->isVisible());
+
+    fixture.model.setSelectedKeys({"h", "j", "k"});
+    settle();
+    EXPECT_NE(find<QWidget>("groupInspector"), nullptr);
+}
+
+TEST_F(InspectorWidgetTest, RemoveLayerAsksFirstAndClearMappingDoesNot) {
+    show();
+    InspectorDestructiveButton* button = column->destructiveButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Remove layer");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMessageBox* question = button->confirmation();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QString::fromUtf8("Remove \u201CNav\u201D and its 3 mappings?"));
+    EXPECT_EQ(question->textFormat(), Qt::PlainText);
+    QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fixture.current().layers.size(), 3u);
+    EXPECT_FALSE(button->isConfirming());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button->confirmation()->findChild<QPushButton*>("confirmButton"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fixture.current().layers.size(), 2u);
+
+    fixture.selectLayer(1);
+    fixture.model.setSelectedKeys({"z"});
+    settle();
+    EXPECT_EQ(column->destructiveButton(), nullptr) << "Symbols maps nothing";
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    mapping->chooser()->onChoose("a");
+    settle();
+    ASSERT_NE(column->destructiveButton(), nullptr);
+    EXPECT_EQ(column->destructiveButton()->text(), "Clear mapping");
+    QTest::mouseClick(column->destructiveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(stored(1).mappings.contains("z"));
+    EXPECT_EQ(column->destructiveButton(), nullptr);
+}
+
+TEST_F(InspectorWidgetTest, TheKeyChooserSearchesAsPlainTextAndWritesTheClickedKey) {
+    fixture.model.setSelectedKeys({"z"});
+    show();
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    KeyChooser& chooser = *mapping->chooser();
+    QTest::keyClicks(chooser.searchField(), "<b>zzz</b>");
+    settle();
+    ASSERT_NE(chooser.noMatchLabel(), nullptr);
+    EXPECT_EQ(chooser.noMatchLabel()->text(), QString::fromUtf8("No keys match \u201C<b>zzz</b>\u201D"));
+    EXPECT_EQ(chooser.noMatchLabel()->textFormat(), Qt::PlainText);
+
+    chooser.searchField()->setText("ARROW");
+    settle();
+    std::vector<KeyChooserCell*> cells;
+    for (KeyChooserCell* cell : chooser.findChildren<KeyChooserCell*>())
+        if (!cell->property("_q_deleted").toBool() && cell->parentWidget()->isVisibleTo(&chooser))
+            cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 4u);
+    QTest::mouseClick(cells[0], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(stored(1).mappings.at("z"), send("leftArrow"));
+    EXPECT_EQ(chooser.searchField()->text(), "ARROW") << "choosing keeps the search";
+    EXPECT_EQ(chooser.selection(), "leftArrow");
+}
+
+TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
+    show();
+    auto* inspector = dynamic_cast<LayerInspector*>(column->inspector());
+    ASSERT_NE(inspector, nullptr);
+    const std::size_t steps = fixture.model.edits().undoCount();
+    QTest::mouseClick(inspector->modifierChips()->chips().at(0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(stored(1).trigger->modifiers, (std::vector<R>{R::shift}));
+    EXPECT_EQ(fixture.model.edits().undoCount(), steps + 1) << "two writes, one step";
+    EXPECT_TRUE(inspector->modifierChips()->chips().at(0)->isOn());
+
+    pick(*inspector->tapPicker(), "Send key");
+    inspector = dynamic_cast<LayerInspector*>(column->inspector());
+    ASSERT_NE(inspector->tapKeyField(), nullptr);
+    EXPECT_EQ(inspector->tapKeyField()->face()->title(), keyboard.displayName("escape"));
+    QTest::mouseClick(inspector->tapKeyField(), Qt::LeftButton);
+    ASSERT_TRUE(inspector->tapKeyField()->isPresented());
+    inspector->tapKeyField()->popover()->chooser()->onChoose("tab");
+    settle();
+    EXPECT_EQ(stored(1).tapAction, Action::sendKey(KeyBinding{"tab", {}}));
+    EXPECT_TRUE(inspector->tapKeyField()->isPresented()) << "the popover stays open";
+    EXPECT_EQ(inspector->tapKeyField()->face()->title(), keyboard.displayName("tab"));
+    inspector->tapKeyField()->popover()->close();
+
+    TriggerKeyField& trigger = *inspector->triggerKeyField();
+    pick(*trigger.picker(), QString::fromUtf8("Other key\u2026"));
+    ASSERT_TRUE(trigger.isChoosing());
+    EXPECT_EQ(trigger.popover()->chooser()->selection(), "");
+    trigger.popover()->chooser()->onChoose("semicolon");
+    settle();
+    EXPECT_FALSE(trigger.isChoosing());
+    EXPECT_EQ(stored(1).trigger->key, TriggerKey::key("semicolon"));
+    EXPECT_EQ(trigger.picker()->title(), keyboard.displayName("semicolon"));
+    pick(*trigger.picker(), "Right Option");
+    EXPECT_EQ(stored(1).trigger->key, TriggerKey::rightOption());
+}
+
+TEST_F(InspectorWidgetTest, TheOutputSectionSeamGetsAGuardedAssignment) {
+    std::function<void(const MacAction&)> assign;
+    std::string label;
+    struct AppSection final : MappingOutputSection {
+        using MappingOutputSection::MappingOutputSection;
+        void load(const std::optional<LayerMapping>&) override {}
+        bool isKeyOutput() const override { return false; }
+    };
+    MappingOutputSection::setFactory([&](const MappingOutputSection::Inputs& inputs, QWidget* parent) {
+        assign = inputs.assign;
+        label = inputs.assignmentLabel;
+        return new AppSection(parent);
+    });
+    fixture.model.setSelectedKeys({"j"});
+    show();
+    EXPECT_EQ(label, "Assigned to this key");
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->chooser(), nullptr) << "another kind of output: no key chooser";
+    const MacAction mail = MacAction::application({std::nullopt, "org.example.Mail", "Mail"});
+    fixture.selectLayer(2);
+    settle();
+    assign(mail);
+    EXPECT_EQ(stored(1).mappings.at("j"), send("downArrow"));
+    EXPECT_FALSE(stored(2).mappings.contains("j"));
+}
+
+TEST_F(InspectorWidgetTest, ClicksOnTheColumnKeepTheSelection) {
+    fixture.model.setSelectedKeys({"h"});
+    LayerEditorView view(fixture.model, keyboard, [] {});
+    view.resize(1180, 760);
+    view.show();
+    settle();
+    InspectorColumn* inspector = view.page()->inspector();
+    ASSERT_NE(inspector, nullptr);
+    QTest::mouseClick(inspector, Qt::LeftButton, {}, QPoint(160, 400));
+    QTest::mouseClick(inspector->header(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+}
+
+TEST_F(InspectorWidgetTest, TheLayerNameCommitsOnceEscapeRestoresAndEmptyIsKept) {
+    LayerEditorView view(fixture.model, keyboard, [] {});
+    view.resize(1180, 760);
+    view.show();
+    settle();
+    auto* name = view.findChild<LayerNameField*>("layerNameField");
+    auto* editor = view.findChild<QLineEdit*>("layerNameEditor");
+    const std::size_t steps = fixture.model.edits().undoCount();
+
+    name->beginEditing();
+    QTest::keyClicks(editor, "Arrows");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(name->isEditing());
+    EXPECT_EQ(name->text(), "Nav");
+    EXPECT_EQ(stored(1).name, "Nav");
+    EXPECT_EQ(fixture.model.edits().undoCount(), steps);
+
+    name->beginEditing();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(stored(1).name, "Nav") << "nothing is saved while typing";
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(stored(1).name, "");
+    EXPECT_EQ(fixture.model.edits().undoCount(), steps + 1);
+    EXPECT_EQ(name->look().text, "Name this layer");
+    EXPECT_TRUE(name->look().isPlaceholder);
+}
+
+} // namespace
+} // namespace lorvo::testing
