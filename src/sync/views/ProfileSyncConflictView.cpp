@@ -108,7 +108,7 @@ void ProfileSyncConflictView::redraw() {
         linesLayout->addWidget(wrappingLabel(card.headline, KitStyle::font(TypeScale::label), false, lines));
         linesLayout->addWidget(wrappingLabel(card.mac, KitStyle::font(TypeScale::body), false, lines));
         linesLayout->addWidget(wrappingLabel(card.icloud, KitStyle::font(TypeScale::body), true, lines));
-        cardsLayout_->addWidget(new SyncCard(std::nullopt, lines, cards_));
+        cardsLayout_->addWidget(syncCard(std::nullopt, lines, cards_));
     }
     cards_->setVisible(!content->cards.empty());
 

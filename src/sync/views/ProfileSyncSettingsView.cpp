@@ -110,7 +110,7 @@ void ProfileSyncSettingsView::build() {
         redraw();
     });
     switchLayout->addWidget(switch_);
-    page->addWidget(new SyncCard(std::nullopt, switchRow, this));
+    page->addWidget(syncCard(std::nullopt, switchRow, this));
 
     auto* cancel = new QuietButton(std::string(SyncTexts::cancel), this);
     cancel->setObjectName("cancelChecking");
@@ -148,7 +148,7 @@ void ProfileSyncSettingsView::build() {
     connect(connectProfiles, &QAbstractButton::clicked, this, [this] { page_.confirmReview(); });
     reviewButtons->addWidget(connectProfiles);
     reviewLayout->addLayout(reviewButtons);
-    reviewCard_ = new SyncCard(SyncTexts::reviewTitle, review, this);
+    reviewCard_ = syncCard(SyncTexts::reviewTitle, review, this);
     reviewCard_->setObjectName("reviewCard");
     page->addWidget(reviewCard_);
 
@@ -195,14 +195,14 @@ void ProfileSyncSettingsView::build() {
     applyRow->addWidget(apply);
     applyRow->addStretch(1);
     waitingLayout->addLayout(applyRow);
-    waitingCard_ = new SyncCard(std::nullopt, waiting, this);
+    waitingCard_ = syncCard(std::nullopt, waiting, this);
     waitingCard_->setObjectName("waitingCard");
     page->addWidget(waitingCard_);
 
     // Conflicts.
     auto* rows = new QWidget;
     conflictRowsLayout_ = stack(rows, 0, 0);
-    conflictCard_ = new SyncCard(SyncTexts::conflictsTitle, rows, this);
+    conflictCard_ = syncCard(SyncTexts::conflictsTitle, rows, this);
     conflictCard_->setObjectName("conflictCard");
     page->addWidget(conflictCard_);
 
