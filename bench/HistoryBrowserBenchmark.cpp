@@ -1,11 +1,9 @@
 // What the history page computes on the main thread when it opens or its
 // profile changes: comparing the current profile with every saved version
 // (twenty of a seven-layer profile), and the version list drawn from them.
+#include "HistoryWorkload.h"
 #include "LibraryWorkloads.h"
-#include "history/FixedHistoryCalendar.h"
 #include "history/HistoryVersionList.h"
-#include "history/ProfileHistoryBrowser.h"
-#include "platform/sim/ManualScheduler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,17 +24,11 @@ std::vector<ProfileHistoryEntry> versions(const Profile& current) {
     return entries;
 }
 
-struct Page {
-    explicit Page(int mappingsPerLayer)
-        : current(sevenLayerProfile(1, mappingsPerLayer)), history(versions(current)),
-          browser(current, history, std::nullopt, {}, {}, {loop, calendar, announcer}) {}
+struct Page : HistoryWorkload {
+    explicit Page(int mappingsPerLayer) : Page(sevenLayerProfile(1, mappingsPerLayer)) {}
 
-    ManualScheduler loop;
-    FixedHistoryCalendar calendar;
-    RecordingAnnouncer announcer;
-    Profile current;
-    std::vector<ProfileHistoryEntry> history;
-    ProfileHistoryBrowser browser;
+private:
+    explicit Page(const Profile& current) : HistoryWorkload(current, versions(current)) {}
 };
 
 void BM_CompareEveryVersion(benchmark::State& state) {

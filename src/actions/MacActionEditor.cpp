@@ -295,7 +295,7 @@ std::string MacActionEditor::itemName(const fs::path& url) {
     return name.empty() ? normal.string() : name;
 }
 
-void MacActionEditor::assignWith(const Assign& assign, const MacAction& action) {
+void MacActionEditor::assignWith(Assign assign, const MacAction& action) {
     // Whatever a profile would refuse is never handed over.
     if (!action.isComplete() || !assign) return;
     assign(action);

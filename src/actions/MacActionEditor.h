@@ -171,7 +171,9 @@ public:
 private:
     void checkAvailability();
     void finishCheck(std::uint64_t check, bool unavailable, std::optional<std::string> failure);
-    void assignWith(const Assign& assign, const MacAction& action);
+    // Calls a copy of `assign` as the last thing the editor does: the host may
+    // replace the editor, and with it `subject_`, while storing the action.
+    static void assignWith(Assign assign, const MacAction& action);
     void changed();
 
     MappingOutput output_;

@@ -361,10 +361,18 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
 
 MacActionEditorView::~MacActionEditorView() {
     // The sheets and the panel belong to this editor: no choice outlives it.
+    // They go on a later turn, since this editor may go while one of them is
+    // handing over its choice.
     editor_->onChange = nullptr;
-    if (applicationSheet_) delete applicationSheet_.data();
-    if (shortcutSheet_) delete shortcutSheet_.data();
-    if (filePanel_) delete filePanel_.data();
+    for (QDialog* dialog :
+         {applicationSheet_.data(), shortcutSheet_.data(), static_cast<QDialog*>(filePanel_.data())}) {
+        if (!dialog) continue;
+        dialog->disconnect(this);
+        dialog->hide();
+        // Out of the window too, which may be going with this editor.
+        dialog->setParent(nullptr);
+        dialog->deleteLater();
+    }
 }
 
 void MacActionEditorView::refresh() {
@@ -391,7 +399,10 @@ void MacActionEditorView::presentSheets() {
     if (editor_->showsApps() && !applicationSheet_) {
         auto* sheet = new ApplicationPickerSheet(
             services_.applications, std::string(ApplicationPickerTexts::actionSubtitle),
-            [this](const std::filesystem::path& url) { editor_->chooseApplication(url); }, window());
+            [self = QPointer(this)](const std::filesystem::path& url) {
+                if (self) self->editor_->chooseApplication(url);
+            },
+            window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         applicationSheet_ = sheet;
         connect(sheet, &QDialog::finished, this, [this] { editor_->sheetClosed(); });
@@ -399,7 +410,10 @@ void MacActionEditorView::presentSheets() {
     }
     if (editor_->showsShortcuts() && !shortcutSheet_) {
         auto* sheet = new ShortcutPickerSheet(
-            services_.shortcuts, [this](const NamedActionTarget& target) { editor_->chooseShortcut(target); },
+            services_.shortcuts,
+            [self = QPointer(this)](const NamedActionTarget& target) {
+                if (self) self->editor_->chooseShortcut(target);
+            },
             window());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         shortcutSheet_ = sheet;

@@ -28,17 +28,26 @@ void MappingOutputEditor::pick(MappingOutput output) {
     if (output != before && inputs_.outputDidChange) inputs_.outputDidChange();
 }
 
+void MappingOutputEditor::retire() {
+    if (!editor_) return;
+    // On a later turn: the mapping may have changed while the old editor was
+    // handing over a choice.
+    editor_->hide();
+    layout()->removeWidget(editor_);
+    editor_->deleteLater();
+    editor_ = nullptr;
+}
+
 void MappingOutputEditor::showOutput() {
     const MappingOutput output = choice_.output();
     picker_->setSelection(output);
     if (output == MappingOutput::key) {
-        delete editor_;
-        editor_ = nullptr;
+        retire();
         shown_ = output;
         return;
     }
     if (shown_ != output || !editor_) {
-        delete editor_;
+        retire();
         editor_ = new MacActionEditorView(output, services_, this);
         layout()->addWidget(editor_);
     }

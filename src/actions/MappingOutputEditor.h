@@ -46,6 +46,7 @@ public:
 private:
     void pick(MappingOutput output);
     void showOutput();
+    void retire();
 
     MacActionEditorView::Services services_;
     Inputs inputs_;

@@ -85,6 +85,8 @@ public:
     const UpdateStatus& status() const { return status_; }
     const std::optional<Date>& lastChecked() const { return lastChecked_; }
     bool hasUpdater() const { return updater_ != nullptr; }
+    // The bundle names an update feed (whether or not the updater started).
+    bool isConfigured() const { return feedConfigured_; }
 
     // Called after `status` or `lastChecked` changed.
     std::function<void()> onChange;

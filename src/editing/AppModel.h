@@ -154,6 +154,8 @@ public:
     // `location` to the selected layer, unless it has one, and selects it.
     void addApplicationOverride(const std::filesystem::path& location);
     std::optional<std::string> selectedApplicationName() const;
+    // The application in front now, by the workspace's identifier; read afresh on each call.
+    std::optional<std::string> frontmostApplicationID() const;
     // A layer's entries as they apply in the frontmost application; the
     // gestures without their transparent entries.
     Mappings frontmostMappings(const Layer& layer) const;

@@ -29,14 +29,18 @@ std::optional<std::string> AppModel::selectedApplicationName() const {
     return found->second.name;
 }
 
+std::optional<std::string> AppModel::frontmostApplicationID() const {
+    return platform_.frontmost.frontmostApplication();
+}
+
 Mappings AppModel::frontmostMappings(const Layer& layer) const {
-    return layer.mappingsForApplication(platform_.frontmost.frontmostApplication());
+    return layer.mappingsForApplication(frontmostApplicationID());
 }
 
 Mappings AppModel::frontmostGestures(const Layer& layer) const {
     // A transparent swipe is no swipe here, unlike a transparent key, which
     // the pictures still show as passing through.
-    Mappings gestures = layer.gesturesForApplication(platform_.frontmost.frontmostApplication());
+    Mappings gestures = layer.gesturesForApplication(frontmostApplicationID());
     std::erase_if(gestures, [](const auto& entry) { return entry.second.isTransparent(); });
     return gestures;
 }

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,7 +43,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedSize(20, 20);
         TooltipModifier::set(*this, std::string(InspectorColumnState::deselectTooltip));
-        setAccessibleName(qText(InspectorColumnState::deselectTooltip));
+        setAccessibleName(viewText(InspectorColumnState::deselectTooltip));
     }
 
 protected:
@@ -176,6 +177,7 @@ void InspectorColumn::refresh() {
         identity_ = identity;
         inspector_ = makeInspector(state.kind());
         bodyLayout_->insertWidget(0, inspector_);
+        scroll_->verticalScrollBar()->setValue(0);
     } else {
         refreshInspector_();
     }

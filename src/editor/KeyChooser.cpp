@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -137,8 +138,20 @@ KeyChooser::KeyChooser(KeyboardPresentation& keyboard, int columns, std::optiona
         stack->addWidget(groups_);
     }
     connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    search_->installEventFilter(this);
     keyboardChanges_ = keyboard_.observe([this](KeyboardPresentation::Field) { rebuild(); });
     rebuild();
+}
+
+bool KeyChooser::eventFilter(QObject* watched, QEvent* event) {
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (watched == search_ && escape && !search_->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress) search_->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void KeyChooser::setSelection(std::string selection) {
@@ -193,7 +206,7 @@ void KeyChooser::rebuild() {
     if (scroll_) groupsLayout_->addStretch(1);
 }
 
-KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor)
+KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor, bool isSource)
     : QFrame(anchor, Qt::Popup), anchor_(anchor) {
     setObjectName(QStringLiteral("keyChooserPopover"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -201,7 +214,7 @@ KeyChooserPopover::KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* an
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(popoverPadding, popoverPadding, popoverPadding, popoverPadding);
-    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, false, this);
+    chooser_ = new KeyChooser(keyboard, popoverColumns, popoverHeight, isSource, this);
     chooser_->setFixedWidth(popoverWidth);
     layout->addWidget(chooser_);
 }

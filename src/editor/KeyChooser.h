@@ -58,6 +58,10 @@ public:
     QLabel* noMatchLabel() const { return noMatch_; }
     QScrollArea* scrollArea() const { return scroll_; }
 
+protected:
+    // Escape empties a search first; with no search it is left to the window (Deselect).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
 
@@ -74,11 +78,12 @@ private:
 };
 
 // A key chooser in a popover below a field: 300 points wide with 10 of
-// padding, eight columns in a 170-point scrolling list, the 82 catalogue
-// keys. It closes when the user clicks outside it.
+// padding, eight columns in a 170-point scrolling list. It closes when the
+// user clicks outside it.
 class KeyChooserPopover : public QFrame {
 public:
-    KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor);
+    // `isSource`: the modifier and trigger keys are offered too (the key to edit).
+    KeyChooserPopover(KeyboardPresentation& keyboard, QWidget* anchor, bool isSource = false);
     KeyChooser* chooser() const { return chooser_; }
     // Shows it below the anchor.
     void present();

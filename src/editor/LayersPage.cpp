@@ -1,14 +1,19 @@
 #include "editor/LayersPage.h"
 
 #include "editing/AppModel.h"
+#include "editor/ApplicationContextStrip.h"
 #include "editor/CardFrame.h"
 #include "editor/ColumnHeader.h"
 #include "editor/ElidedLabel.h"
 #include "editor/InspectorColumn.h"
 #include "editor/LayerNameField.h"
+#include "editor/MappingListState.h"
+#include "editor/MappingListView.h"
 #include "editor/PlainLabel.h"
 #include "editor/ScrollStyle.h"
 #include "editor/SymbolView.h"
+#include "editor/TrackpadView.h"
+#include "editor/WrappedLabel.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
@@ -23,6 +28,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace lorvo {
 
@@ -57,6 +64,8 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
     auto* stack = new QVBoxLayout(content_);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(24);
+    strip_ = new ApplicationContextStrip(model_, content_);
+    stack->addWidget(strip_);
     stack->addWidget(makeReservationCard());
 
     board_ = new KeyboardLayoutView(keyboard_, {}, content_);
@@ -65,15 +74,29 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
             [this](const QString& name) { model_.selectKey(name.toStdString()); });
     stack->addWidget(board_);
 
+    // The trackpad picture, centred; its width follows the visible width.
+    trackpadRow_ = new QWidget(content_);
+    auto* trackpadLayout = new QHBoxLayout(trackpadRow_);
+    trackpadLayout->setContentsMargins(0, 0, 0, 0);
+    trackpad_ = new TrackpadView(keyboard_, model_.controller().scheduler(), trackpadRow_);
+    trackpad_->setObjectName(QStringLiteral("layerTrackpad"));
+    trackpad_->onSelect = [this](TrackpadGesture gesture) { selectGesture(model_, gesture); };
+    trackpadLayout->addWidget(trackpad_, 0, Qt::AlignHCenter);
+    stack->addWidget(trackpadRow_);
+
     triggerNote_ = plainLabel(QString(), KitStyle::font(TypeScale::caption), Palette::textSecondary, content_);
     triggerNote_->setObjectName(QStringLiteral("triggerNote"));
     triggerNote_->setText(
         QString::fromUtf8(LayerPageState::triggerNote.data(), qsizetype(LayerPageState::triggerNote.size())));
     triggerNote_->setWordWrap(true);
     stack->addWidget(triggerNote_);
+    list_ = new MappingListView(model_, content_);
+    list_->onAddMapping = [this](QWidget* anchor) { chooseSource(anchor); };
+    stack->addWidget(list_);
     stack->addStretch(1);
     scroll_->setWidget(content_);
     scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
     columnLayout->addWidget(scroll_, 1);
     row->addWidget(column, 1);
 
@@ -148,9 +171,10 @@ QWidget* LayersPage::makeReservationCard() {
     title->setText(
         QString::fromUtf8(LayerPageState::reservationTitle.data(), qsizetype(LayerPageState::reservationTitle.size())));
     lines->addWidget(title);
-    cardMessage_ = plainLabel(QString(), KitStyle::font(12, FontWeight::medium), Palette::textSecondary, card_);
+    // The message names layers, whose names may be one long word.
+    cardMessage_ =
+        new WrappedLabel(KitStyle::font(12, FontWeight::medium), KitStyle::color(Palette::textSecondary), card_);
     cardMessage_->setObjectName(QStringLiteral("reservationMessage"));
-    cardMessage_->setWordWrap(true);
     lines->addWidget(cardMessage_);
     auto* review = new QPushButton(
         QString::fromUtf8(LayerPageState::reviewTitle.data(), qsizetype(LayerPageState::reviewTitle.size())), card_);
@@ -199,7 +223,7 @@ void LayersPage::refresh() {
     const auto card = state.reservationCard();
     card_->setVisible(card.has_value());
     shownConflict_ = card ? std::optional(card->conflict) : std::nullopt;
-    if (card) cardMessage_->setText(QString::fromStdString(card->message));
+    if (card) cardMessage_->setText(card->message);
     triggerNote_->setVisible(state.showsTriggerNote());
     deselect_->setEnabled(canClearPageSelection(model_));
 
@@ -212,6 +236,36 @@ void LayersPage::refresh() {
     if (layer.trigger) inputs.triggerKey = layer.trigger->key;
     inputs.isInteractive = true;
     board_->setInputs(std::move(inputs));
+
+    strip_->refresh();
+    trackpadRow_->setVisible(state.showsTrackpad());
+    TrackpadInputs swipes;
+    swipes.mappings = model_.currentGestures();
+    swipes.inherited = model_.inheritedGestures();
+    swipes.selected = model_.selectedGesture();
+    swipes.showsCaption = true;
+    swipes.isSelectable = true;
+    trackpad_->setInputs(std::move(swipes));
+    sizeTrackpad();
+    list_->setState(MappingListState(model_, keyboard_));
+}
+
+void LayersPage::sizeTrackpad() {
+    const int width =
+        std::max(0, static_cast<int>(std::floor(LayerPageState::trackpadWidth(scroll_->viewport()->width()))));
+    trackpad_->setFixedSize(width, trackpad_->heightForWidth(width));
+}
+
+// The trackpad's width follows the scroll area's visible width.
+bool LayersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) sizeTrackpad();
+    return QWidget::eventFilter(watched, event);
+}
+
+// "Add mapping" opens the key chooser of the whole catalogue below the button.
+void LayersPage::chooseSource(QWidget* anchor) {
+    (void)anchor;
+    choosingSource_ = true;
 }
 
 void LayersPage::commitName(const QString& name) {

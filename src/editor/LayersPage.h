@@ -16,17 +16,22 @@ class QVBoxLayout;
 namespace lorvo {
 
 class AppModel;
+class ApplicationContextStrip;
 class CardFrame;
 class ElidedLabel;
 class InspectorColumn;
 class KeyboardLayoutView;
 class KeycapView;
 class LayerNameField;
+class MappingListView;
+class TrackpadView;
+class WrappedLabel;
 
 // The editor's main page: the selected layer's header (trigger keycap,
 // editable name, how the layer is reached), then in a scrolling column the
-// reservation card, the drawn keyboard and the trigger note; the inspector
-// column sits to the right. Every value comes from the model on each
+// application strip, the reservation card, the drawn keyboard, the trackpad
+// picture, the trigger note and the list of mappings; the inspector column
+// sits to the right. Every value comes from the model on each
 // redraw; redraws are gathered into one per turn of the event loop.
 class LayersPage : public QWidget {
 public:
@@ -39,15 +44,23 @@ public:
     QScrollArea* scrollArea() const { return scroll_; }
     QAction* deselectAction() const { return deselect_; }
     InspectorColumn* inspector() const { return inspector_; }
+    ApplicationContextStrip* applicationStrip() const { return strip_; }
+    TrackpadView* trackpad() const { return trackpad_; }
+    MappingListView* mappingList() const { return list_; }
+    // Whether the key chooser of "Add mapping" is open.
+    bool isChoosingSource() const { return choosingSource_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRefresh();
     void commitName(const QString& name);
     QWidget* makeHeader();
     QWidget* makeReservationCard();
+    void chooseSource(QWidget* anchor);
+    void sizeTrackpad();
 
     AppModel& model_;
     KeyboardPresentation& keyboard_;
@@ -63,11 +76,16 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     CardFrame* card_ = nullptr;
-    QLabel* cardMessage_ = nullptr;
+    WrappedLabel* cardMessage_ = nullptr;
     KeyboardLayoutView* board_ = nullptr;
     QLabel* triggerNote_ = nullptr;
     QAction* deselect_ = nullptr;
     InspectorColumn* inspector_ = nullptr;
+    ApplicationContextStrip* strip_ = nullptr;
+    QWidget* trackpadRow_ = nullptr;
+    TrackpadView* trackpad_ = nullptr;
+    MappingListView* list_ = nullptr;
+    bool choosingSource_ = false;
 };
 
 } // namespace lorvo

@@ -88,7 +88,7 @@ void MappingInspector::build(const Shape& shape) {
         lines->addWidget(noticeMessage_);
         savedMapping_ = wrapping({}, detailText, Palette::textSecondary, body, "savedMapping");
         lines->addWidget(savedMapping_);
-        auto* edit = new QPushButton(qText(MappingInspectorState::editTriggerTitle), body);
+        auto* edit = new QPushButton(viewText(MappingInspectorState::editTriggerTitle), body);
         edit->setObjectName(QStringLiteral("editTrigger"));
         RoundedActionStyle::apply(*edit, false);
         connect(edit, &QPushButton::clicked, this, [this] { state_.editTrigger(); });
@@ -98,8 +98,8 @@ void MappingInspector::build(const Shape& shape) {
         return;
     }
     if (state_.subject().isGesture) {
-        stack_->addWidget(
-            wrapping(qText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this, "swipeHint"));
+        stack_->addWidget(wrapping(viewText(MappingInspectorState::swipeHint), detailText, Palette::textSecondary, this,
+                                   "swipeHint"));
     }
     if (shape.hasApplication) {
         auto* header = new QWidget(this);

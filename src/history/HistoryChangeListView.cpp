@@ -2,15 +2,19 @@
 
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/AccessibleChildren.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -34,34 +38,124 @@ bool isElided(const QFont& font, const std::string& text, double width) {
     return QFontMetricsF(font).horizontalAdvance(qt(text)) > width;
 }
 
+// One row of the list, found by its index: a button for a key to inspect, else text.
+class ChangeRowAccessible final : public AccessibleLeaf, public QAccessibleActionInterface {
+public:
+    ChangeRowAccessible(HistoryChangeListView* list, std::size_t index)
+        : AccessibleLeaf(list), list_(list), index_(index) {}
+
+    bool isValid() const override { return list_ && index_ < list_->rowCount(); }
+    QString text(QAccessible::Text kind) const override {
+        if (!isValid()) return {};
+        if (kind == QAccessible::Name) return list_->accessibleText(index_);
+        if (kind == QAccessible::Help && list_->row(index_).button) {
+            return QString::fromUtf8(HistoryTexts::inspectTooltip.data(),
+                                     static_cast<qsizetype>(HistoryTexts::inspectTooltip.size()));
+        }
+        return {};
+    }
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect local = list_->rowRect(index_).toAlignedRect();
+        return {list_->mapToGlobal(local.topLeft()), local.size()};
+    }
+    QAccessible::Role role() const override {
+        return isValid() && list_->row(index_).button ? QAccessible::Button : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        if (isValid()) state.selected = list_->row(index_).inspected;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface && isValid() && list_->row(index_).button)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (isValid() && name == pressAction()) list_->activate(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<HistoryChangeListView> list_;
+    std::size_t index_;
+};
+
+// The list: a group whose children are its rows, made as they are asked for.
+class ChangeListAccessible final : public QAccessibleWidget {
+public:
+    explicit ChangeListAccessible(HistoryChangeListView* list)
+        : QAccessibleWidget(list, QAccessible::List),
+          rows_([list](std::size_t index) { return new ChangeRowAccessible(list, index); }) {}
+
+    int childCount() const override { return static_cast<int>(list()->rowCount()); }
+    QAccessibleInterface* child(int index) const override {
+        return index < 0 || index >= childCount() ? nullptr : rows_.child(static_cast<std::size_t>(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return rows_.indexOf(child); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const auto index = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
+        return index ? child(static_cast<int>(*index)) : nullptr;
+    }
+
+private:
+    HistoryChangeListView* list() const { return static_cast<HistoryChangeListView*>(widget()); }
+    AccessibleChildren rows_;
+};
+
+QAccessibleInterface* accessibleChangeList(const QString&, QObject* object) {
+    if (auto* list = dynamic_cast<HistoryChangeListView*>(object)) return new ChangeListAccessible(list);
+    return nullptr;
+}
+
 } // namespace
 
 HistoryChangeListView::HistoryChangeListView(ProfileHistoryBrowser& browser, QWidget* parent)
     : QWidget(parent), browser_(browser) {
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleChangeList);
+        return true;
+    }();
+    (void)installed;
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tops_ = {0};
 }
 
-void HistoryChangeListView::setRows(std::vector<HistoryChangeRow> rows) {
-    if (rows == rows_) return;
-    const bool sameHeights =
-        rows.size() == rows_.size() &&
-        std::ranges::equal(rows, rows_, [](const Row& a, const Row& b) { return a.kind == b.kind; });
-    rows_ = std::move(rows);
+void HistoryChangeListView::refresh() {
+    const std::vector<ProfileHistoryChange>& changes = browser_.selectedChanges();
+    std::vector<HistoryChangeKind> kinds;
+    kinds.reserve(changes.size());
+    for (const ProfileHistoryChange& change : changes) kinds.push_back(HistoryChangeRow::kindOf(change));
+    // Every refresh may change a row's texts or its highlight: rows are made again when drawn.
+    rows_.assign(changes.size(), std::nullopt);
+    rowsMade_ = 0;
     pressed_.reset();
-    if (!sameHeights) {
+    if (kinds != kinds_) {
+        kinds_ = std::move(kinds);
         tops_.assign(1, 0);
-        tops_.reserve(rows_.size() + 1);
-        for (const Row& row : rows_) tops_.push_back(tops_.back() + rowHeight(row));
+        tops_.reserve(kinds_.size() + 1);
+        for (const HistoryChangeKind kind : kinds_) tops_.push_back(tops_.back() + rowHeight(kind));
         setFixedHeight(static_cast<int>(std::ceil(tops_.back())));
         updateGeometry();
     }
     update();
 }
 
-double HistoryChangeListView::rowHeight(const HistoryChangeRow& row) const {
-    const double text = row.kind == HistoryChangeKind::key
+const HistoryChangeRow& HistoryChangeListView::row(std::size_t index) const {
+    std::optional<HistoryChangeRow>& row = rows_.at(index);
+    if (!row) {
+        row = HistoryChangeRow::of(browser_, browser_.selectedChanges().at(index));
+        ++rowsMade_;
+    }
+    return *row;
+}
+
+double HistoryChangeListView::rowHeight(HistoryChangeKind kind) const {
+    const double text = kind == HistoryChangeKind::key
                             ? lineHeight(captionFont()) + 2 * lineHeight(bodyFont()) + 2 * Row::lineSpacing
                             : lineHeight(headlineFont()) + lineHeight(captionFont()) + Row::lineSpacing;
     return std::max(text, Row::iconSize) + 2 * Row::verticalPadding;
@@ -72,7 +166,7 @@ QRectF HistoryChangeListView::rowRect(std::size_t index) const {
 }
 
 std::optional<std::size_t> HistoryChangeListView::rowAt(QPointF point) const {
-    if (point.x() < 0 || point.x() >= width() || rows_.empty()) return std::nullopt;
+    if (point.x() < 0 || point.x() >= width() || kinds_.empty()) return std::nullopt;
     const auto after = std::upper_bound(tops_.begin(), tops_.end(), point.y());
     if (after == tops_.begin() || after == tops_.end()) return std::nullopt;
     return static_cast<std::size_t>(after - tops_.begin() - 1);
@@ -82,7 +176,7 @@ QSize HistoryChangeListView::sizeHint() const { return {320, static_cast<int>(st
 QSize HistoryChangeListView::minimumSizeHint() const { return {120, static_cast<int>(std::ceil(tops_.back()))}; }
 
 std::vector<HistoryChangeListView::TextSpot> HistoryChangeListView::textSpots(std::size_t index) const {
-    const Row& row = rows_[index];
+    const Row& row = this->row(index);
     const QRectF frame = rowRect(index);
     const double left = frame.left() + Row::horizontalPadding + Row::iconSize + Row::spacing;
     const double width = std::max(0.0, frame.right() - Row::horizontalPadding - left);
@@ -112,14 +206,14 @@ void HistoryChangeListView::paintEvent(QPaintEvent* event) {
     const QRectF dirty = event->rect();
     const auto first = std::upper_bound(tops_.begin(), tops_.end(), dirty.top());
     std::size_t index = first == tops_.begin() ? 0 : static_cast<std::size_t>(first - tops_.begin() - 1);
-    for (; index < rows_.size() && tops_[index] < dirty.bottom(); ++index) {
+    for (; index < kinds_.size() && tops_[index] < dirty.bottom(); ++index) {
         paintRow(painter, index);
         ++rowsPainted_;
     }
 }
 
 void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
-    const Row& row = rows_[index];
+    const Row& row = this->row(index);
     const QRectF frame = rowRect(index);
     if (row.inspected) {
         QPainterPath fill;
@@ -127,7 +221,7 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
         painter.fillPath(fill, KitStyle::color(Palette::selection));
     }
     // The divider under every row but the last.
-    if (index + 1 < rows_.size()) {
+    if (index + 1 < kinds_.size()) {
         QColor line = KitStyle::color(Palette::hairline);
         line.setAlphaF(0.5);
         painter.fillRect(QRectF(frame.left(), frame.bottom() - 1, frame.width(), 1), line);
@@ -181,7 +275,7 @@ bool HistoryChangeListView::event(QEvent* event) {
                 tip = plainToolTip(spot.text);
             }
         }
-        if (tip.isEmpty() && rows_[*index].button) tip = plainToolTip(HistoryTexts::inspectTooltip);
+        if (tip.isEmpty() && row(*index).button) tip = plainToolTip(HistoryTexts::inspectTooltip);
     }
     if (tip.isEmpty()) {
         QToolTip::hideText();
@@ -194,12 +288,12 @@ bool HistoryChangeListView::event(QEvent* event) {
 
 void HistoryChangeListView::mouseMoveEvent(QMouseEvent* event) {
     const auto index = rowAt(event->position());
-    setCursor(index && rows_[*index].button ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(index && row(*index).button ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void HistoryChangeListView::mousePressEvent(QMouseEvent* event) {
     const auto index = rowAt(event->position());
-    pressed_ = index && rows_[*index].button ? index : std::nullopt;
+    pressed_ = index && row(*index).button ? index : std::nullopt;
     // A click beside the buttons is the detail column's (it clears the key).
     if (!pressed_) event->ignore();
 }
@@ -208,8 +302,17 @@ void HistoryChangeListView::mouseReleaseEvent(QMouseEvent* event) {
     const auto index = rowAt(event->position());
     const auto pressed = std::exchange(pressed_, std::nullopt);
     if (!pressed || index != pressed || event->button() != Qt::LeftButton) return;
+    activate(*index);
+}
+
+QString HistoryChangeListView::accessibleText(std::size_t index) const {
+    const Row& row = this->row(index);
+    return QString::fromStdString(row.headline + ", " + row.detail);
+}
+
+void HistoryChangeListView::activate(std::size_t index) {
     const auto& changes = browser_.selectedChanges();
-    if (*index < changes.size() && changes[*index].id == rows_[*index].id) browser_.inspect(changes[*index]);
+    if (index < changes.size() && row(index).button) browser_.inspect(changes[index]);
 }
 
 void HistoryChangeListView::leaveEvent(QEvent* event) {

@@ -11,21 +11,30 @@
 namespace lorvo {
 
 // The change list of the version card as one painted widget: each row is
-// laid out from its kind and drawn only while it lies in the visible part,
-// so a version with hundreds of changes costs the rows on screen. A row that
-// inspects a key reacts to clicks; every cut text shows its whole in a tooltip.
+// laid out from its kind, and its texts are made and drawn only once it lies
+// in the visible part, so a version with hundreds of changes costs the rows
+// on screen. A row that inspects a key reacts to clicks; every cut text shows
+// its whole in a tooltip.
 class HistoryChangeListView final : public QWidget {
 public:
     explicit HistoryChangeListView(ProfileHistoryBrowser& browser, QWidget* parent = nullptr);
 
-    // Takes the rows the card shows now.
-    void setRows(std::vector<HistoryChangeRow> rows);
-    const std::vector<HistoryChangeRow>& rows() const { return rows_; }
+    // Shows the selected version's changes as the browser has them now.
+    void refresh();
+    std::size_t rowCount() const { return kinds_.size(); }
+    // A row as the card shows it, made when first asked for after a refresh.
+    const HistoryChangeRow& row(std::size_t index) const;
+    // How many rows have been made since the last refresh.
+    std::size_t rowsMade() const { return rowsMade_; }
     // A row's rectangle in the view.
     QRectF rowRect(std::size_t index) const;
     std::optional<std::size_t> rowAt(QPointF point) const;
     // How many rows the last paint drew.
     std::size_t rowsPainted() const { return rowsPainted_; }
+    // What a row says to accessibility: its headline and detail (a key row's summary).
+    QString accessibleText(std::size_t index) const;
+    // A button row's action, as a click runs it.
+    void activate(std::size_t index);
 
     bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override;
@@ -47,11 +56,13 @@ private:
         QFont font;
     };
     std::vector<TextSpot> textSpots(std::size_t index) const;
-    double rowHeight(const HistoryChangeRow& row) const;
+    double rowHeight(HistoryChangeKind kind) const;
     void paintRow(QPainter& painter, std::size_t index);
 
     ProfileHistoryBrowser& browser_;
-    std::vector<HistoryChangeRow> rows_;
+    std::vector<HistoryChangeKind> kinds_;
+    mutable std::vector<std::optional<HistoryChangeRow>> rows_;
+    mutable std::size_t rowsMade_ = 0;
     std::vector<double> tops_; // each row's top, then the list's height
     std::optional<std::size_t> pressed_;
     std::size_t rowsPainted_ = 0;

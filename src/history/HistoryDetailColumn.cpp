@@ -252,7 +252,7 @@ void HistoryDetailColumn::refreshKeyLine() {
 }
 
 void HistoryDetailColumn::refreshCard() {
-    HistoryVersionCard card = HistoryVersionCard::of(browser_);
+    const HistoryVersionCard card = HistoryVersionCard::of(browser_, false);
     cardTitle_->setText(QString::fromStdString(card.title));
     cardBadge_->setVisible(card.badge.has_value());
     if (card.badge) cardBadge_->setText(QString::fromStdString(*card.badge));
@@ -262,7 +262,7 @@ void HistoryDetailColumn::refreshCard() {
         cardBody_->setText(QString::fromStdString(*card.body));
         cardNoticeSymbol_->setVisible(!card.bodySymbol.empty());
     }
-    changeList_->setRows(std::move(card.changes));
+    changeList_->refresh();
 }
 
 } // namespace lorvo

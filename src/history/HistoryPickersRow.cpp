@@ -54,6 +54,16 @@ void clear(QHBoxLayout& row) {
     }
 }
 
+// Shows and places the strip's new chips now (a layout would show them a
+// turn later), so that scrolling to one sees where it is.
+void fitContent(QScrollArea& strip) {
+    for (QWidget* chip : strip.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!chip->testAttribute(Qt::WA_WState_ExplicitShowHide)) chip->show();
+    }
+    strip.widget()->layout()->activate();
+    strip.widget()->adjustSize();
+}
+
 } // namespace
 
 HistoryLayerChipButton::HistoryLayerChipButton(HistoryLayerChip chip, QWidget* parent)
@@ -174,7 +184,7 @@ void HistoryPickersRow::showLayers(const std::vector<HistoryLayerChip>& chips) {
         layerChips_.push_back(chip);
         if (each.selected) selected = chip;
     }
-    layerStrip_->widget()->adjustSize();
+    fitContent(*layerStrip_);
     // Only a change to another chip scrolls; the strip's first showing does not.
     if (selected && selectedBefore && *selectedBefore != selected->chip().layerID) {
         layerStrip_->ensureWidgetVisible(selected, 0, 0);
@@ -205,7 +215,7 @@ void HistoryPickersRow::showApplications(const std::vector<HistoryApplicationChi
         }
         applicationChips_.push_back(chip);
     }
-    applicationStrip_->widget()->adjustSize();
+    fitContent(*applicationStrip_);
     if (selected && selected->id() != selectedBefore && shown_) applicationStrip_->ensureWidgetVisible(selected, 0, 0);
 }
 

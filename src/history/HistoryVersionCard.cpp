@@ -49,16 +49,17 @@ std::string HistoryKeyInspector::accessibleText() const {
     return name + ", " + mapping + ", " + std::string(sourceText(source));
 }
 
+HistoryChangeKind HistoryChangeRow::kindOf(const ProfileHistoryChange& change) {
+    if (change.key) return HistoryChangeKind::key;
+    if (change.title == HistoryTexts::addLayerTitle) return HistoryChangeKind::layerAdded;
+    if (change.title == HistoryTexts::removeLayerTitle) return HistoryChangeKind::layerRemoved;
+    return HistoryChangeKind::aspect;
+}
+
 HistoryChangeRow HistoryChangeRow::of(const ProfileHistoryBrowser& browser, const ProfileHistoryChange& change) {
     HistoryChangeRow row;
     row.id = change.id;
-    if (change.key) {
-        row.kind = HistoryChangeKind::key;
-    } else if (change.title == HistoryTexts::addLayerTitle) {
-        row.kind = HistoryChangeKind::layerAdded;
-    } else if (change.title == HistoryTexts::removeLayerTitle) {
-        row.kind = HistoryChangeKind::layerRemoved;
-    }
+    row.kind = kindOf(change);
     if (change.gesture) {
         row.icon = "arrow." + std::string(rawValue(*change.gesture));
     } else if (change.key) {
@@ -90,7 +91,7 @@ std::vector<HistoryChangeRow> HistoryChangeRow::list(const ProfileHistoryBrowser
     return rows;
 }
 
-HistoryVersionCard HistoryVersionCard::of(const ProfileHistoryBrowser& browser) {
+HistoryVersionCard HistoryVersionCard::of(const ProfileHistoryBrowser& browser, bool withRows) {
     HistoryVersionCard card;
     if (!browser.selectedEntry()) {
         card.title = HistoryTexts::compareTitle;
@@ -105,7 +106,7 @@ HistoryVersionCard HistoryVersionCard::of(const ProfileHistoryBrowser& browser) 
         card.bodySymbol = "checkmark.circle";
         return card;
     }
-    card.changes = HistoryChangeRow::list(browser);
+    if (withRows) card.changes = HistoryChangeRow::list(browser);
     return card;
 }
 

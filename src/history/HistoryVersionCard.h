@@ -63,6 +63,7 @@ struct HistoryChangeRow {
     static constexpr double cornerRadius = 6;
 
     static HistoryChangeRow of(const ProfileHistoryBrowser& browser, const ProfileHistoryChange& change);
+    static HistoryChangeKind kindOf(const ProfileHistoryChange& change);
     // The rows of the selected version's changes, in the comparison's order.
     static std::vector<HistoryChangeRow> list(const ProfileHistoryBrowser& browser);
 
@@ -75,14 +76,15 @@ struct HistoryVersionCard {
     std::optional<std::string> badge; // "1 change", "2 changes"; none without a saved version
     // The hint or the no-differences notice; none when the change list is the body.
     std::optional<std::string> body;
-    std::string bodySymbol; // "checkmark.circle" beside the no-differences notice
-    std::vector<HistoryChangeRow> changes;
+    std::string bodySymbol;                // "checkmark.circle" beside the no-differences notice
+    std::vector<HistoryChangeRow> changes; // empty when `body` is set, or when the rows were not asked for
 
     static constexpr double cornerRadius = 20;
     static constexpr double padding = 16;
     static constexpr double spacing = 14;
 
-    static HistoryVersionCard of(const ProfileHistoryBrowser& browser);
+    // With `withRows` false the change list is left for its view to make row by row.
+    static HistoryVersionCard of(const ProfileHistoryBrowser& browser, bool withRows = true);
 
     friend bool operator==(const HistoryVersionCard&, const HistoryVersionCard&) = default;
 };

@@ -73,6 +73,7 @@ ProfileHistoryPage::ProfileHistoryPage(AppModel& model, const UUID& profileID, s
     QObject::connect(escape, &QShortcut::activated, this, [this] { browser().close(); });
 
     browser().onChange = [this] { refresh(); };
+    keyboardObservation_.emplace(services_.keyboard.observe([this](KeyboardPresentation::Field) { refresh(); }));
     browser().appear();
 }
 
@@ -81,6 +82,7 @@ ProfileHistoryPage::~ProfileHistoryPage() {
     if (confirmation_) confirmation_->disconnect(this);
     if (alert_) alert_->disconnect(this);
     browser().onChange = nullptr;
+    keyboardObservation_.reset();
 }
 
 ProfileHistoryPage* ProfileHistoryPage::forApplication(AppModel& model, const UUID& profileID,

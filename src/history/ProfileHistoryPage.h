@@ -80,6 +80,8 @@ private:
     std::unique_ptr<ProfileHistoryView> view_;
     HistorySidebar* sidebar_ = nullptr;
     HistoryMainColumnView* main_ = nullptr;
+    // The preview's legends and key names follow the keyboard layout.
+    std::optional<KeyboardPresentation::Observation> keyboardObservation_;
     QPointer<QMessageBox> confirmation_;
     QPointer<QMessageBox> alert_;
     bool refreshing_ = false;

@@ -19,6 +19,7 @@
 #include "windows/OverlaySurface.h"
 #include "windows/PermissionWindowController.h"
 #include "windows/QtStatusItem.h"
+#include "windows/SettingsWindow.h"
 
 #include <QCoreApplication>
 
@@ -124,6 +125,48 @@ private:
     PermissionWindowController controller_;
 };
 
+// The settings window's controller with the services its pages reach: the
+// application controller's login item, state announcement and sync, the
+// update checks, and the help page on input access.
+class SettingsWindowHandle final : public PreferencesHandle {
+public:
+    SettingsWindowHandle(AppModel& model, UpdateController& updates, Workspace& workspace)
+        : controller_(settingsWindows(model, services_, KeyboardPresentation::shared())) {
+        services_.switches.updates = &updates;
+        services_.switches.bundle = BundleInfo::main();
+        // In the application the model's controller is always Lorvo's own.
+        if (auto* lorvo = dynamic_cast<LorvoController*>(&model.controller())) {
+            services_.switches.launchAtLogin = &lorvo->launchAtLogin();
+            services_.switches.stateChanged = [lorvo] {
+                if (lorvo->onStateChanged) lorvo->onStateChanged();
+            };
+            services_.sync = &lorvo->sync();
+        }
+        services_.openAccessibilitySettings = [&workspace] {
+            workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
+        };
+        // The pages redraw on the model's announcement; whoever else hears the updates keeps hearing them.
+        updates.onChange = [previous = std::move(updates.onChange), &model] {
+            if (previous) previous();
+            model.announceChange();
+        };
+    }
+
+    void show(std::optional<SettingsPage> page) override {
+        if (!page) return controller_.show();
+        switch (*page) {
+        case SettingsPage::general: return controller_.show(PreferencesPage::general);
+        case SettingsPage::sync: return controller_.show(PreferencesPage::sync);
+        case SettingsPage::about: return controller_.show(PreferencesPage::about);
+        }
+    }
+    bool isVisible() const override { return controller_.isVisible(); }
+
+private:
+    PreferencesServices services_;
+    PreferencesWindowController controller_;
+};
+
 } // namespace
 
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
@@ -148,6 +191,9 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
                               std::function<void()> onOpenSettings, std::function<void()> onClose) {
         return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
                                                    std::move(onClose));
+    };
+    factories.preferences = [&workspace](AppModel& model, UpdateController& updates) {
+        return std::make_unique<SettingsWindowHandle>(model, updates, workspace);
     };
     return factories;
 }

@@ -87,10 +87,12 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
         addEditMenu(*menuBar());
     // The focus moving into or out of a text field changes what the Edit
     // menu's commands do.
-    connect(qApp, &QApplication::focusChanged, this, [this] { validateEditMenu(); });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { validateEditMenu(); });
 }
 
 EditorWindow::~EditorWindow() {
+    // Tearing down the widgets moves the focus, after this class is gone.
+    disconnect(focusWatch_);
     if (mappingModel_) mappingModel_->onEndTextEditing = nullptr;
 }
 

@@ -77,6 +77,7 @@ private:
     ProfileEditSession* undoSession_ = nullptr;
     AppModel* mappingModel_ = nullptr;
     Subscription modelChanges_;
+    QMetaObject::Connection focusWatch_;
     std::array<QPointer<QAction>, editMenuEntries.size()> editActions_{};
 };
 

@@ -85,6 +85,8 @@ protected:
     void settle() {
         scheduler.drainBackground();
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        // What went with deleteLater: outside a running loop it waits for this.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void save(QWidget& widget, const std::string& name, int ratio = 2) {
         settle();
@@ -193,6 +195,44 @@ TEST_F(ActionEditorViewTests, TheSectionShowsAFreshEditorForThePickedKind) {
     section.load(sendsKey);
     EXPECT_TRUE(section.isKeyOutput());
     EXPECT_FALSE(section.editor());
+}
+
+TEST_F(ActionEditorViewTests, AHostMayReplaceTheEditorWhileItHandsOverAChoice) {
+    // The host stores the action and shows another kind at once (as after a
+    // later edit), while the link field is still sending Return.
+    std::unique_ptr<MappingOutputEditor> section;
+    section =
+        std::make_unique<MappingOutputEditor>(services(), MappingOutputEditor::Inputs{"",
+                                                                                      [&](const MacAction& action) {
+                                                                                          assigned.push_back(action);
+                                                                                          section->load(std::nullopt);
+                                                                                      },
+                                                                                      nullptr});
+    section->show();
+    section->load(mac(MacAction::url("https://example.com")));
+    QTest::keyClick(section->editor()->linkField(), Qt::Key_Return);
+    EXPECT_EQ(assigned.size(), 1u);
+    EXPECT_TRUE(section->isKeyOutput());
+    settle();
+
+    // The whole section goes while the Shortcut sheet hands over its choice.
+    section =
+        std::make_unique<MappingOutputEditor>(services(), MappingOutputEditor::Inputs{"",
+                                                                                      [&](const MacAction& action) {
+                                                                                          assigned.push_back(action);
+                                                                                          section.reset();
+                                                                                      },
+                                                                                      nullptr});
+    section->show();
+    section->load(mac(MacAction::shortcut({oldLocal, focusID, "Start focus"})));
+    QTest::mouseClick(section->editor()->chooseButton(), Qt::LeftButton);
+    ShortcutPickerSheet* sheet = section->editor()->shortcutSheet();
+    ASSERT_TRUE(sheet);
+    settle();
+    QTest::keyClick(sheet->searchField()->edit(), Qt::Key_Return);
+    EXPECT_FALSE(section);
+    EXPECT_EQ(assigned.size(), 2u);
+    settle();
 }
 
 TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {

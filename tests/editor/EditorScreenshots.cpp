@@ -1,8 +1,12 @@
 // Renders the editor window with built-in and awkward profiles at its
 // minimum and default sizes into editor-*.png in this build folder. Run
 // under a virtual X server by CTest; anywhere else it renders offscreen.
+#include "editor/ApplicationContextStrip.h"
 #include "editor/LayerEditorView.h"
 #include "editor/LayerList.h"
+#include "editor/LayersPage.h"
+#include "editor/MappingListView.h"
+#include "editor/TrackpadView.h"
 #include "windows/EditorWindow.h"
 
 #include "ui/kit/KitStyle.h"
@@ -11,6 +15,7 @@
 
 #include <QImage>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,6 +82,94 @@ void render(const Shot& shot) {
     EXPECT_EQ(view->width(), shot.width);
     const QImage image = window.grab().toImage();
     ASSERT_TRUE(image.save(QString::fromUtf8(LORVO_SCREENSHOT_DIR "/") + QString::fromUtf8(shot.file)));
+}
+
+// One triggered layer with 300 mappings (keys of the catalogue, and names
+// it does not know), its four swipes, and 20 application overrides, some
+// with names of 200 characters; the layer below has swipes that show through.
+Profile crowded() {
+    Profile profile = baseOnlyProfile("Crowded");
+    Layer lower = Layer::make(1);
+    lower.name = "Lower";
+    lower.trigger = LayerTrigger{TriggerKey::rightOption(), {}};
+    lower.gestures = {{"left", send("a")}, {"right", send("b")}};
+    profile.layers.push_back(lower);
+    Layer layer = Layer::make(1);
+    layer.name = std::string(200, 'C');
+    layer.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
+    const auto& keys = KeyCatalog::keys();
+    for (std::size_t n = 0; n < 300; ++n) {
+        const std::string key = n < keys.size() ? std::string(keys[n].name) : "unknownKey" + std::to_string(n);
+        layer.mappings.emplace(
+            key, LayerMapping::action(Action::sendKey(KeyBinding{
+                     std::string(keys[(n * 5) % keys.size()].name),
+                     n % 3 == 0 ? std::vector{Modifier::command, Modifier::shift} : std::vector<Modifier>{}})));
+    }
+    layer.gestures = {
+        {"up", LayerMapping::action(Action::macAction(MacAction::url("https://example.com/a/very/long/address")))},
+        {"down", LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}};
+    const std::vector<std::string> names{"Mail", "Files",    "Text Editor", "app 10", "App 9",
+                                         "Zed",  "Terminal", "Calendar",    "Music",  "Photos"};
+    for (std::size_t n = 0; n < 20; ++n) {
+        const std::string name =
+            n < names.size() ? names[n] : (n % 2 ? std::string(200, 'A') : "Tool " + std::to_string(n));
+        layer.applications.emplace("org.example.app" + std::to_string(n), ApplicationOverride{name, {}, {}});
+    }
+    profile.layers.push_back(layer);
+    return profile;
+}
+
+void grabPart(QWidget& part, const char* file, QRect area = QRect(QPoint(0, 0), QSize(-1, -1))) {
+    ASSERT_TRUE(part.grab(area).toImage().save(QString::fromUtf8(LORVO_SCREENSHOT_DIR "/") + QString::fromUtf8(file)));
+}
+
+// The page's parts on their own: the strip with several applications (one
+// selected, one in front), the trackpad picture with the pointer on a tile,
+// and the list of 300 mappings.
+TEST(EditorScreenshots, ThePagesPartsWithManyEntries) {
+    testApplication();
+    KitStyle::applyDarkAppearance(*qApp);
+    lorvo::test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
+    ApplicationContextStrip::setServices({[](const std::string& id) -> std::optional<std::string> {
+                                              return id == "org.example.app0" ? std::optional<std::string>("Mail")
+                                                                              : std::nullopt;
+                                          },
+                                          {}});
+    ModelFixture fixture{{crowded()}};
+    fixture.desktop.frontmost.activate("org.example.app0");
+    fixture.selectLayer(2);
+    EditorWindow window;
+    window.setMappingModel(&fixture.model);
+    auto* view = new LayerEditorView(fixture.model, keyboard, [] {});
+    window.setCentralWidget(view);
+    window.resize(1180, 700 + window.menuBar()->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    LayersPage& page = *view->page();
+
+    QWidget& list = *page.mappingList();
+    grabPart(list, "editor-mapping-list-300.png");
+    // Its two ends, at a size one can look at.
+    grabPart(list, "editor-mapping-list-top.png", QRect(0, 0, list.width(), 400));
+    grabPart(list, "editor-mapping-list-end.png", QRect(0, list.height() - 300, list.width(), 300));
+    // The strip with an override being edited (a 200-character name) and the front application named.
+    fixture.model.setSelectedApplicationID("org.example.app11");
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    grabPart(*page.applicationStrip(), "editor-application-strip.png");
+    fixture.model.setSelectedApplicationID("org.example.app3");
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    QTest::qWait(250);
+    grabPart(*page.applicationStrip(), "editor-application-strip-selected.png");
+    fixture.model.setSelectedApplicationID(std::nullopt);
+    fixture.model.setSelectedGesture(TrackpadGesture::down);
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    page.trackpad()->setHovered(TrackpadGesture::up);
+    fixture.controller.mainLoop.advance(std::chrono::milliseconds(600));
+    grabPart(*page.trackpad(), "editor-trackpad.png");
+    grabPart(window, "editor-crowded-1180x700.png");
+    ApplicationContextStrip::setServices({});
 }
 
 TEST(EditorScreenshots, NavigationAtTheMinimumAndDefaultSizes) {

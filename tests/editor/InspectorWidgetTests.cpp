@@ -1,6 +1,9 @@
+#include "editor/ElidedLabel.h"
+#include "editor/InspectorCard.h"
 #include "editor/InspectorColumn.h"
 #include "editor/InspectorDestructiveButton.h"
 #include "editor/InspectorPicker.h"
+#include "editor/InspectorRows.h"
 #include "editor/KeyChooser.h"
 #include "editor/LayerEditorView.h"
 #include "editor/LayerInspector.h"
@@ -21,7 +24,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -34,17 +39,18 @@ LayerMapping send(const std::string& key, std::vector<Modifier> modifiers = {}) 
     return LayerMapping::action(Action::sendKey(KeyBinding{key, std::move(modifiers)}));
 }
 
-// Base, Nav on Caps Lock (h, j, k) with a Mail override, Symbols on Right Command.
+// Base, Nav on Caps Lock (h, j, k and a link on o) with a Mail override, Symbols on the key f.
 Profile work() {
     Profile profile = baseOnlyProfile("Work");
     Layer nav = Layer::make(1);
     nav.name = "Nav";
     nav.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
     nav.mappings = {{"h", send("leftArrow")}, {"j", send("downArrow")}, {"k", send("upArrow")}};
+    nav.mappings.emplace("o", LayerMapping::action(Action::macAction(MacAction::url("https://example.org"))));
     nav.applications.emplace("org.example.Mail", ApplicationOverride{"Mail", {{"h", send("a")}}, {}});
     Layer symbols = Layer::make(2);
     symbols.name = "Symbols";
-    symbols.trigger = LayerTrigger{TriggerKey::rightCommand(), {}};
+    symbols.trigger = LayerTrigger{TriggerKey::key("f"), {}};
     profile.layers.push_back(nav);
     profile.layers.push_back(symbols);
     return profile;
@@ -126,7 +132,7 @@ TEST_F(InspectorWidgetTest, RemoveLayerAsksFirstAndClearMappingDoesNot) {
     QTest::mouseClick(button, Qt::LeftButton);
     QMessageBox* question = button->confirmation();
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(question->text(), QString::fromUtf8("Remove \u201CNav\u201D and its 3 mappings?"));
+    EXPECT_EQ(question->text(), QString::fromUtf8("Remove \u201CNav\u201D and its 4 mappings?"));
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
     QTest::mouseClick(question->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
     settle();
@@ -217,6 +223,36 @@ TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::rightOption());
 }
 
+TEST_F(InspectorWidgetTest, ATriggerKeyShowsOnlyItsNoticeAndAnAssignedActionIsShownReadOnly) {
+    fixture.model.setSelectedKeys({"f"});
+    show();
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->chooser(), nullptr);
+    ASSERT_NE(find<QLabel>("triggerNoticeMessage"), nullptr);
+    EXPECT_EQ(find<QLabel>("triggerNoticeMessage")->text(),
+              QString::fromUtf8(
+                  "This key activates \u201CSymbols\u201D. Choose another trigger key to assign a mapping here."));
+    EXPECT_EQ(find<QLabel>("savedMapping"), nullptr) << "nothing saved on f";
+    QTest::mouseClick(find<QPushButton>("editTrigger"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(fixture.model.selectedLayer().name, "Symbols");
+    EXPECT_NE(dynamic_cast<LayerInspector*>(column->inspector()), nullptr);
+
+    fixture.selectLayer(1);
+    fixture.model.setSelectedKeys({"o"});
+    settle();
+    ASSERT_NE(find<QLabel>("assignedActionTitle"), nullptr);
+    EXPECT_EQ(find<QLabel>("assignedActionTitle")->text(), "Open https://example.org");
+    mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping->chooser(), nullptr) << "the key output is still offered";
+    EXPECT_EQ(mapping->chooser()->selection(), "");
+    mapping->chooser()->onChoose("b");
+    settle();
+    EXPECT_EQ(stored(1).mappings.at("o"), send("b"));
+    EXPECT_EQ(find<QLabel>("assignedActionTitle"), nullptr);
+}
+
 TEST_F(InspectorWidgetTest, TheOutputSectionSeamGetsAGuardedAssignment) {
     std::function<void(const MacAction&)> assign;
     std::string label;
@@ -256,6 +292,65 @@ TEST_F(InspectorWidgetTest, ClicksOnTheColumnKeepTheSelection) {
     QTest::mouseClick(inspector->header(), Qt::LeftButton);
     settle();
     EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+    // Escape in the key search empties it first; the next one deselects.
+    auto* mapping = dynamic_cast<MappingInspector*>(inspector->inspector());
+    ASSERT_NE(mapping, nullptr);
+    QLineEdit* search = mapping->chooser()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, "arr");
+    QTest::keyClick(search, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(search->text(), "");
+    EXPECT_EQ(fixture.model.selectedKeys(), (std::set<std::string>{"h"}));
+    QTest::keyClick(search, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(fixture.model.selectedKeys().empty());
+    fixture.model.setSelectedKeys({"h"});
+    settle();
+    auto* deselect = inspector->header()->findChild<QAbstractButton*>("deselectButton");
+    ASSERT_NE(deselect, nullptr);
+    QTest::mouseClick(deselect, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(fixture.model.selectedKeys().empty());
+    EXPECT_NE(dynamic_cast<LayerInspector*>(inspector->inspector()), nullptr);
+}
+
+TEST_F(InspectorWidgetTest, BuildingBlocksKeepTheirControlFrameAndShowFootersInFull) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    std::string footer;
+    for (int word = 0; word < 40; ++word) footer += "wrapping ";
+    auto* card = new InspectorCard(std::string("Trigger"), footer + "end.", &window);
+    auto* picker = new InspectorPicker("Right Command with a very long name indeed");
+    auto* row = new InspectorRow(std::string(80, 'L'), false, picker);
+    card->addRow(row);
+    auto* wide = new InspectorWideRow("Modifiers", true, new QWidget);
+    card->addRow(wide);
+    layout->addWidget(card);
+    auto* fixed = new KeyChooser(keyboard, 8, 170, false, &window);
+    auto* growing = new KeyChooser(keyboard, 5, std::nullopt, false, &window);
+    layout->addWidget(fixed);
+    layout->addWidget(growing);
+    window.resize(320, 2000);
+    window.show();
+    settle();
+    ASSERT_EQ(window.width(), 320);
+    EXPECT_EQ(picker->width(), 148);
+    EXPECT_TRUE(row->label()->isElided()) << "a long label is cut, the control keeps its frame";
+    EXPECT_FALSE(row->hasDivider());
+    EXPECT_TRUE(wide->hasDivider());
+    EXPECT_GT(card->footerLabel()->height(), 2 * card->footerLabel()->fontMetrics().height()) << "the footer wraps";
+    const QString shown = picker->face()->shownTitle();
+    EXPECT_TRUE(shown.startsWith("Right") && shown.endsWith("indeed")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(fixed->scrollArea()->height(), 170);
+    EXPECT_EQ(growing->scrollArea(), nullptr);
+    growing->searchField()->setText("ARROW");
+    settle();
+    EXPECT_LT(growing->sizeHint().height(), 200) << "without a height the chooser is as tall as its keys";
+    fixed->searchField()->setText("ARROW");
+    settle();
+    EXPECT_EQ(fixed->scrollArea()->height(), 170);
 }
 
 TEST_F(InspectorWidgetTest, TheLayerNameCommitsOnceEscapeRestoresAndEmptyIsKept) {

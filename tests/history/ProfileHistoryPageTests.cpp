@@ -18,6 +18,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -339,10 +340,17 @@ TEST_F(HistoryPageTest, ScreenshotsOfAnOldVersionWithItsChangesAndOfTheCurrentPr
     EXPECT_EQ(browser.selectedKey(), "j");
     EXPECT_EQ(detail.keyLineMapping()->text(), "Block key");
     EXPECT_EQ(detail.keyLineSource()->text(), "Direct");
-    const auto& rows = detail.changeList()->rows();
-    EXPECT_EQ(std::ranges::count_if(rows, [](const HistoryChangeRow& row) { return row.inspected; }), 1);
+    HistoryChangeListView& list = *detail.changeList();
+    int inspected = 0;
+    for (std::size_t i = 0; i < list.rowCount(); ++i) inspected += list.row(i).inspected ? 1 : 0;
+    EXPECT_EQ(inspected, 1);
     expectNoOverlap(shownParts(detail), detail.rect(), "old version");
     screenshot("history-old-version.png");
+    QScrollBar* scroll = page->mainColumn()->detailArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    settle();
+    screenshot("history-old-version-changes.png");
+    scroll->setValue(0);
 
     // The editor's override, with its swipe on the trackpad.
     ApplicationContextButton* editor = detail.pickers()->applicationChips().at(1);
@@ -386,16 +394,33 @@ TEST_F(HistoryPageTest, KeysChipsRowsAndTheBackgroundChooseWhatThePreviewInspect
 
     // A key row of the change list inspects its key in its layer and context.
     HistoryChangeListView& list = *detail.changeList();
-    const auto row = std::ranges::find_if(list.rows(), [](const HistoryChangeRow& r) {
-        return r.button && r.id.ends_with("/app/org.gnome.TextEditor/k");
-    });
-    ASSERT_NE(row, list.rows().end());
-    const std::size_t index = static_cast<std::size_t>(row - list.rows().begin());
+    std::size_t index = 0;
+    while (index < list.rowCount() && !list.row(index).id.ends_with("/app/org.gnome.TextEditor/k")) ++index;
+    ASSERT_LT(index, list.rowCount());
+    ASSERT_TRUE(list.row(index).button);
     QTest::mouseClick(&list, Qt::LeftButton, {}, list.rowRect(index).center().toPoint());
     settle();
     EXPECT_EQ(browser.selectedApplicationID(), "org.gnome.TextEditor");
     EXPECT_EQ(browser.selectedKey(), "k");
-    EXPECT_TRUE(list.rows()[index].inspected);
+    EXPECT_TRUE(list.row(index).inspected);
+
+    // The rows to accessibility: the summary as the name, key rows to inspect as buttons that press.
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->childCount(), static_cast<int>(list.rowCount()));
+    QAccessibleInterface* first = rows->child(0);
+    EXPECT_EQ(first->role(), QAccessible::StaticText);
+    EXPECT_EQ(first->text(QAccessible::Name), "Profile name: Work (before travel), Profile · Currently: Work");
+    std::size_t jRow = 0;
+    while (jRow < list.rowCount() && !list.row(jRow).id.ends_with("/key/j")) ++jRow;
+    ASSERT_LT(jRow, list.rowCount());
+    QAccessibleInterface* jButton = rows->child(static_cast<int>(jRow));
+    EXPECT_EQ(jButton->role(), QAccessible::Button);
+    EXPECT_EQ(jButton->text(QAccessible::Name), "J · Move · Default, Now: ↓. After restore: Block key");
+    jButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settle();
+    EXPECT_EQ(browser.selectedKey(), "j");
+    EXPECT_TRUE(rows->child(static_cast<int>(jRow))->state().selected);
 
     // A layer chip: the layer, the default context, no key.
     HistoryLayerChipButton* select = detail.pickers()->layerChips().at(2);
@@ -437,11 +462,28 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     ProfileHistoryBrowser& browser = page->browser();
     HistoryDetailColumn& detail = *page->mainColumn()->detailColumn();
     ASSERT_GE(browser.selectedChanges().size(), 300u);
-    EXPECT_EQ(detail.changeList()->rows().size(), browser.selectedChanges().size());
+
+    // Inspecting a key of the last layer, whose chip lies beyond the strip's end, brings the chip into view.
+    QScrollArea* layerStrip = detail.pickers()->layerStrip();
+    const auto last = std::ranges::find_if(browser.selectedChanges(), [&](const ProfileHistoryChange& c) {
+        return c.key && c.layerID == big.layers.back().id;
+    });
+    ASSERT_NE(last, browser.selectedChanges().end());
+    browser.inspect(*last);
+    settle();
+    HistoryLayerChipButton* lastChip = detail.pickers()->layerChips().back();
+    ASSERT_TRUE(lastChip->chip().selected);
+    const QRect chipInView(lastChip->mapTo(layerStrip->viewport(), QPoint(0, 0)), lastChip->size());
+    EXPECT_GT(layerStrip->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(layerStrip->viewport()->rect().contains(chipInView)) << "the chosen layer's chip is in view";
+    browser.selectPreviewLayer(big.layers[0]);
+    settle();
+    EXPECT_EQ(detail.changeList()->rowCount(), browser.selectedChanges().size());
     expectNoOverlap(shownParts(detail), detail.rect(), "many changes");
-    // Only the rows on screen are drawn.
+    // Only the rows on screen are made and drawn.
     screenshot("history-many-changes.png");
     EXPECT_LT(detail.changeList()->rowsPainted(), 40u);
+    EXPECT_LT(detail.changeList()->rowsMade(), 40u);
 
     // The uninstalled application's context stays when the current profile is shown.
     browser.inspect(*std::ranges::find_if(browser.selectedChanges(),

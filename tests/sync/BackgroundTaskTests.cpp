@@ -119,8 +119,11 @@ TEST(BackgroundTask, WorkThatCapturesStringsAndSharedPointersComesBackWhole) {
     ASSERT_TRUE(loop.runUntil([&] { return handle.isDone(); }));
     EXPECT_EQ(*result, text + *owned);
     // The queue lets go of the work (and its copy) on its own thread, possibly
-    // just after the result has reached the main loop.
-    EXPECT_TRUE(loop.runUntil([&] { return owned.use_count() == 1; }));
+    // just after the result has reached the main loop. Nothing is posted to the
+    // main loop then, so waiting for its next task would wait for nothing: look again.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (owned.use_count() != 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(owned.use_count(), 1);
 }
 
 // A queue whose worker keeps each finished piece of work, and so its copy of

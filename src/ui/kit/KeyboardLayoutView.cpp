@@ -1,6 +1,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 
 #include "app/ApplicationIcon.h"
+#include "ui/kit/AccessibleChildren.h"
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
@@ -56,18 +57,11 @@ void blur(QImage& mask, int radius) {
 }
 
 // The view's accessible keys: one child per key cell, found by its index.
-class KeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class KeyAccessible : public AccessibleLeaf, public QAccessibleActionInterface {
 public:
-    KeyAccessible(KeyboardLayoutView* view, std::size_t index) : view_(view), index_(index) {}
+    KeyAccessible(KeyboardLayoutView* view, std::size_t index) : AccessibleLeaf(view), view_(view), index_(index) {}
 
     bool isValid() const override { return view_ && index_ < view_->cells().size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text kind) const override {
         if (!isValid()) return {};
@@ -80,7 +74,6 @@ public:
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid()) return {};
@@ -127,28 +120,17 @@ private:
 // The view itself: a group whose children are the keys.
 class KeyboardAccessible : public QAccessibleWidget {
 public:
-    explicit KeyboardAccessible(KeyboardLayoutView* view) : QAccessibleWidget(view, QAccessible::Grouping) {}
-    ~KeyboardAccessible() override {
-        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit KeyboardAccessible(KeyboardLayoutView* view)
+        : QAccessibleWidget(view, QAccessible::Grouping),
+          keys_([view](std::size_t index) { return new KeyAccessible(view, index); }) {}
 
     int childCount() const override { return static_cast<int>(view()->cells().size()); }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
-        // One interface per index, kept for the life of the view: the cells
-        // of every shape are found by position, and the interfaces ask the
-        // view for everything else.
-        if (ids_.size() <= static_cast<std::size_t>(index)) ids_.resize(static_cast<std::size_t>(index) + 1, 0);
-        QAccessible::Id& id = ids_[static_cast<std::size_t>(index)];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new KeyAccessible(view(), static_cast<std::size_t>(index)));
-        return QAccessible::accessibleInterface(id);
+        // The cells of every shape are found by position.
+        return keys_.child(static_cast<std::size_t>(index));
     }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        for (std::size_t i = 0; i < ids_.size(); ++i)
-            if (ids_[i] && QAccessible::accessibleInterface(ids_[i]) == child) return static_cast<int>(i);
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return keys_.indexOf(child); }
     QAccessibleInterface* childAt(int x, int y) const override {
         const auto index = view()->cellAt(view()->mapFromGlobal(QPoint(x, y)));
         return index ? child(static_cast<int>(*index)) : nullptr;
@@ -160,7 +142,7 @@ public:
 
 private:
     KeyboardLayoutView* view() const { return static_cast<KeyboardLayoutView*>(widget()); }
-    mutable std::vector<QAccessible::Id> ids_;
+    AccessibleChildren keys_;
 };
 
 QAccessibleInterface* accessibleKeyboard(const QString&, QObject* object) {

@@ -1,0 +1,67 @@
+#include "editor/WrappedLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace lorvo {
+namespace {
+
+// Lays the text out in lines `width` wide and returns its height.
+double layOut(QTextLayout& layout, double width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0;
+    const double leading = QFontMetricsF(layout.font()).leading();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height() + leading;
+    }
+    layout.endLayout();
+    return height;
+}
+
+} // namespace
+
+WrappedLabel::WrappedLabel(QFont font, QColor color, QWidget* parent)
+    : QWidget(parent), font_(std::move(font)), color_(color) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrappedLabel::setText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(QString::fromStdString(text_));
+    updateGeometry();
+    update();
+}
+
+int WrappedLabel::heightForWidth(int width) const {
+    QTextLayout layout(QString::fromStdString(text_), font_);
+    return static_cast<int>(std::ceil(layOut(layout, width)));
+}
+
+QSize WrappedLabel::sizeHint() const {
+    const double natural = QFontMetricsF(font_).horizontalAdvance(QString::fromStdString(text_));
+    const int width = static_cast<int>(std::ceil(std::min(natural, 480.0)));
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappedLabel::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(QFontMetricsF(font_).height()))}; }
+
+void WrappedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(color_);
+    QTextLayout layout(QString::fromStdString(text_), font_);
+    layOut(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+} // namespace lorvo

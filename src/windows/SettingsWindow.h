@@ -1,0 +1,36 @@
+#pragma once
+
+#include "windows/EditorWindow.h"
+#include "windows/PreferencesWindowController.h"
+#include "windows/SettingsContent.h"
+
+namespace lorvo {
+
+class PreferencesView;
+
+// The settings window: the shared window class around a PreferencesView,
+// titled "Settings", first 560 × 620 of content and never laid out smaller
+// than 520 × 560. Closing it only hides it.
+class SettingsWindow final : public EditorWindow, public PreferencesWindow {
+public:
+    SettingsWindow(AppModel& model, const PreferencesServices& services, PreferencesNavigation& navigation,
+                   KeyboardPresentation& keyboard);
+
+    PreferencesView& view() const { return *view_; }
+
+    void centre() override { centreOnScreen(); }
+    void bringForward() override { showInFront(); }
+    bool isVisible() const override { return QWidget::isVisible(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    PreferencesView* view_;
+};
+
+// Builds settings windows over `model`, `services` and `keyboard`, which outlive them.
+PreferencesWindowController::WindowFactory settingsWindows(AppModel& model, const PreferencesServices& services,
+                                                           KeyboardPresentation& keyboard);
+
+} // namespace lorvo

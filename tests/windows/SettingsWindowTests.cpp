@@ -1,0 +1,260 @@
+// The settings window offscreen: its size, its tabs, the slider as a drag
+// drives it, the rows that follow the model; and each page rendered into
+// settings-*.png in the build folder, to be looked at.
+#include "windows/PreferencesView.h"
+#include "windows/SettingsBlocks.h"
+#include "windows/SettingsPages.h"
+#include "windows/SettingsWindow.h"
+
+#include "SettingsFixture.h"
+#include "platform/sim/FixedReduceMotionSetting.h"
+#include "support/WidgetTest.h"
+#include "ui/kit/Controls.h"
+#include "ui/kit/ReduceMotion.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lorvo::testing {
+namespace {
+
+class SettingsWindowTest : public test::WidgetTest {
+protected:
+    // The pictures show where the switches end, not where their slide is.
+    void SetUp() override { ReduceMotion::install(std::make_shared<FixedReduceMotionSetting>(true)); }
+
+    void open(SettingsFixture& settings) {
+        controller = std::make_unique<PreferencesWindowController>(
+            settingsWindows(settings.model, settings.services, *settings.keyboard));
+        controller->show();
+        QApplication::processEvents();
+    }
+    SettingsWindow& window() { return *static_cast<SettingsWindow*>(controller->window()); }
+    PreferencesView& view() { return window().view(); }
+
+    // The view as the window shows it, or with `whole` the page's content at its full height.
+    void save(const std::string& name, bool whole = false) {
+        QApplication::processEvents();
+        QWidget& shown = whole ? *view().pageArea()->widget() : static_cast<QWidget&>(view());
+        QImage image(shown.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        shown.render(&painter);
+        painter.end();
+        const std::string path = std::string(LORVO_SCREENSHOT_DIR) + "/settings-" + name + ".png";
+        ASSERT_TRUE(image.save(QString::fromStdString(path))) << path;
+    }
+
+    void TearDown() override { controller.reset(); }
+
+    std::unique_ptr<PreferencesWindowController> controller;
+};
+
+TEST_F(SettingsWindowTest, OpensAt560By620OfContentAndLaysOutNoSmallerThan520By560) {
+    SettingsFixture settings;
+    open(settings);
+    EXPECT_EQ(window().windowTitle(), "Settings");
+    EXPECT_EQ(view().size(), QSize(560, 620));
+    EXPECT_EQ(view().minimumSize(), QSize(520, 560));
+    window().resize(300, 300);
+    QApplication::processEvents();
+    EXPECT_GE(view().width(), 520);
+    EXPECT_GE(view().height(), 560);
+    // Closing hides the window; the next showing is the same one.
+    window().close();
+    EXPECT_FALSE(controller->isVisible());
+    PreferencesWindow* first = controller->window();
+    controller->show();
+    EXPECT_EQ(controller->window(), first);
+    EXPECT_TRUE(controller->isVisible());
+}
+
+TEST_F(SettingsWindowTest, TheTabsShareTheTrackAndOnlyTheCurrentOneIsSelected) {
+    SettingsFixture settings;
+    open(settings);
+    const auto checkedTabs = [&] {
+        std::vector<PreferencesPage> checked;
+        for (const PreferencesPage page : allCases<PreferencesPage>())
+            if (view().tab(page)->isChecked()) checked.push_back(page);
+        return checked;
+    };
+    EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::general});
+    EXPECT_EQ(view().pageContent(), view().generalPage());
+    const int width = view().tab(PreferencesPage::general)->width();
+    EXPECT_NEAR(view().tab(PreferencesPage::sync)->width(), width, 1);
+    EXPECT_NEAR(view().tab(PreferencesPage::about)->width(), width, 1);
+
+    view().tab(PreferencesPage::about)->click();
+    EXPECT_EQ(controller->navigation().page(), PreferencesPage::about);
+    EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::about});
+    EXPECT_EQ(view().pageArea()->widget()->isAncestorOf(view().aboutPage()), true);
+    // Clicking the current tab keeps it current.
+    view().tab(PreferencesPage::about)->click();
+    EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::about});
+
+    // A caller naming a page switches the open window at once.
+    controller->show(PreferencesPage::sync);
+    EXPECT_EQ(checkedTabs(), std::vector{PreferencesPage::sync});
+    EXPECT_TRUE(view().pageArea()->widget()->isAncestorOf(view().syncPage()));
+    EXPECT_FALSE(view().aboutPage()->isVisible());
+}
+
+TEST_F(SettingsWindowTest, ASliderDragIsOneUndoStepAndItsLabelFollowsTheKnob) {
+    SettingsFixture settings;
+    open(settings);
+    GeneralPage& page = *view().generalPage();
+    AppSlider& slider = *page.tapSlider();
+    const std::size_t steps = settings.model.edits().undoCount();
+
+    slider.setSliderDown(true);
+    for (const double value : {210.0, 240.0, 300.0, 280.0, 260.0}) {
+        slider.setSliderPosition(slider.steps().position(value));
+        EXPECT_EQ(page.tapValueLabel()->text().toStdString(), std::to_string(static_cast<int>(value)) + " ms");
+    }
+    EXPECT_EQ(settings.controller.store.commits, 0);
+    slider.setSliderDown(false);
+    EXPECT_EQ(settings.controller.store.commits, 1);
+    EXPECT_EQ(settings.model.edits().undoCount(), steps + 1);
+    EXPECT_EQ(settings.current().tapThresholdMilliseconds, 260);
+    EXPECT_EQ(page.tapValueLabel()->text(), "260 ms");
+    EXPECT_EQ(slider.doubleValue(), 260);
+
+    // Undo puts the knob and the label back.
+    settings.model.edits().undo();
+    settings.model.announceChange();
+    EXPECT_EQ(page.tapValueLabel()->text(), "200 ms");
+    EXPECT_EQ(slider.doubleValue(), 200);
+}
+
+TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
+    SettingsFixture settings;
+    open(settings);
+    GeneralPage& general = *view().generalPage();
+    EXPECT_TRUE(general.enableSwitch()->isOn());
+    general.enableSwitch()->click();
+    EXPECT_FALSE(settings.controller.prefs.isEnabled());
+    EXPECT_FALSE(general.enableSwitch()->isOn());
+
+    general.loginSwitch()->click();
+    EXPECT_EQ(settings.loginItem->status(), LoginItemStatus::enabled);
+    EXPECT_TRUE(general.loginSwitch()->isOn());
+
+    EXPECT_TRUE(general.openSettingsButton()->isHidden());
+    settings.controller.trusted = false;
+    settings.model.refresh();
+    EXPECT_FALSE(general.openSettingsButton()->isHidden());
+    EXPECT_EQ(general.accessibilityLabel()->text(), "Accessibility access is required");
+    general.openSettingsButton()->click();
+    EXPECT_EQ(settings.helpPagesOpened, 1);
+
+    controller->show(PreferencesPage::about);
+    AboutPage& about = *view().aboutPage();
+    auto* button = qobject_cast<QPushButton*>(about.accessibilityRow()->control());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Open Settings");
+    button->click();
+    EXPECT_EQ(settings.helpPagesOpened, 2);
+    settings.controller.trusted = true;
+    settings.model.refresh();
+    EXPECT_EQ(about.accessibilityRow()->control()->accessibleName(), "Granted");
+    EXPECT_EQ(about.accessibilityRow()->detailLabel()->text(), "Lorvo can remap your keyboard.");
+}
+
+TEST_F(SettingsWindowTest, ChoosingAShapeInTheFieldStoresIt) {
+    SettingsFixture settings;
+    open(settings);
+    PopupField& field = *view().generalPage()->shapeField();
+    EXPECT_EQ(field.title(), "Automatic (ISO)");
+    ASSERT_EQ(field.menu()->actions().size(), 4u);
+    EXPECT_TRUE(field.menu()->actions().at(0)->isChecked());
+    field.menu()->actions().at(3)->trigger();
+    EXPECT_EQ(field.title(), "JIS");
+    EXPECT_TRUE(field.menu()->actions().at(3)->isChecked());
+    EXPECT_EQ(settings.keyboardDefaults->object(KeyboardPresentation::preferenceKey), UserDefaultsValue::text("JIS"));
+}
+
+TEST_F(SettingsWindowTest, GeneralPageScreenshots) {
+    SettingsFixture settings;
+    open(settings);
+    save("general");
+    settings.controller.trusted = false;
+    settings.loginItem->setStatus(LoginItemStatus::requiresApproval);
+    settings.controller.loginItem = LoginItemStatus::requiresApproval;
+    settings.keyboard->setShapeOverride(KeyboardPresentation::Shape::jis);
+    settings.model.refresh();
+    save("general-untrusted", true);
+    // Every row's detail is shown whole at the narrowest width.
+    window().resize(300, 300);
+    QApplication::processEvents();
+    for (QLabel* label : view().generalPage()->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+    save("general-narrow");
+}
+
+TEST_F(SettingsWindowTest, SyncPageScreenshot) {
+    SettingsFixture settings;
+    open(settings);
+    controller->show(PreferencesPage::sync);
+    auto* label = view().syncPage()->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "iCloud sync is not available in this build. Your profiles are saved locally.");
+    save("sync");
+}
+
+TEST_F(SettingsWindowTest, AboutPageWithoutAFeedHasTwoCards) {
+    SettingsFixture settings(false);
+    open(settings);
+    controller->show(PreferencesPage::about);
+    EXPECT_EQ(view().aboutPage()->cards().size(), 2u);
+    EXPECT_EQ(view().aboutPage()->versionLabel()->text(), "Version 2.0");
+    save("about");
+}
+
+TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
+    SettingsFixture settings;
+    SimUpdater& sim = settings.startUpdater();
+    open(settings);
+    controller->show(PreferencesPage::about);
+    AboutPage& about = *view().aboutPage();
+    ASSERT_EQ(about.cards().size(), 3u);
+    const auto row = [&] { return about.statusRow()->text().toStdString(); };
+    EXPECT_EQ(row(), "Not checked");
+    save("about-not-checked");
+
+    about.checkButton()->click();
+    EXPECT_EQ(row(), "Checking…");
+    EXPECT_FALSE(about.checkButton()->isEnabled());
+    save("about-checking");
+
+    sim.delegate().updaterDidFindValidUpdate("2.1");
+    EXPECT_EQ(row(), "Version 2.1 is available");
+    EXPECT_EQ(about.checkButton()->text(), "View update 2.1…");
+    EXPECT_TRUE(about.checkButton()->isEnabled());
+    about.automaticSwitch()->click();
+    EXPECT_TRUE(settings.controller.prefs.checksForUpdates());
+    EXPECT_EQ(about.updatesFooter()->text().toStdString(),
+              "Lorvo checks updates.lorvo.app in the background for new versions. It does not collect usage data or "
+              "install updates without asking you.");
+    save("about-available");
+
+    sim.delegate().updaterDidFinishUpdateCycle(
+        UpdaterError{"network", 5, "The update server could not be reached. Check your connection and try again."});
+    EXPECT_EQ(about.statusRow()->label()->palette().color(QPalette::WindowText), KitStyle::color(Palette::danger));
+    save("about-failed");
+}
+
+} // namespace
+} // namespace lorvo::testing
