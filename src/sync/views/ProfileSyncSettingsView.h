@@ -37,7 +37,7 @@ public:
 
     const ProfileSyncSettingsPage& page() const { return page_; }
     // The open conflict sheet; none while no sheet is open.
-    ProfileSyncConflictView* sheet() const { return sheet_; }
+    ProfileSyncConflictView* sheet() const;
 
 private:
     void build();

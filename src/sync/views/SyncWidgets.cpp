@@ -17,7 +17,7 @@
 namespace lorvo {
 
 QLabel* wrappingLabel(std::string_view text, const QFont& font, bool secondary, QWidget* parent) {
-    QLabel* label = plainLabel(qText(text), font, secondary ? Palette::textSecondary : Palette::textPrimary, parent);
+    QLabel* label = plainLabel(viewText(text), font, secondary ? Palette::textSecondary : Palette::textPrimary, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -54,7 +54,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
 
 ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(qText(name));
+    setAccessibleName(viewText(name));
     const QFont labelFont = KitStyle::font(TypeScale::label);
     setFont(labelFont);
     auto* layout = new QHBoxLayout(this);
@@ -65,7 +65,7 @@ ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) :
     name_->setText(name);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(name_, 1);
-    QLabel* review = plainLabel(qText(SyncTexts::review), labelFont, Palette::textSecondary, this);
+    QLabel* review = plainLabel(viewText(SyncTexts::review), labelFont, Palette::textSecondary, this);
     review->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(review);
     layout->addWidget(new SymbolView("chevron.right", 10, KitStyle::color(Palette::textSecondary), 0, this));
@@ -107,7 +107,7 @@ QWidget* informationRow(std::string_view symbol, std::string_view title, std::st
                       Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(plainLabel(qText(title), KitStyle::font(TypeScale::label), Palette::textPrimary, row));
+    texts->addWidget(plainLabel(viewText(title), KitStyle::font(TypeScale::label), Palette::textPrimary, row));
     texts->addWidget(wrappingLabel(detail, KitStyle::font(TypeScale::caption), true, row));
     layout->addLayout(texts, 1);
     return row;
