@@ -311,6 +311,11 @@ void ProfileSyncSettingsView::openSheet(const UUID& id) {
     sheet_->open();
 }
 
+void ProfileSyncSettingsView::hideEvent(QHideEvent* event) {
+    if (sheet_) sheet_->reject();
+    QWidget::hideEvent(event);
+}
+
 void ProfileSyncSettingsView::sheetClosed() {
     page_.dismissSheet();
     if (sheet_) sheet_->deleteLater();

@@ -39,6 +39,10 @@ public:
     // The open conflict sheet; none while no sheet is open.
     ProfileSyncConflictView* sheet() const;
 
+protected:
+    // The settings window closed under its sheet: the sheet goes with it.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void build();
     void redraw();
