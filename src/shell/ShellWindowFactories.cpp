@@ -2,11 +2,13 @@
 
 #include "app/AccessibilityManager.h"
 #include "app/BundleInfo.h"
+#include "app/ControllerProfileSync.h"
 #include "app/LorvoController.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
 #include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
+#include "sync/views/ProfileSyncSettingsView.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/ReduceMotion.h"
 #include "windows/CheatSheetController.h"
@@ -18,6 +20,7 @@
 #include "windows/OnboardingWindow.h"
 #include "windows/OverlaySurface.h"
 #include "windows/PermissionWindowController.h"
+#include "windows/PreferencesView.h"
 #include "windows/QtStatusItem.h"
 #include "windows/SettingsWindow.h"
 
@@ -169,6 +172,12 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
     // The workspace outlives every window, so the pages may keep it.
     LayerEditorView::setHistoryPageFactory([&workspace](const LayerEditorView::HistoryPage& page) -> QWidget* {
         return ProfileHistoryPage::forApplication(page.model, page.profileID, page.close, page.history, workspace);
+    });
+    // The Sync page shows the application controller's sync controller; without
+    // one (another kind of sync) the page says that sync is unavailable.
+    PreferencesView::setSyncPageFactory([](const PreferencesView::SyncPageRequest& request) -> QWidget* {
+        auto* sync = dynamic_cast<ControllerProfileSync*>(request.sync);
+        return sync ? new ProfileSyncSettingsView(sync->controller()) : nullptr;
     });
     factories.editor = [](AppModel& model, std::function<void()> openSettings) {
         return std::make_unique<QtEditorWindow>(

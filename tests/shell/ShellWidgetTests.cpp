@@ -5,6 +5,7 @@
 // status item the delegate is given.
 #include "app/AccessibilityManager.h"
 #include "app/ActionFeedbackController.h"
+#include "app/ControllerProfileSync.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
@@ -13,7 +14,10 @@
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ShellWindowFactories.h"
+#include "storage/SQLiteProfileStore.h"
+#include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
+#include "sync/views/ProfileSyncSettingsView.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
@@ -27,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -348,6 +353,37 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     app.harness.machine.wait(1s);
     EXPECT_TRUE(delegate.controller().monitorHasTap());
     EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
+}
+
+TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
+    RunningApplication app;
+    app.harness.customise = [&app, previous = app.harness.customise](AppDelegateHost& host) {
+        previous(host);
+        host.windows.preferences = app.windows.preferences;
+    };
+    // The application controller's sync over a profile database, able to connect.
+    testing::ScratchFolder folder;
+    InMemoryUserDefaults legacy;
+    auto store = std::make_shared<SQLiteProfileStore>(folder.path() / "profiles.sqlite", legacy);
+    app.harness.machine.built.sync = std::make_unique<ControllerProfileSync>(std::make_unique<ProfileSyncController>(
+        app.harness.machine.scheduler, store,
+        [](ProfileSyncTransport::EventCallback,
+           ProfileSyncTransport::MaySendCallback) -> std::shared_ptr<ProfileSyncTransport> { return nullptr; }));
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    delegate.openSettings(SettingsPage::sync);
+    QApplication::processEvents();
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->findChild<ProfileSyncSettingsView*>()) windows.push_back(widget);
+    }
+    ASSERT_EQ(windows.size(), 1u);
+    auto* page = windows.front()->findChild<ProfileSyncSettingsView*>();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->findChild<QLabel*>("statusLine")->text(), QStringLiteral("Off · saved on this Mac"));
+    EXPECT_TRUE(page->findChild<AppSwitch*>("syncSwitch")->isEnabled());
+    save(windows.front()->grab().toImage(), "shell-settings-sync.png");
+    windows.front()->close();
 }
 
 } // namespace

@@ -36,7 +36,7 @@ ProfileSyncConflictView::ProfileSyncConflictView(ProfileSyncSettingsPage& page, 
 
     auto* header = new QHBoxLayout;
     header->addWidget(
-        plainLabel(qText(SyncTexts::sheetTitle), KitStyle::font(TypeScale::display), Palette::textPrimary, this));
+        plainLabel(viewText(SyncTexts::sheetTitle), KitStyle::font(TypeScale::display), Palette::textPrimary, this));
     header->addStretch(1);
     auto* done = new QuietButton(std::string(SyncTexts::done), this);
     done->setObjectName("done");
@@ -94,7 +94,7 @@ void ProfileSyncConflictView::redraw() {
     if (!content) return;
 
     area_->setVisible(content->area.has_value());
-    area_->setText(qText(content->area.value_or("")));
+    area_->setText(viewText(content->area.value_or("")));
 
     while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
         delete item->widget();
@@ -108,16 +108,16 @@ void ProfileSyncConflictView::redraw() {
         linesLayout->addWidget(wrappingLabel(card.headline, KitStyle::font(TypeScale::label), false, lines));
         linesLayout->addWidget(wrappingLabel(card.mac, KitStyle::font(TypeScale::body), false, lines));
         linesLayout->addWidget(wrappingLabel(card.icloud, KitStyle::font(TypeScale::body), true, lines));
-        cardsLayout_->addWidget(new SyncCard(std::nullopt, lines, cards_));
+        cardsLayout_->addWidget(syncCard(std::nullopt, lines, cards_));
     }
     cards_->setVisible(!content->cards.empty());
 
     note_->setVisible(content->note.has_value());
     message_->setVisible(content->message.has_value());
-    message_->setText(qText(content->message.value_or("")));
+    message_->setText(viewText(content->message.value_or("")));
 
-    left_->setText(qText(content->left));
-    right_->setText(qText(content->right));
+    left_->setText(viewText(content->left));
+    right_->setText(viewText(content->right));
     right_->setEnabled(content->rightEnabled);
     if (content->rightEnabled) {
         right_->setGraphicsEffect(nullptr);

@@ -39,7 +39,7 @@ QWidget* symbolLabel(std::string_view symbol, std::string_view text, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new SymbolView(std::string(symbol), 12, KitStyle::color(Palette::textPrimary), 0, row));
-    QLabel* label = plainLabel(qText(text), labelFont(), Palette::textPrimary, row);
+    QLabel* label = plainLabel(viewText(text), labelFont(), Palette::textPrimary, row);
     label->setWordWrap(true);
     layout->addWidget(label, 1);
     return row;
@@ -70,6 +70,8 @@ ProfileSyncSettingsView::~ProfileSyncSettingsView() {
     }
 }
 
+ProfileSyncConflictView* ProfileSyncSettingsView::sheet() const { return sheet_; }
+
 void ProfileSyncSettingsView::build() {
     QVBoxLayout* page = stack(this, 0, 20);
 
@@ -79,10 +81,10 @@ void ProfileSyncSettingsView::build() {
     header->addWidget(new SymbolTile("icloud", 26, 52, 16, this));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(plainLabel(qText(SyncTexts::pageTitle),
+    titles->addWidget(plainLabel(viewText(SyncTexts::pageTitle),
                                  KitStyle::font(FontToken{18, FontWeight::semibold, FontDesign::rounded}),
                                  Palette::textPrimary, this));
-    titles->addWidget(plainLabel(qText(SyncTexts::pageSubtitle), captionFont(), Palette::textSecondary, this));
+    titles->addWidget(plainLabel(viewText(SyncTexts::pageSubtitle), captionFont(), Palette::textSecondary, this));
     header->addLayout(titles, 1);
     page->addLayout(header);
 
@@ -93,7 +95,7 @@ void ProfileSyncSettingsView::build() {
     switchLayout->setSpacing(16);
     auto* switchTexts = new QVBoxLayout;
     switchTexts->setSpacing(4);
-    switchTexts->addWidget(plainLabel(qText(SyncTexts::switchTitle), bodyFont(), Palette::textPrimary, switchRow));
+    switchTexts->addWidget(plainLabel(viewText(SyncTexts::switchTitle), bodyFont(), Palette::textPrimary, switchRow));
     statusLine_ = plainLabel("", captionFont(), Palette::textSecondary, switchRow);
     statusLine_->setObjectName("statusLine");
     switchTexts->addWidget(statusLine_);
@@ -110,7 +112,7 @@ void ProfileSyncSettingsView::build() {
         redraw();
     });
     switchLayout->addWidget(switch_);
-    page->addWidget(new SyncCard(std::nullopt, switchRow, this));
+    page->addWidget(syncCard(std::nullopt, switchRow, this));
 
     auto* cancel = new QuietButton(std::string(SyncTexts::cancel), this);
     cancel->setObjectName("cancelChecking");
@@ -148,7 +150,7 @@ void ProfileSyncSettingsView::build() {
     connect(connectProfiles, &QAbstractButton::clicked, this, [this] { page_.confirmReview(); });
     reviewButtons->addWidget(connectProfiles);
     reviewLayout->addLayout(reviewButtons);
-    reviewCard_ = new SyncCard(SyncTexts::reviewTitle, review, this);
+    reviewCard_ = syncCard(SyncTexts::reviewTitle, review, this);
     reviewCard_->setObjectName("reviewCard");
     page->addWidget(reviewCard_);
 
@@ -195,14 +197,14 @@ void ProfileSyncSettingsView::build() {
     applyRow->addWidget(apply);
     applyRow->addStretch(1);
     waitingLayout->addLayout(applyRow);
-    waitingCard_ = new SyncCard(std::nullopt, waiting, this);
+    waitingCard_ = syncCard(std::nullopt, waiting, this);
     waitingCard_->setObjectName("waitingCard");
     page->addWidget(waitingCard_);
 
     // Conflicts.
     auto* rows = new QWidget;
     conflictRowsLayout_ = stack(rows, 0, 0);
-    conflictCard_ = new SyncCard(SyncTexts::conflictsTitle, rows, this);
+    conflictCard_ = syncCard(SyncTexts::conflictsTitle, rows, this);
     conflictCard_->setObjectName("conflictCard");
     page->addWidget(conflictCard_);
 
@@ -236,7 +238,7 @@ void ProfileSyncSettingsView::redraw() {
     using Block = ProfileSyncSettingsContent::Block;
     const ProfileSyncSettingsContent content = page_.content();
 
-    statusLine_->setText(qText(content.statusLine));
+    statusLine_->setText(viewText(content.statusLine));
     progress_->setVisible(content.isChecking);
     cancelChecking_->setVisible(content.isChecking);
     {
@@ -249,11 +251,11 @@ void ProfileSyncSettingsView::redraw() {
     reviewCard_->setVisible(content.review.has_value());
     if (content.review) showReview(*content.review);
     message_->setVisible(content.message.has_value());
-    messageLabel_->setText(qText(content.message.value_or("")));
+    messageLabel_->setText(viewText(content.message.value_or("")));
     lastSyncRow_->setVisible(content.lastSync.has_value());
     if (content.lastSync) {
         lastSynced_->setVisible(content.lastSync->text.has_value());
-        lastSynced_->setText(qText(content.lastSync->text.value_or("")));
+        lastSynced_->setText(viewText(content.lastSync->text.value_or("")));
         syncNow_->setEnabled(content.lastSync->syncNowEnabled);
     }
     reviewConnectionBox_->setVisible(content.reviewConnectionEnabled.has_value());
@@ -270,7 +272,7 @@ void ProfileSyncSettingsView::redraw() {
 }
 
 void ProfileSyncSettingsView::showReview(const ProfileSyncSettingsContent::Review& review) {
-    reviewFirstLine_->setText(qText(review.firstLine));
+    reviewFirstLine_->setText(viewText(review.firstLine));
     if (review.lines == shownPreview_ && reviewLinesLayout_->count() > 0) return;
     shownPreview_ = review.lines;
     while (QLayoutItem* item = reviewLinesLayout_->takeAt(0)) {
@@ -307,6 +309,11 @@ void ProfileSyncSettingsView::openSheet(const UUID& id) {
     sheet_ = new ProfileSyncConflictView(page_, this);
     connect(sheet_, &QDialog::finished, this, [this] { sheetClosed(); });
     sheet_->open();
+}
+
+void ProfileSyncSettingsView::hideEvent(QHideEvent* event) {
+    if (sheet_) sheet_->reject();
+    QWidget::hideEvent(event);
 }
 
 void ProfileSyncSettingsView::sheetClosed() {

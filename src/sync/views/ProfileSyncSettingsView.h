@@ -37,7 +37,11 @@ public:
 
     const ProfileSyncSettingsPage& page() const { return page_; }
     // The open conflict sheet; none while no sheet is open.
-    ProfileSyncConflictView* sheet() const { return sheet_; }
+    ProfileSyncConflictView* sheet() const;
+
+protected:
+    // The settings window closed under its sheet: the sheet goes with it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void build();

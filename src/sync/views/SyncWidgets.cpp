@@ -1,7 +1,8 @@
 #include "sync/views/SyncWidgets.h"
 
-#include "editor/CardFrame.h"
 #include "editor/ElidedLabel.h"
+#include "editor/InspectorBlockLooks.h"
+#include "editor/InspectorCard.h"
 #include "editor/PlainLabel.h"
 #include "editor/SymbolView.h"
 #include "sync/views/SyncTexts.h"
@@ -15,10 +16,8 @@
 
 namespace lorvo {
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QLabel* wrappingLabel(std::string_view text, const QFont& font, bool secondary, QWidget* parent) {
-    QLabel* label = plainLabel(qText(text), font, secondary ? Palette::textSecondary : Palette::textPrimary, parent);
+    QLabel* label = plainLabel(viewText(text), font, secondary ? Palette::textSecondary : Palette::textPrimary, parent);
     label->setWordWrap(true);
     return label;
 }
@@ -31,20 +30,10 @@ QWidget* paddedHorizontally(QWidget* content, int horizontal, QWidget* parent) {
     return box;
 }
 
-SyncCard::SyncCard(std::optional<std::string_view> title, QWidget* content, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    if (title) {
-        QLabel* heading =
-            plainLabel(qText(*title), KitStyle::font(TypeScale::captionStrong), Palette::textSecondary, this);
-        layout->addWidget(paddedHorizontally(heading, 4, this));
-    }
-    auto* card = new CardFrame(cornerRadius, this);
-    auto* inside = new QVBoxLayout(card);
-    inside->setContentsMargins(0, 0, 0, 0);
-    inside->addWidget(content);
-    layout->addWidget(card);
+InspectorCard* syncCard(std::optional<std::string_view> title, QWidget* content, QWidget* parent) {
+    auto* card = new InspectorCard(title ? std::optional<std::string>(*title) : std::nullopt, std::nullopt, parent);
+    card->addRow(content);
+    return card;
 }
 
 SymbolTile::SymbolTile(std::string symbol, double symbolSize, double side, double cornerRadius, QWidget* parent)
@@ -65,7 +54,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
 
 ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(qText(name));
+    setAccessibleName(viewText(name));
     const QFont labelFont = KitStyle::font(TypeScale::label);
     setFont(labelFont);
     auto* layout = new QHBoxLayout(this);
@@ -76,7 +65,7 @@ ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) :
     name_->setText(name);
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(name_, 1);
-    QLabel* review = plainLabel(qText(SyncTexts::review), labelFont, Palette::textSecondary, this);
+    QLabel* review = plainLabel(viewText(SyncTexts::review), labelFont, Palette::textSecondary, this);
     review->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(review);
     layout->addWidget(new SymbolView("chevron.right", 10, KitStyle::color(Palette::textSecondary), 0, this));
@@ -92,7 +81,8 @@ void ConflictRowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath fill;
-    fill.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), SyncCard::cornerRadius - 2, SyncCard::cornerRadius - 2);
+    fill.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), InspectorMetrics::cardCornerRadius - 2,
+                        InspectorMetrics::cardCornerRadius - 2);
     painter.fillPath(fill, KitStyle::color(Palette::rowHoverFill));
 }
 
@@ -117,7 +107,7 @@ QWidget* informationRow(std::string_view symbol, std::string_view title, std::st
                       Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(plainLabel(qText(title), KitStyle::font(TypeScale::label), Palette::textPrimary, row));
+    texts->addWidget(plainLabel(viewText(title), KitStyle::font(TypeScale::label), Palette::textPrimary, row));
     texts->addWidget(wrappingLabel(detail, KitStyle::font(TypeScale::caption), true, row));
     layout->addLayout(texts, 1);
     return row;

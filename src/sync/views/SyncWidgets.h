@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/InspectorCard.h"
+#include "editor/PlainLabel.h"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
@@ -16,15 +19,9 @@ namespace lorvo {
 
 class ElidedLabel;
 
-QString qText(std::string_view text);
-
-// A block of the page: an optional heading above a card that holds `content`.
-class SyncCard : public QWidget {
-public:
-    static constexpr double cornerRadius = 12;
-
-    SyncCard(std::optional<std::string_view> title, QWidget* content, QWidget* parent = nullptr);
-};
+// A block of the page or the sheet: the inspector's card, with an optional
+// heading and no footer, holding `content`.
+InspectorCard* syncCard(std::optional<std::string_view> title, QWidget* content, QWidget* parent = nullptr);
 
 // A system symbol centred on a rounded tile of the tile colour.
 class SymbolTile : public QWidget {

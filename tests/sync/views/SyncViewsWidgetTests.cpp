@@ -249,6 +249,16 @@ TEST_F(SyncViewsWidgetTest, TheDeletionSheetWaitsForAnotherSelectionAndDoneLeave
     EXPECT_EQ(view->sheet(), nullptr);
     EXPECT_TRUE(shown("conflictCard"));
     EXPECT_EQ(h.controller().conflicts().size(), 1u);
+
+    // Open again, then the window closes: the sheet goes too, the conflict stays.
+    click(view->findChild<ConflictRowButton*>("conflictRow"));
+    settle(h);
+    ASSERT_NE(view->sheet(), nullptr);
+    view->hide();
+    settle(h);
+    EXPECT_EQ(view->sheet(), nullptr);
+    EXPECT_FALSE(view->page().sheet().has_value());
+    EXPECT_EQ(h.controller().conflicts().size(), 1u);
 }
 
 TEST_F(SyncViewsWidgetTest, ScreenshotOfTheSheetForAProfileDeletedOnBothSides) {
