@@ -1,6 +1,6 @@
 #include "windows/CheatSheetView.h"
 
-#include "ui/kit/KeyTexts.h"
+#include "editor/TrackpadView.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -93,73 +92,6 @@ private:
     std::string count_;
 };
 
-// The layer's two-finger swipes: a trackpad with each swipe's output at the
-// edge it points to, and the caption below.
-class CheatSheetView::Trackpad final : public QWidget {
-public:
-    static constexpr std::string_view caption = "Two-finger swipes";
-
-    explicit Trackpad(double sheetWidth) : sheetWidth_(sheetWidth) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-    void present(const CheatSheetContent& content) {
-        const OverlaySize size = content.trackpadSize();
-        setFixedSize(static_cast<int>(std::round(sheetWidth_)), static_cast<int>(std::ceil(size.height)));
-        padSize_ = size;
-        labels_.clear();
-        for (const auto& [direction, mapping] : content.gestures) {
-            labels_[direction] = KeyTexts::glyphText(mapping, KeyboardPresentation::shared());
-        }
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double padHeight = padSize_.height - Look::trackpadCaptionHeight;
-        const QRectF pad((width() - padSize_.width) / 2, 0, padSize_.width, padHeight);
-        QPainterPath shape;
-        shape.addRoundedRect(pad, 14, 14);
-        painter.fillPath(shape, KitStyle::color(Palette::deckFill));
-        painter.setPen(QPen(KitStyle::color(Palette::separator), 0.5));
-        painter.drawPath(shape);
-
-        const QFont font = KitStyle::font(11, FontWeight::semibold);
-        painter.setFont(font);
-        const double inset = 10;
-        const struct {
-            const char* direction;
-            const char* arrow;
-            QRectF box;
-            int alignment;
-        } places[] = {
-            {"up", "↑", QRectF(pad.left(), pad.top() + inset, pad.width(), 18), Qt::AlignHCenter | Qt::AlignTop},
-            {"down", "↓", QRectF(pad.left(), pad.bottom() - inset - 18, pad.width(), 18),
-             Qt::AlignHCenter | Qt::AlignBottom},
-            {"left", "←", QRectF(pad.left() + inset, pad.top(), pad.width() / 2 - inset, pad.height()),
-             Qt::AlignLeft | Qt::AlignVCenter},
-            {"right", "→", QRectF(pad.center().x(), pad.top(), pad.width() / 2 - inset, pad.height()),
-             Qt::AlignRight | Qt::AlignVCenter},
-        };
-        for (const auto& place : places) {
-            const auto found = labels_.find(place.direction);
-            const bool mapped = found != labels_.end();
-            painter.setPen(KitStyle::color(mapped ? Palette::textPrimary : Palette::textTertiary, mapped ? 1 : 0.6));
-            QString shown = QString::fromUtf8(place.arrow);
-            if (mapped) shown += QStringLiteral(" ") + QString::fromStdString(found->second);
-            const QString elided = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, place.box.width());
-            painter.drawText(place.box, place.alignment | Qt::TextSingleLine, elided);
-        }
-        painter.setFont(KitStyle::font(11, FontWeight::regular));
-        painter.setPen(KitStyle::color(Palette::textTertiary));
-        painter.drawText(QRectF(0, padHeight, width(), Look::trackpadCaptionHeight), Qt::AlignCenter, text(caption));
-    }
-
-private:
-    double sheetWidth_;
-    OverlaySize padSize_;
-    std::map<std::string, std::string> labels_;
-};
-
 CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidget* parent)
     : QWidget(parent), model_(model), request_(request),
       content_(CheatSheetContent::make(model, request.activeLayerIndex, request.keyboardWidth,
@@ -177,8 +109,10 @@ CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidg
     keyboard_ = new KeyboardLayoutView(KeyboardPresentation::shared(), keyboardInputs(content_, width));
     keyboard_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(keyboard_);
-    trackpad_ = new Trackpad(width);
-    column->addWidget(trackpad_);
+    // The swipes' picture only shows: no tile takes the pointer, none is selected.
+    trackpad_ = new TrackpadView(KeyboardPresentation::shared(), model_.controller().scheduler());
+    trackpad_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(trackpad_, 0, Qt::AlignHCenter);
     legend_ = new QWidget;
     auto* legend = new QHBoxLayout(legend_);
     legend->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +135,15 @@ void CheatSheetView::refresh() {
     if (keyboard_->inputs().mappings != content_.mappings || keyboard_->inputs().triggerKey != content_.triggerKey)
         keyboard_->setInputs(keyboardInputs(content_, request_.keyboardWidth));
     trackpad_->setVisible(content_.showsTrackpad());
-    if (content_.showsTrackpad()) trackpad_->present(content_);
+    if (content_.showsTrackpad()) {
+        const OverlaySize size = content_.trackpadSize();
+        trackpad_->setFixedSize(static_cast<int>(std::round(size.width)), static_cast<int>(std::ceil(size.height)));
+        if (trackpad_->inputs().mappings != content_.gestures) {
+            TrackpadInputs inputs;
+            inputs.mappings = content_.gestures;
+            trackpad_->setInputs(std::move(inputs));
+        }
+    }
     legend_->setVisible(content_.legendDetail.has_value());
     legendDetail_->setText(text(content_.legendDetail.value_or("")));
     // Rows that came or went change the sheet's height, also before it is first shown.

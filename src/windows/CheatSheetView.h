@@ -11,6 +11,7 @@ class QLabel;
 namespace lorvo {
 
 class KeyboardLayoutView;
+class TrackpadView;
 
 // The cheat sheet's content: the shown layer's trigger, name and count of
 // mapped keys, the keyboard with its legends, its swipes when it has any, and
@@ -24,14 +25,13 @@ public:
 
 private:
     class Header;
-    class Trackpad;
 
     AppModel& model_;
     CheatSheetRequest request_;
     CheatSheetContent content_;
     Header* header_;
     KeyboardLayoutView* keyboard_;
-    Trackpad* trackpad_;
+    TrackpadView* trackpad_;
     QWidget* legend_;
     QLabel* legendDetail_;
     Subscription modelChanges_;

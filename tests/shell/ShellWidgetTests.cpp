@@ -297,7 +297,9 @@ TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItH
     const auto surfaces = RunningApplication::shown<OverlaySurface>();
     ASSERT_EQ(surfaces.size(), 1u);
     OverlaySurface& sheet = *surfaces.front();
-    auto* view = sheet.findChild<CheatSheetView*>();
+    CheatSheetView* view = nullptr;
+    for (QWidget* child : sheet.findChildren<QWidget*>())
+        if (!view) view = dynamic_cast<CheatSheetView*>(child);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->content().name, "Caps");
     EXPECT_EQ(view->content().countText, "1 mapped key");

@@ -1,6 +1,7 @@
 // Renders the overlays and the onboarding window offscreen into PNG files in
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
+#include "editor/TrackpadView.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/LayerStatusView.h"
@@ -102,6 +103,16 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     EXPECT_EQ(board->inputs().mappings, profile.layers[2].mappings);
     EXPECT_EQ(board->width(), 480);
     EXPECT_TRUE(board->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The swipes on the editor's trackpad picture, 0.46 of the keyboard wide, taking no clicks.
+    TrackpadView* swipes = nullptr;
+    for (QWidget* child : surface.findChildren<QWidget*>())
+        if (!swipes) swipes = dynamic_cast<TrackpadView*>(child);
+    ASSERT_NE(swipes, nullptr);
+    EXPECT_TRUE(swipes->isVisibleTo(&surface));
+    EXPECT_EQ(swipes->inputs().mappings, profile.layers[2].gestures);
+    EXPECT_EQ(swipes->size(), QSize(221, 161));
+    EXPECT_EQ(swipes->captionText().toStdString(), "Two-finger swipes");
+    EXPECT_TRUE(swipes->testAttribute(Qt::WA_TransparentForMouseEvents));
     save(render(surface), "cheat-sheet");
 
     // Redrawn when the model announces the profile without triggered layers.
@@ -111,6 +122,7 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     surface.adjustSize();
     EXPECT_LT(window->fittingSize().height, 400);
     EXPECT_TRUE(board->inputs().mappings.empty());
+    EXPECT_FALSE(swipes->isVisibleTo(&surface));
     EXPECT_FALSE(board->inputs().triggerKey);
     save(render(surface), "cheat-sheet-empty");
 }
