@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -419,6 +420,7 @@ PickerList::PickerList(PickerRowShape shape, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleScrollBar(*verticalScrollBar());
     setUniformItemSizes(false);
     setFocusPolicy(Qt::TabFocus);
     viewport()->setAutoFillBackground(false);

@@ -42,6 +42,7 @@ MenuPanelWindow::MenuPanelWindow(MenuPanelView* view) : QWidget(nullptr, panelFl
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    styleScrollBar(*scroll_->verticalScrollBar());
     scroll_->setWidgetResizable(false);
     scroll_->setWidget(view_);
     fillBackground(*scroll_->viewport(), Palette::windowBackground);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -79,6 +80,17 @@ void fillBackground(QWidget& widget, const PaletteColor& token) {
     palette.setColor(QPalette::Window, KitStyle::color(token));
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+void styleScrollBar(QScrollBar& bar) {
+    const QColor handle = KitStyle::color(Palette::textTertiary, 0.45);
+    bar.setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px;"
+                       " margin: 1px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(handle.name(QColor::HexArgb)));
 }
 
 } // namespace lorvo

@@ -7,6 +7,7 @@
 #include <QFont>
 
 class QApplication;
+class QScrollBar;
 class QWidget;
 
 // How the kit's tokens become Qt values. The application always draws in the
@@ -32,5 +33,9 @@ namespace lorvo {
 
 // Fills a widget's background with a palette colour to every edge.
 void fillBackground(QWidget& widget, const PaletteColor& token);
+
+// Every scrolling view's vertical bar: thin, without arrows, its handle in a
+// quiet ink on a clear track, so that no view shows the platform's bar.
+void styleScrollBar(QScrollBar& bar);
 
 } // namespace lorvo
