@@ -3,6 +3,7 @@
 #include "editing/AppModel.h"
 #include "editor/LayerList.h"
 #include "editor/LayersPage.h"
+#include "editor/PlainLabel.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/WindowPanel.h"
@@ -27,8 +28,6 @@ LayerEditorView::HistoryPageFactory& historyFactory() {
     static LayerEditorView::HistoryPageFactory factory;
     return factory;
 }
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // The message can name profiles and layers: it is never read as markup.
 void setMessage(QMessageBox& box, const std::string& message) {
@@ -156,11 +155,11 @@ void LayerEditorView::refreshAlert() {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(qText(EditorRootState::alertTitle));
+    box->setWindowTitle(viewText(EditorRootState::alertTitle));
     box->setTextFormat(Qt::PlainText);
-    box->setText(qText(EditorRootState::alertTitle));
+    box->setText(viewText(EditorRootState::alertTitle));
     setMessage(*box, state_.alertMessage());
-    QPushButton* ok = box->addButton(qText(EditorRootState::alertButton), QMessageBox::RejectRole);
+    QPushButton* ok = box->addButton(viewText(EditorRootState::alertButton), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("alertOK"));
     box->setEscapeButton(ok);
     connect(box, &QMessageBox::finished, this, [this] {

@@ -1,6 +1,7 @@
 #include "editor/RenameProfileSheet.h"
 
 #include "editing/AppModel.h"
+#include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
 
@@ -12,16 +13,10 @@
 
 namespace lorvo {
 
-namespace {
-
-QString text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-} // namespace
-
 RenameProfileSheet::RenameProfileSheet(AppModel& model, Profile profile, QWidget* parent)
     : QDialog(parent), model_(model), profile_(std::move(profile)), form_(profile_.name) {
     setObjectName(QStringLiteral("renameProfileSheet"));
-    setWindowTitle(text(RenameProfileForm::title));
+    setWindowTitle(viewText(RenameProfileForm::title));
     setWindowModality(Qt::WindowModal);
     setFixedWidth(width);
     fillBackground(*this, Palette::windowBackground);
@@ -29,14 +24,14 @@ RenameProfileSheet::RenameProfileSheet(AppModel& model, Profile profile, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    auto* title = new QLabel(text(RenameProfileForm::title), this);
+    auto* title = new QLabel(viewText(RenameProfileForm::title), this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(KitStyle::font(TypeScale::display));
     column->addWidget(title);
 
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("profileNameField"));
-    field_->setPlaceholderText(text(RenameProfileForm::placeholder));
+    field_->setPlaceholderText(viewText(RenameProfileForm::placeholder));
     field_->setFont(KitStyle::font(TypeScale::body));
     field_->setFixedHeight(28);
     field_->setText(QString::fromStdString(profile_.name));
