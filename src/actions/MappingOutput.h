@@ -4,8 +4,6 @@
 #include "model/RawEnum.h"
 
 #include <array>
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -59,9 +57,3 @@ private:
 };
 
 } // namespace lorvo
-
-template <> struct std::hash<lorvo::MappingOutput> {
-    std::size_t operator()(lorvo::MappingOutput output) const noexcept {
-        return std::hash<std::string_view>{}(lorvo::rawValue(output));
-    }
-};

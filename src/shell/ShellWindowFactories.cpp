@@ -140,11 +140,8 @@ public:
         services_.openAccessibilitySettings = [&workspace] {
             workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
         };
-        // The pages redraw on the model's announcement; whoever else hears the updates keeps hearing them.
-        updates.onChange = [previous = std::move(updates.onChange), &model] {
-            if (previous) previous();
-            model.announceChange();
-        };
+        // The pages redraw on the model's announcement.
+        updateChanges_ = updates.observeChanges([&model] { model.announceChange(); });
     }
 
     void show(std::optional<SettingsPage> page) override {
@@ -160,6 +157,7 @@ public:
 private:
     PreferencesServices services_;
     PreferencesWindowController controller_;
+    Subscription updateChanges_;
 };
 
 } // namespace
