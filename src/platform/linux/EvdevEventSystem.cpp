@@ -458,15 +458,15 @@ void EvdevEventSystem::recoverFromWatchdogRelease() {
         keyboard->grabbed = false;
     }
     output_.releaseAllAgain();
-    log_.error("The main loop stalled; every keyboard was let go of");
+    log_.error("The input loop stalled; every keyboard was let go of");
     deliverNoticeLater(EventType::tapDisabledByUserInput);
 }
 
-void EvdevEventSystem::startWatchdog(Duration timeout) {
+void EvdevEventSystem::startWatchdog(Duration timeout, std::function<std::int64_t()> busySince) {
     if (watchdog_) return;
     std::weak_ptr<EvdevEventSystem*> weak = self_;
     Scheduler* scheduler = &scheduler_;
-    // On the watchdog's thread: only the hand-over to the main loop.
+    // On the watchdog's thread: only the hand-over to this event system's loop.
     watchdog_ = std::make_unique<InputWatchdog>(
         grabs_,
         [weak, scheduler] {
@@ -475,7 +475,7 @@ void EvdevEventSystem::startWatchdog(Duration timeout) {
                 if (alive && (*alive)->grabs_.takeWatchdogRelease()) (*alive)->recoverFromWatchdogRelease();
             });
         },
-        timeout);
+        timeout, std::move(busySince));
 }
 
 void EvdevEventSystem::deliverNoticeLater(EventType notice) {

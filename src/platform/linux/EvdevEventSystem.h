@@ -66,9 +66,10 @@ public:
     // The watchdog let go of every grab; the tap is disabled and told, as a
     // tap disabled by user input, so that its owner takes the keyboards back.
     void recoverFromWatchdogRelease();
-    // Starts the watchdog thread that lets go of every grab when the main
-    // loop leaves input unread for `timeout`; the tap learns of it here.
-    void startWatchdog(Duration timeout = InputWatchdog::defaultTimeout);
+    // Starts the watchdog thread that lets go of every grab when the loop this
+    // event system runs on leaves input unread for `timeout`, or is busy with
+    // one turn that long (`busySince`, as InputWatchdog takes it); the tap learns of it here.
+    void startWatchdog(Duration timeout = InputWatchdog::defaultTimeout, std::function<std::int64_t()> busySince = {});
 
     std::size_t openKeyboardCount() const { return keyboards_.size(); }
     std::size_t heldKeyboardCount() const;
