@@ -46,12 +46,15 @@ void VirtualKeyboardOutput::writeKey(std::uint16_t evdevCode, std::int32_t value
     setDown(evdevCode, value != 0);
 }
 
-void VirtualKeyboardOutput::alignModifiers(EventFlags flags) {
-    const auto& sides = sidedModifierKeys;
-    for (const SidedModifierKey& side : sides) {
+void VirtualKeyboardOutput::releaseModifiersOutside(EventFlags flags) {
+    for (const SidedModifierKey& side : sidedModifierKeys) {
         if (flags.contains(side.family)) continue;
         if (const auto code = EvdevKeyCodes::evdevCode(side.keyCode)) writeKey(*code, 0);
     }
+}
+
+void VirtualKeyboardOutput::pressModifiersOf(EventFlags flags) {
+    const auto& sides = sidedModifierKeys;
     for (const SidedModifierKey& side : sides) {
         if (!flags.contains(side.family)) continue;
         // One key of the family is enough; take the side the flags name, or the left one.
@@ -75,11 +78,14 @@ void VirtualKeyboardOutput::write(const Event& event) {
     const EventFlags flags{event.flags};
     switch (event.type) {
     case EventType::keyDown:
-        alignModifiers(flags);
+        releaseModifiersOutside(flags);
+        pressModifiersOf(flags);
         writeKey(*code, event.autorepeat != 0 ? 2 : 1);
         break;
     case EventType::keyUp:
-        alignModifiers(flags);
+        // A release carries the flags of its press, and a modifier let go of
+        // since then must stay up: a key-up only ever releases.
+        releaseModifiersOutside(flags);
         writeKey(*code, 0);
         break;
     case EventType::flagsChanged:

@@ -55,6 +55,7 @@ struct Scenario {
     Profile (*profile)();
     std::function<void(MonitorOnEvdev&)> steps;
     std::vector<KeyWrite> expected;
+    int invalidations = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return out << scenario.name; }
@@ -66,6 +67,22 @@ constexpr const char* other = EvdevMachine::second;
 
 // Command-left arrow, with the press of Command around it.
 const std::vector<KeyWrite> commandLeft{{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}};
+
+// Caps Lock held, the modifier down, j down, the modifier up, j up, Caps Lock up.
+std::function<void(MonitorOnEvdev&)> modifierLetGoFirst(std::uint16_t modifier) {
+    return [modifier](MonitorOnEvdev& m) {
+        m.press(KEY_CAPSLOCK);
+        m.press(modifier);
+        m.press(KEY_J);
+        m.release(modifier);
+        m.release(KEY_J);
+        m.release(KEY_CAPSLOCK);
+    };
+}
+
+std::vector<KeyWrite> modifierAroundDownArrow(std::uint16_t modifier) {
+    return {{modifier, 1}, {KEY_DOWN, 1}, {modifier, 0}, {KEY_DOWN, 0}};
+}
 
 const Scenario scenarios[] = {
     {"CapsLockHeldWithHJKLGivesArrows",
@@ -180,6 +197,49 @@ const Scenario scenarios[] = {
          m.release(KEY_CAPSLOCK);
      },
      {{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}}},
+    // A mapped key's release carries the flags of its press: a modifier let
+    // go of before it must not be pressed again by that release.
+    {"ShiftLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTSHIFT),
+     modifierAroundDownArrow(KEY_LEFTSHIFT)},
+    {"ControlLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTCTRL),
+     modifierAroundDownArrow(KEY_LEFTCTRL)},
+    {"AltLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTALT), modifierAroundDownArrow(KEY_LEFTALT)},
+    {"SuperLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTMETA),
+     modifierAroundDownArrow(KEY_LEFTMETA)},
+    {"ShiftLetGoOfBeforeAMappedKeyOfVim", vim, modifierLetGoFirst(KEY_LEFTSHIFT),
+     modifierAroundDownArrow(KEY_LEFTSHIFT)},
+    {"RightShiftLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_RIGHTSHIFT),
+     modifierAroundDownArrow(KEY_RIGHTSHIFT)},
+    {"TheWatchdogLetsGoWhileAltCapsLockAndAMappedKeyAreHeld",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTALT);
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_J);
+         // As the watchdog's thread hands it to the main loop.
+         m.events.grabs().releaseEverything();
+         if (m.events.grabs().takeWatchdogRelease()) m.events.recoverFromWatchdogRelease();
+         m.scheduler.runUntilIdle();
+         // Now on their way to the desktop directly.
+         m.release(KEY_LEFTALT);
+         m.release(KEY_J);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFTALT, 1}, {KEY_DOWN, 1}, {KEY_LEFTALT, 0}, {KEY_DOWN, 0}},
+     1},
+    {"TheKeyboardHoldingAltUnpluggedBeforeAMappedKeyIsLetGoOf",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTALT, other);
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_J);
+         m.kernel.device(other)->gone = true;
+         m.readable(other);
+         m.keyboards.remove(other);
+         m.release(KEY_J);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFTALT, 1}, {KEY_DOWN, 1}, {KEY_LEFTALT, 0}, {KEY_DOWN, 0}}},
     {"AKeyboardPluggedInWhileTheLayerIsHeld",
      navigation,
      [](MonitorOnEvdev& m) {
@@ -208,7 +268,7 @@ TEST_P(MonitorOnEvdevScenario, TheVirtualKeyboardTypesWhatTheLayersSay) {
     // Every physical key is up by now: nothing may be left down at the desktop.
     EXPECT_THAT(machine.kernel.virtualKeyboard().keysDown(), IsEmpty());
     for (std::uint16_t code = 0; code < 128; ++code) ASSERT_FALSE(machine.events.hidKeyState(code)) << code;
-    EXPECT_EQ(machine.invalidations, 0);
+    EXPECT_EQ(machine.invalidations, scenario.invalidations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MonitorOnEvdevScenario, ::testing::ValuesIn(scenarios),
