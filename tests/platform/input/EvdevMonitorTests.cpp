@@ -2,15 +2,9 @@
 // layer, the HID key mapping the remapper writes, the keyboard monitor and
 // the layers, and come out of the virtual keyboard.
 #include "AllocationCounter.h"
-#include "EvdevMachine.h"
+#include "MonitorOnEvdev.h"
 
-#include "engine/CapsLockRemapper.h"
-#include "engine/KeyboardMonitor.h"
-#include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
-#include "platform/sim/EmulatedToolRunner.h"
-#include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,33 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::IsEmpty;
-
-// The monitor and the remapper over the evdev machine, started as the controller starts them.
-struct MonitorOnEvdev : EvdevMachine {
-    explicit MonitorOnEvdev(const Profile& profile) {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
-        monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log, profile, true);
-        monitor->onTapInvalidated = [this] { ++invalidations; };
-    }
-    ~MonitorOnEvdev() { monitor.reset(); }
-
-    void start() {
-        if (!monitor->start()) throw std::runtime_error("The tap could not be created");
-        bool installed = false;
-        remapper.install([&](bool succeeded) { installed = succeeded; });
-        scheduler.drainBackground();
-        if (!installed) throw std::runtime_error("The remap was not installed");
-        monitor->capsLockRemapInstalled();
-    }
-    void wait(std::chrono::nanoseconds time) { clock.advance(time); }
-
-    std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
-    SimTouchDevices touchDevices;
-    TrackpadContacts trackpadContacts{touchDevices, clock};
-    CapsLockRemapper remapper{scheduler, tools, events.hidSystem(), log};
-    std::unique_ptr<KeyboardMonitor> monitor;
-    int invalidations = 0;
-};
 
 struct Scenario {
     const char* name;
