@@ -90,10 +90,17 @@ void VirtualKeyboardOutput::write(const Event& event) {
         break;
     case EventType::flagsChanged:
         // Caps Lock reports its presses only; its release follows the physical key.
-        if (event.keyCode == KeyCatalog::capsLockCode)
+        if (event.keyCode == KeyCatalog::capsLockCode) {
             writeKey(*code, 1);
-        else if (isModifierKey(event.keyCode))
-            writeKey(*code, modifierShownDown(event.keyCode, flags) ? 1 : 0);
+        } else if (isModifierKey(event.keyCode) && modifierShownDown(event.keyCode, flags)) {
+            writeKey(*code, 1);
+        } else if (isModifierKey(event.keyCode)) {
+            // A modifier let go of is a key-up as well: what is still down
+            // that the flags no longer name goes up with it (such as the
+            // other side of its family, pressed for a key meanwhile).
+            writeKey(*code, 0);
+            releaseModifiersOutside(flags);
+        }
         break;
     default: break;
     }

@@ -16,10 +16,10 @@ namespace lorvo {
 // after every key event. Applications on Linux take the modifiers from the
 // keys held, not from an event's flags, so before a key goes down the
 // keyboard's Shift, Control, Option and Command keys are brought in line with
-// the key's flags; before a key goes up, those its flags do not name are
-// released and none is pressed. It keeps the keys the keyboard holds down, so
-// that a release is written only for a key that is down and everything can be
-// released at once.
+// the key's flags; before a key goes up, and after a modifier goes up, those
+// the flags do not name are released and none is pressed. It keeps the keys
+// the keyboard holds down, so that a release is written only for a key that
+// is down and everything can be released at once.
 class VirtualKeyboardOutput {
 public:
     static constexpr std::size_t batchCapacity = 256;

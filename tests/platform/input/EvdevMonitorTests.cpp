@@ -4,6 +4,7 @@
 #include "AllocationCounter.h"
 #include "MonitorOnEvdev.h"
 
+#include "base/Json.h"
 #include "model/Profile.h"
 
 #include <gmock/gmock.h>
@@ -29,6 +30,17 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return o
 
 Profile navigation() { return Profile::navigationPreset(); }
 Profile vim() { return Profile::vimPreset(); }
+
+// Hyper on right Command, injected, with j as Shift-down arrow.
+Profile hyperOnRightCommand() {
+    return Profile::fromJson(JsonReader(JsonText::parse(R"({
+      "id": "000000A0-0000-4000-8000-000000000000", "name": "Hyper", "tapThresholdMilliseconds": 200,
+      "layers": [
+        {"id": "000000A1-0000-4000-8000-000000000000", "name": "Base", "mappings": {}},
+        {"id": "000000A2-0000-4000-8000-000000000000", "name": "Hyper", "holdMode": "inject",
+         "trigger": {"key": "rightCommand"}, "mappings": {"j": {"key": "downArrow", "modifiers": ["shift"]}}}
+      ]})")));
+}
 
 constexpr const char* other = EvdevMachine::second;
 
@@ -207,6 +219,32 @@ const Scenario scenarios[] = {
          m.release(KEY_CAPSLOCK);
      },
      {{KEY_LEFTALT, 1}, {KEY_DOWN, 1}, {KEY_LEFTALT, 0}, {KEY_DOWN, 0}}},
+    // The injected Command of a key went down on the left side while the user
+    // holds the right one: it goes up with the right one.
+    {"TheInjectedCommandGoesUpWithTheTriggerOnTheOtherSide",
+     hyperOnRightCommand,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_RIGHTMETA, other);
+         m.press(KEY_J, other);
+         m.press(KEY_K);
+         m.release(KEY_J, other);
+         m.release(KEY_K);
+         m.release(KEY_RIGHTMETA, other);
+     },
+     {{KEY_RIGHTMETA, 1},
+      {KEY_LEFTSHIFT, 1},
+      {KEY_RIGHTMETA, 0},
+      {KEY_DOWN, 1},
+      {KEY_LEFTCTRL, 1},
+      {KEY_LEFTALT, 1},
+      {KEY_LEFTMETA, 1},
+      {KEY_K, 1},
+      {KEY_LEFTALT, 0},
+      {KEY_LEFTCTRL, 0},
+      {KEY_DOWN, 0},
+      {KEY_K, 0},
+      {KEY_LEFTSHIFT, 0},
+      {KEY_LEFTMETA, 0}}},
     {"AKeyboardPluggedInWhileTheLayerIsHeld",
      navigation,
      [](MonitorOnEvdev& m) {
