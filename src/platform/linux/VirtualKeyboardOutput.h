@@ -14,10 +14,12 @@ namespace lorvo {
 // Turns what the event system lets through into the virtual keyboard's key
 // events and writes them in batches: one write call per batch, a SYN_REPORT
 // after every key event. Applications on Linux take the modifiers from the
-// keys held, not from an event's flags, so before a key goes out the
+// keys held, not from an event's flags, so before a key goes down the
 // keyboard's Shift, Control, Option and Command keys are brought in line with
-// the key's flags. It keeps the keys the keyboard holds down, so that a release
-// is written only for a key that is down and everything can be released at once.
+// the key's flags; before a key goes up, and after a modifier goes up, those
+// the flags do not name are released and none is pressed. It keeps the keys
+// the keyboard holds down, so that a release is written only for a key that
+// is down and everything can be released at once.
 class VirtualKeyboardOutput {
 public:
     static constexpr std::size_t batchCapacity = 256;
@@ -50,7 +52,8 @@ public:
 private:
     void append(std::uint16_t type, std::uint16_t code, std::int32_t value);
     void setDown(std::uint16_t evdevCode, bool down);
-    void alignModifiers(EventFlags flags);
+    void releaseModifiersOutside(EventFlags flags);
+    void pressModifiersOf(EventFlags flags);
 
     InputGrabs& grabs_;
     VirtualKeyboard* device_ = nullptr;
