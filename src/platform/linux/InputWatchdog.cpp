@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -11,11 +10,9 @@
 namespace lorvo {
 namespace {
 
-// The clock the input loop stamps its turns with.
-MonotonicTime coarseNow() {
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+// CLOCK_MONOTONIC, which the input loop's coarse stamps of its turns lag by a tick at most.
+MonotonicTime monotonicNow() {
+    return std::chrono::duration_cast<MonotonicTime>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 } // namespace
@@ -58,17 +55,20 @@ void InputWatchdog::run() {
         const nfds_t count = due ? 1 : 2;
         int wait = -1;
         if (due) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(*due - coarseNow(), Duration{}));
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::max(*due - monotonicNow(), Duration{}));
             wait = static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX));
         }
         ::poll(fds, count, wait);
         if (stopping_) return;
-        const MonotonicTime now = coarseNow();
+        const MonotonicTime now = monotonicNow();
         const bool isDue = due && now >= *due;
-        if (!isDue && !(count == 2 && (fds[1].revents & POLLIN))) continue;
+        // Input came, though the loop may have read it already.
+        const bool arrived = count == 2 && (fds[1].revents & POLLIN);
+        if (!isDue && !arrived) continue;
         // One look a wake: what arrived while a look was due counts for it.
         ++looks_;
-        due = look(now, grabs_.takeArrivals());
+        const bool arrivedMeanwhile = grabs_.takeArrivals();
+        due = look(now, arrived || arrivedMeanwhile);
     }
 }
 
@@ -78,6 +78,10 @@ std::optional<MonotonicTime> InputWatchdog::look(MonotonicTime now, bool arrived
         return std::nullopt;
     }
     const bool waiting = grabs_.hasWaitingInput();
+    // Keys came since the last look, read by now or not.
+    const std::uint64_t serviced = grabs_.serviceCount();
+    const bool typed = arrived || serviced != lastServiceCount_;
+    lastServiceCount_ = serviced;
     const std::int64_t busy = busySince_ ? busySince_() : 0;
     const MonotonicTime busyFrom{busy};
     const bool stuck = waiting && busy != 0 && now - busyFrom >= timeout_;
@@ -91,8 +95,9 @@ std::optional<MonotonicTime> InputWatchdog::look(MonotonicTime now, bool arrived
     // Input waits while the loop is in a turn: a timeout after the turn began.
     if (waiting && busy != 0) return busyFrom + timeout_;
     if (const auto since = detector_.waitingSince()) return *since + timeout_;
-    // Keys come in and the loop reads them: nothing more to look at for a timeout.
-    if (arrived) return now + timeout_;
+    // Keys come in and the loop reads them: nothing more to look at for a
+    // timeout, then once more, until a timeout passes without a key.
+    if (typed) return now + timeout_;
     return std::nullopt;
 }
 

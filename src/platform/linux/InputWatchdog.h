@@ -19,8 +19,9 @@ namespace lorvo {
 // holds, in one write, and tells the owner (on that thread).
 //
 // The thread sleeps while nothing is grabbed and while nobody types: it wakes
-// when input arrives on a grabbed device, and then looks again only once the
-// timeout has passed, so that it wakes at most once a timeout while keys come in.
+// when input arrives on a grabbed device, and then looks again once the
+// timeout has passed (and again while keys keep coming), so that it wakes at
+// most once a timeout while keys come in.
 class InputWatchdog {
 public:
     static constexpr Duration defaultTimeout = std::chrono::seconds(1);
@@ -64,6 +65,7 @@ private:
     std::function<std::int64_t()> busySince_;
     Duration timeout_;
     StallDetector detector_;
+    std::uint64_t lastServiceCount_ = 0;
     int control_ = -1;
     std::atomic<bool> stopping_{false};
     std::atomic<std::uint64_t> looks_{0};

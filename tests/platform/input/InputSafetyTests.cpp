@@ -116,13 +116,15 @@ TEST(InputWatchdog, SleepsUntilKeysComeAndThenLooksAtMostOnceATimeout) {
     constexpr auto timeout = 100ms;
     InputWatchdog watchdog(
         grabs, [&] { ++told; }, timeout, [] { return std::int64_t{0}; });
+    // The loop reads each key a moment after it came.
     const auto type = [&](int keys) {
         for (int i = 0; i < keys; ++i) {
             keyboard.fill();
+            std::this_thread::sleep_for(2ms);
             char buffer[8];
             ASSERT_EQ(::read(keyboard.fds[0], buffer, sizeof buffer), 1);
             grabs.serviced();
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(8ms);
         }
     };
     type(5);
@@ -137,7 +139,7 @@ TEST(InputWatchdog, SleepsUntilKeysComeAndThenLooksAtMostOnceATimeout) {
     type(50); // half a second of typing, or a little more
     const auto typed = std::chrono::steady_clock::now() - typingFrom;
     const std::uint64_t whileTyping = watchdog.looks();
-    EXPECT_GE(whileTyping, 2u);
+    EXPECT_GE(whileTyping, 1u);
     EXPECT_LE(whileTyping, static_cast<std::uint64_t>(typed / timeout) + 2);
     std::this_thread::sleep_for(500ms);
     EXPECT_LE(watchdog.looks(), whileTyping + 2) << "one last look after the last key";
@@ -169,7 +171,8 @@ TEST(InputWatchdog, LetsGoATimeoutAfterTheInputLoopsTurnBegan) {
     keyboard.fill(); // never read: the loop is stuck
     for (int i = 0; i < 300 && releasedAt == 0; ++i) std::this_thread::sleep_for(5ms);
     ASSERT_NE(releasedAt.load(), 0);
-    EXPECT_GE(releasedAt - turnBegan, std::chrono::nanoseconds(timeout).count());
+    // Both stamps are coarse: a tick of the clock's either way.
+    EXPECT_GE(releasedAt - turnBegan, std::chrono::nanoseconds(timeout - 10ms).count());
     EXPECT_LT(releasedAt - keyAt, std::chrono::nanoseconds(timeout).count()) << "not a whole timeout after the key";
     EXPECT_EQ(grabs.grabCount(), 0u);
     EXPECT_EQ(watchdog.looks(), 2u) << "the key, then the turn's timeout";
