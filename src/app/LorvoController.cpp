@@ -381,8 +381,11 @@ void LorvoController::capsLockRemapInstalled(bool succeeded, std::int64_t genera
         remapRetryTimer_.cancel();
         log_.info("Caps Lock mapping is ready");
     } else {
-        log_.error("Caps Lock mapping is unavailable; retrying");
-        if (!capsLockFailingSince_) capsLockFailingSince_ = scheduler_.now();
+        // Once a failing period: the retry comes back every second.
+        if (!capsLockFailingSince_) {
+            log_.error("Caps Lock mapping is unavailable; retrying");
+            capsLockFailingSince_ = scheduler_.now();
+        }
         scheduleRetry(remapRetryTimer_, &LorvoController::retryCapsLockRemap);
     }
     announce();
