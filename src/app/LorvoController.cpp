@@ -45,9 +45,10 @@ LorvoController::LorvoController(Services services)
       actionFeedback_(scheduler_, std::move(services.feedbackPanels)),
       secureInputEnabled_(std::move(services.secureInputEnabled)), self_(std::make_shared<LorvoController*>(this)) {
     if (!preferences_) throw std::invalid_argument("The controller needs the preferences");
-    monitor_ = std::make_unique<KeyboardMonitor>(required(services.events, "The controller needs the event system"),
-                                                 required(services.trackpad, "The controller needs the trackpad"),
-                                                 remapper_, logSink_, profileSelection_->current().profile, enabled());
+    monitor_ = std::make_unique<MonitorLink>(scheduler_, services.inputThread,
+                                             required(services.events, "The controller needs the event system"),
+                                             required(services.trackpad, "The controller needs the trackpad"),
+                                             remapper_, logSink_, profileSelection_->current().profile, enabled());
 }
 
 LorvoController::~LorvoController() {

@@ -42,7 +42,9 @@ namespace lorvo {
 // released through the tap. While the session is not active no keyboard is
 // held or even open.
 //
-// One tap at a time. Main thread only, apart from the HID system's key state.
+// One tap at a time. Everything runs on the loop the event system is given
+// (the input thread's, in the application), apart from the HID system's key
+// state and `mayCreateTap`.
 class EvdevEventSystem final : public EventSystem {
 public:
     static constexpr std::string_view logCategory = "input";
@@ -81,6 +83,7 @@ public:
     double systemUptime() const override;
     std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
                                           EventTapCallback callback, void* userInfo) override;
+    bool mayCreateTap() const override { return kernel_.mayCreateVirtualKeyboard(); }
     std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) override;
     void addToMainRunLoop(RunLoopSource source) override;
     void removeFromMainRunLoop(RunLoopSource source) override;

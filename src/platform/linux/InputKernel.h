@@ -72,6 +72,9 @@ public:
     // The error is the system's description of why the device could not be opened.
     virtual std::expected<std::unique_ptr<InputDevice>, std::string> open(const std::string& devnode) = 0;
     virtual std::expected<std::unique_ptr<VirtualKeyboard>, std::string> createVirtualKeyboard() = 0;
+    // False when createVirtualKeyboard would certainly fail for want of
+    // access; asked without opening anything, from any thread.
+    virtual bool mayCreateVirtualKeyboard() const { return true; }
     // The clock that stamps input events (CLOCK_MONOTONIC), in nanoseconds.
     virtual std::uint64_t eventClockNow() const = 0;
 };
