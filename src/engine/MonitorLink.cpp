@@ -33,23 +33,22 @@ struct MonitorLink::Notices {
     // Many seconds of fast typing with the main thread stalled.
     static constexpr std::size_t capacity = 512;
 
-    // Input thread.
-    void publish(Notice&& notice) {
+    // Input thread. Each notice is written into its slot where it lies: a
+    // key event may publish two or three.
+    template <class Fill> void publish(Fill&& fill) {
         // A full queue keeps what it has; the main thread catches up on what is lost.
-        if (!queue.push(std::move(notice))) lost.store(true, std::memory_order_release);
+        if (!queue.produce(fill)) lost.store(true, std::memory_order_release);
         doorbell->ring();
     }
     void publish(Notice::Kind kind) {
-        Notice notice;
-        notice.kind = kind;
-        publish(std::move(notice));
+        publish([kind](Notice& notice) { notice.kind = kind; });
     }
     void publishLayers(const std::vector<LayerActivity>& layers) {
-        Notice notice;
-        notice.kind = Notice::Kind::activeLayers;
-        notice.layerCount = static_cast<std::uint8_t>(std::min(layers.size(), notice.layers.size()));
-        std::copy_n(layers.begin(), notice.layerCount, notice.layers.begin());
-        publish(std::move(notice));
+        publish([&layers](Notice& notice) {
+            notice.kind = Notice::Kind::activeLayers;
+            notice.layerCount = static_cast<std::uint8_t>(std::min(layers.size(), notice.layers.size()));
+            std::copy_n(layers.begin(), notice.layerCount, notice.layers.begin());
+        });
     }
 
     SingleProducerQueue<Notice, capacity> queue;
@@ -124,16 +123,16 @@ void MonitorLink::connectThroughNotices() {
     monitor_->onIdle = [&notices] { notices.publish(Kind::idle); };
     monitor_->onTapInvalidated = [&notices] { notices.publish(Kind::tapInvalidated); };
     monitor_->onKeyboardTypeChanged = [&notices](std::uint32_t type) {
-        Notices::Notice notice;
-        notice.kind = Kind::keyboardTypeChanged;
-        notice.keyboardType = type;
-        notices.publish(std::move(notice));
+        notices.publish([type](Notices::Notice& notice) {
+            notice.kind = Kind::keyboardTypeChanged;
+            notice.keyboardType = type;
+        });
     };
     monitor_->onAction = [&notices](const MacAction& action) {
-        Notices::Notice notice;
-        notice.kind = Kind::action;
-        notice.action = action;
-        notices.publish(std::move(notice));
+        notices.publish([&action](Notices::Notice& notice) {
+            notice.kind = Kind::action;
+            notice.action = action;
+        });
     };
     monitor_->onActiveLayersChanged = [&notices](const std::vector<LayerActivity>& layers) {
         notices.publishLayers(layers);

@@ -25,6 +25,16 @@ public:
         return true;
     }
 
+    // Fills the next slot in place (`fill` is given the slot, as the consumer
+    // left it); false, and `fill` is not called, when the queue is full.
+    template <class Fill> bool produce(Fill&& fill) {
+        const std::size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail - head_.load(std::memory_order_acquire) == Capacity) return false;
+        fill(slots_[tail & (Capacity - 1)]);
+        tail_.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+
     // False when the queue is empty.
     bool pop(T& into) {
         const std::size_t head = head_.load(std::memory_order_relaxed);

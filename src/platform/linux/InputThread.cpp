@@ -1,53 +1,12 @@
 #include "platform/linux/InputThread.h"
 
-#include <atomic>
+#include "platform/linux/EventFDDoorbell.h"
+
 #include <exception>
 #include <pthread.h>
 #include <semaphore>
-#include <sys/eventfd.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace lorvo {
-namespace {
-
-// An eventfd that the other loop watches. A ring writes only when no earlier
-// ring waits to be answered.
-class EventFDDoorbell final : public Doorbell {
-public:
-    EventFDDoorbell(Scheduler& loop, std::function<void()> onRung)
-        : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), onRung_(std::move(onRung)) {
-        if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-        watch_ = loop.watchReadable(fd_, [this] { answer(); });
-    }
-    ~EventFDDoorbell() override {
-        watch_.cancel();
-        ::close(fd_);
-    }
-
-    void ring() override {
-        if (pending_.exchange(true, std::memory_order_acq_rel)) return;
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(fd_, &one, sizeof one);
-    }
-
-private:
-    void answer() {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t read = ::read(fd_, &count, sizeof count);
-        // Before the answer: whatever rings after this is answered again. The
-        // exchange pairs with the ringer's, so what it published is seen.
-        pending_.exchange(false, std::memory_order_acq_rel);
-        if (onRung_) onRung_();
-    }
-
-    int fd_;
-    std::function<void()> onRung_;
-    std::atomic<bool> pending_{false};
-    TimerHandle watch_;
-};
-
-} // namespace
 
 InputThread::InputThread()
     : thread_([this] {
