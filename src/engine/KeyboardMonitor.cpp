@@ -203,7 +203,9 @@ void KeyboardMonitor::capsLockRemapRemoved() {
 
 bool KeyboardMonitor::isIdle() const {
     if (!tap_) return true;
-    if (recognizer_.holdsSwipe(events_.systemUptime())) return false;
+    // The clock is read only for a swipe in progress: this runs twice a key event.
+    const TrackpadSequence& sequence = recognizer_.sequence();
+    if (sequence.isCaptured && sequence.isTouching && recognizer_.holdsSwipe(events_.systemUptime())) return false;
     if (!engine_.isIdle()) return false;
     return pressedKeys_.empty() && physicalModifiers_.isEmpty();
 }
@@ -253,6 +255,9 @@ void KeyboardMonitor::removeTapIfReleased() {
 }
 
 void KeyboardMonitor::publishActiveLayers() {
+    // Most key events leave the layers alone: the engine's count says so at once.
+    if (engine_.activeLayerStatesVersion() == comparedLayerStatesVersion_) return;
+    comparedLayerStatesVersion_ = engine_.activeLayerStatesVersion();
     if (engine_.activeLayerStates() == lastActiveLayerStates_) return;
     lastActiveLayerStates_ = engine_.activeLayerStates();
     if (onActiveLayersChanged) onActiveLayersChanged(lastActiveLayerStates_);
@@ -304,6 +309,8 @@ void KeyboardMonitor::recoverDisabledTap(EventType notice) {
 }
 
 EventFlags KeyboardMonitor::repairedSideBits(EventFlags flags) const {
+    // Only a family bit can call for a repair; most keys come with none.
+    if (!flags.intersects(hyperFlags)) return flags;
     // Judged on the flags as delivered, so both sides of a family can come back.
     EventFlags repaired = flags;
     for (const SidedModifierKey& key : sidedModifierKeys) {
@@ -355,7 +362,8 @@ std::optional<Event> KeyboardMonitor::handleKey(EventTapProxy proxy, EventType t
     if (type == EventType::flagsChanged) keyEvent.modifierIsDown = modifierIsDown(event.keyCode, keyEvent.flags);
     if (!isOwn) keyEvent.fnIsDown = events_.hidKeyState(functionKeyCode);
 
-    const bool wasIdle = isIdle();
+    // As the last event or operation left it (every one brings the status up to date).
+    const bool wasIdle = idleFollowsTheClock_ ? isIdle() : idle_;
     const bool wasF18Held = isF18Held();
     if (!isOwn) {
         updateKeyState(keyEvent, event);
@@ -398,12 +406,13 @@ std::optional<Event> KeyboardMonitor::applyDisposition(const KeyEventDisposition
     // A remapped key whose output needs modifiers the user does not hold goes
     // out as an own event wrapped in modifier presses; its release unwraps it.
     const auto postedInstead = [&](KeyEventKind kind, std::uint16_t code, EventFlags flags) {
-        const bool hasPresses = !modifierPresses_.outputs(code).empty();
-        if (kind == KeyEventKind::keyDown && !keyEvent.isAutorepeat && !hasPresses && needsPresses(flags)) {
+        // Without presses made for any key, none are for this one.
+        const auto hasPresses = [&] { return !modifierPresses_.isEmpty() && !modifierPresses_.outputs(code).empty(); };
+        if (kind == KeyEventKind::keyDown && !keyEvent.isAutorepeat && needsPresses(flags) && !hasPresses()) {
             postKey(code, flags, true, proxy);
             return true;
         }
-        if (kind == KeyEventKind::keyUp && hasPresses) {
+        if (kind == KeyEventKind::keyUp && hasPresses()) {
             postKey(code, flags, false, proxy);
             return true;
         }
@@ -455,6 +464,8 @@ void KeyboardMonitor::publishStatus(bool idle, bool f18Held) {
     // Idle but for the swipe: what isIdle says once the swipe is old enough.
     const bool keysIdle =
         idle || (swipeHeld && engine_.isIdle() && pressedKeys_.empty() && physicalModifiers_.isEmpty());
+    idle_ = idle;
+    idleFollowsTheClock_ = swipeHeld;
     status_.keysIdle_.store(keysIdle, std::memory_order_relaxed);
     status_.swipeLastTime_.store(swipeHeld ? sequence.lastTime : std::numeric_limits<double>::quiet_NaN(),
                                  std::memory_order_relaxed);
@@ -469,7 +480,8 @@ void KeyboardMonitor::publishStatus(bool idle, bool f18Held) {
 EventFlags KeyboardMonitor::heldFlags() const { return physicalModifiers_.removing(engine_.consumedModifierKeys()); }
 
 bool KeyboardMonitor::needsPresses(EventFlags flags) const {
-    return (flags & hyperFlags).subtracting(heldFlags()) != EventFlags{};
+    const EventFlags wanted = flags & hyperFlags;
+    return !wanted.isEmpty() && wanted.subtracting(heldFlags()) != EventFlags{};
 }
 
 void KeyboardMonitor::postKey(std::uint16_t keyCode, EventFlags flags, bool isDown,

@@ -198,6 +198,12 @@ private:
     bool capsLockRemapIsInstalled_ = false;
     std::optional<std::uint32_t> lastKeyboardType_;
     std::vector<LayerActivity> lastActiveLayerStates_;
+    // The engine's version of its layer states when they were last compared.
+    std::uint64_t comparedLayerStatesVersion_ = ~std::uint64_t{0};
+    // isIdle() as the status has it: what a key event starts from, unless
+    // a swipe in progress makes it a matter of the clock.
+    bool idle_ = true;
+    bool idleFollowsTheClock_ = false;
     // What the engine emits during one key event, posted once it has answered.
     std::vector<SyntheticKey> emitted_;
     // A failed start is logged once until a start succeeds: the owner retries every second.

@@ -161,6 +161,7 @@ void LayerEngine::load(CompiledProfile&& profile) {
     activeMask_ = baseMask_;
     activeLayerIndex_.reset();
     activeLayerStates_.clear();
+    ++activeLayerStatesVersion_;
 }
 
 void LayerEngine::compileLayerMappings(std::size_t index) {

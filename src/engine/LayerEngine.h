@@ -220,6 +220,8 @@ public:
     std::vector<MacAction> takePendingActions();
     const std::vector<HeldKey>& held() const { return held_; }
     const std::vector<LayerActivity>& activeLayerStates() const { return activeLayerStates_; }
+    // Counts the times activeLayerStates() was set anew: equal counts, equal states.
+    std::uint64_t activeLayerStatesVersion() const { return activeLayerStatesVersion_; }
     std::optional<int> activeLayerIndex() const { return activeLayerIndex_; }
 
     const std::vector<Layer>& sourceLayers() const { return *sourceLayers_; }
@@ -285,6 +287,7 @@ private:
     std::uint64_t tapThresholdNanoseconds_ = 200'000'000;
     std::optional<int> activeLayerIndex_;
     std::vector<LayerActivity> activeLayerStates_;
+    std::uint64_t activeLayerStatesVersion_ = 0;
 
     // Working storage of refreshActiveLayers, kept to avoid allocating per event.
     std::vector<int> slotBestCount_;
