@@ -165,13 +165,13 @@ static_assert(std::size(table) < 255);
 } // namespace
 
 namespace detail {
-const std::array<std::uint16_t, KEY_CNT> virtualByEvdev = [] {
+constinit const std::array<std::uint16_t, KEY_CNT> virtualByEvdev = [] {
     std::array<std::uint16_t, KEY_CNT> codes{};
     codes.fill(noKey);
     for (const Key& key : table) codes[key.evdevCode] = key.virtualCode;
     return codes;
 }();
-const std::array<std::uint16_t, virtualLimit> evdevByVirtual = [] {
+constinit const std::array<std::uint16_t, virtualLimit> evdevByVirtual = [] {
     std::array<std::uint16_t, virtualLimit> codes{};
     codes.fill(noKey);
     for (const Key& key : table) codes[key.virtualCode] = key.evdevCode;
