@@ -183,22 +183,22 @@ TimerHandle EpollLoop::watchReadable(int fd, std::function<void()> onReadable) {
 }
 
 void EpollLoop::serviceDescriptor(int fd) {
-    Watch* watch = findWatch(fd);
-    if (watch) std::erase_if(watch->watchers, [](const Watcher& w) { return isCancelled(w.state); });
-    if (!watch || watch->watchers.empty()) {
-        // Nobody listens any more: out of the set, or a readable descriptor would wake every turn.
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-        if (watch) std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
-        return;
-    }
-    // By index, and found again after each call: a watcher may watch or stop watching.
+    // By index, and found again after each call: a watcher may watch or stop
+    // watching. Dropped watchers are skipped here and cleared out when the
+    // descriptor is watched anew.
+    bool active = false;
     for (std::size_t i = 0;; ++i) {
-        watch = findWatch(fd);
+        Watch* watch = findWatch(fd);
         if (!watch || i >= watch->watchers.size()) break;
         if (isCancelled(watch->watchers[i].state)) continue;
+        active = true;
         const std::shared_ptr<std::function<void()>> action = watch->watchers[i].action;
         (*action)();
     }
+    if (active) return;
+    // Nobody listens any more: out of the set, or a readable descriptor would wake every turn.
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
 }
 
 std::size_t EpollLoop::watchedDescriptors() const {

@@ -141,13 +141,19 @@ private:
     void release(Keyboard& keyboard, std::uint16_t evdevCode, std::uint64_t time);
     std::uint16_t mappedCode(std::uint16_t virtualCode);
     EventFlags heldModifierFlags() const;
+    // A key's count of keyboards holding it changed: the modifier flags follow.
+    void heldCountChanged(std::uint16_t code);
     Event keyEvent(EventType type, std::uint16_t code, std::uint64_t time) const;
 
     // The stream
     bool receiving() const;
-    void deliver(const Event& event);
-    void runThroughTap(const Event& event, bool afterTap);
-    void drainSessionQueue();
+    void deliver(Event event);
+    // The tap may change `event` on its way.
+    void runThroughTap(Event& event, bool afterTap);
+    void drainSessionQueue() {
+        if (!draining_ && !sessionQueue_.empty()) drainPosts();
+    }
+    void drainPosts();
     void deliverNoticeLater(EventType notice);
     void virtualKeyboardFailed();
     bool ensureVirtualKeyboard();
@@ -176,6 +182,9 @@ private:
     TimerHandle hotplugWatch_;
     std::vector<std::unique_ptr<Keyboard>> keyboards_;
     std::uint64_t nextKeyboardID_ = 1;
+    // Counts the times a keyboard was dropped or all were closed: a read in
+    // progress looks for its keyboard again only then.
+    std::uint64_t keyboardsDropped_ = 0;
     bool keyboardsListed_ = false;
     bool capsLockKnown_ = false;
     bool dropPending_ = false;
@@ -191,6 +200,9 @@ private:
     std::vector<Event> sessionQueue_;
     bool drainScheduled_ = false;
 
+    // The flags of the modifier keys and Fn held on every keyboard, kept as
+    // their counts change (this thread's own view of the key state).
+    EventFlags modifierFlags_;
     // The user key mapping as last read, by virtual key code.
     std::array<std::uint16_t, 128> mapped_{};
     std::uint64_t mappingVersion_ = ~std::uint64_t{0};
