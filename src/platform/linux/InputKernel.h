@@ -85,4 +85,15 @@ inline std::uint64_t eventTime(const input_event& event) {
            static_cast<std::uint64_t>(event.input_event_usec) * 1'000u;
 }
 
+// An event as the kernel reports it, stamped `time` nanoseconds.
+inline input_event stampedEvent(std::uint64_t time, std::uint16_t type, std::uint16_t code, std::int32_t value) {
+    input_event event{};
+    event.input_event_sec = static_cast<decltype(event.input_event_sec)>(time / 1'000'000'000u);
+    event.input_event_usec = static_cast<decltype(event.input_event_usec)>((time % 1'000'000'000u) / 1000u);
+    event.type = type;
+    event.code = code;
+    event.value = value;
+    return event;
+}
+
 } // namespace lorvo
