@@ -58,6 +58,7 @@
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/QuitSignals.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
@@ -308,7 +309,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     };
     host.openURL = [&p](const std::string& url) { p.workspace->openURL(url, [](bool) {}); };
     host.reportProblem = [&p](const std::string& status) { p.reporter->reportProblem(status); };
-    host.quit = [] { QApplication::quit(); };
+    host.quit = &quitApplication;
     return host;
 }
 
@@ -332,7 +333,7 @@ void ApplicationHost::connect(AppDelegate& delegate) {
             if (auto channel = InstanceChannel::open(*folder)) {
                 p.channel = std::move(*channel);
                 p.channel->listen(p.scheduler, [](InstanceRequest request) {
-                    if (request == InstanceRequest::quit) QApplication::quit();
+                    if (request == InstanceRequest::quit) quitApplication();
                 });
             }
         }
