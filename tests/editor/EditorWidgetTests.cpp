@@ -231,6 +231,29 @@ TEST_F(EditorWidgetTest, ARenamedLayerIsOneUndoStep) {
     EXPECT_EQ(fixture.model.edits().undoMenuItemTitle(), "Undo Edit Profile");
 }
 
+// The page header's title takes the width of its new name once the rename
+// ends, whether the name grew or shrank, without another layer being selected.
+TEST_F(EditorWidgetTest, ARenamedLayersTitleTakesTheWidthOfItsNewName) {
+    show();
+    LayerNameField& name = one<LayerNameField>("layerNameField");
+    QLineEdit* editor = name.findChild<QLineEdit*>("layerNameEditor");
+    for (const char* renamed : {"Symbols and arrows", "Sym"}) {
+        name.beginEditing();
+        editor->selectAll();
+        QTest::keyClicks(editor, renamed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(fixture.current().layers[1].name, renamed);
+        EXPECT_EQ(name.width(), name.sizeHint().width()) << renamed;
+        EXPECT_EQ(name.look().text, renamed);
+        if (std::string(renamed) != "Sym") {
+            const QImage header =
+                view->grab(QRect(view->page()->mapTo(view.get(), QPoint(0, 0)), QSize(700, 90))).toImage();
+            ASSERT_TRUE(header.save(QStringLiteral(LORVO_SCREENSHOT_DIR "/editor-renamed-layer.png")));
+        }
+    }
+}
+
 TEST_F(EditorWidgetTest, TheOneAlertShowsAndClearsTheErrorAsPlainText) {
     show();
     fixture.model.setErrorMessage("Lorvo could not save <b>“Nav”</b>.");
