@@ -326,10 +326,11 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
                                                                  controller.actionRunner(), *p.catalogue));
 
-    // A later launch asks this one to quit over the channel (it then opens
-    // the database itself); a preview never takes part.
-    if (!p.preview()) {
-        if (const auto folder = InstanceChannel::defaultFolder()) {
+    // A later launch on the same data folder asks this one to quit over the
+    // channel (it then opens the database itself); a preview never takes part.
+    const auto storeFolder = defaultProfileStoreFolder();
+    if (!p.preview() && storeFolder) {
+        if (const auto folder = InstanceChannel::defaultFolder(*storeFolder)) {
             if (auto channel = InstanceChannel::open(*folder)) {
                 p.channel = std::move(*channel);
                 p.channel->listen(p.scheduler, [](InstanceRequest request) {
