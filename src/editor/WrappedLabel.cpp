@@ -1,5 +1,6 @@
 #include "editor/WrappedLabel.h"
 
+#include "ui/kit/LongWords.h"
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QFontMetricsF>
@@ -49,21 +50,7 @@ void WrappedLabel::setText(const std::string& text) {
 QString WrappedLabel::fitted(double width) const {
     const QString text = QString::fromStdString(text_);
     if (longWords_ == LongWords::broken) return text;
-    const QFontMetricsF metrics(font_);
-    QString out;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        const bool space = text.at(start).isSpace();
-        while (end < text.size() && text.at(end).isSpace() == space) ++end;
-        const QString part = text.mid(start, end - start);
-        // The middle goes, so that the word's start and its closing marks stay.
-        out += !space && metrics.horizontalAdvance(part) > width
-                   ? metrics.elidedText(part, Qt::ElideMiddle, std::max(1.0, width))
-                   : part;
-        start = end;
-    }
-    return out;
+    return cutLongWords(text, QFontMetricsF(font_), width);
 }
 
 std::string WrappedLabel::shownText() const { return fitted(width()).toStdString(); }

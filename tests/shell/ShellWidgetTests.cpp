@@ -25,6 +25,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/TypeScale.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -49,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -111,6 +114,25 @@ TEST_F(ShellWidgets, ALongMessageWrapsAndMakesThePanelTallerNotWider) {
     auto* longView = static_cast<FeedbackMessageView*>(many.window());
     save(picture(*shortView), "shell-feedback-short.png");
     save(picture(*longView), "shell-feedback-long.png");
+}
+
+// An action named with 200 letters without a space: the name is cut in its
+// middle to the text's width, and the panel keeps its width and a few lines.
+TEST_F(ShellWidgets, ALongUnbrokenNameInAMessageIsCutToThePanel) {
+    const std::string name(200, 'A');
+    FeedbackPanelWindow panel("Open " + name + ": App not found. Choose a replacement in the key’s settings.");
+    auto* view = static_cast<FeedbackMessageView*>(panel.window());
+    const QString shown = view->shownMessage();
+    EXPECT_TRUE(shown.startsWith("Open AAA")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("AAA: App not found."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QString::fromStdString(name)));
+    const QRectF bounds =
+        QFontMetricsF(KitStyle::font(TypeScale::label))
+            .boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), Qt::TextWordWrap, shown);
+    EXPECT_LE(bounds.width(), FeedbackMessageLayout::textWidth());
+    EXPECT_EQ(panel.fittingSize().width, 360);
+    EXPECT_LE(view->textHeight(), std::ceil(4 * QFontMetricsF(KitStyle::font(TypeScale::label)).lineSpacing()));
+    save(picture(*view), "shell-feedback-long-name.png");
 }
 
 TEST_F(ShellWidgets, OnlyTheLastMessageShowsForItsSixSecondsAtTheTopCentre) {
