@@ -58,7 +58,7 @@ struct MonitorLink::Notices {
 
 MonitorLink::MonitorLink(Scheduler& main, LoopThread* inputThread, EventSystem& events, TrackpadContacts& trackpad,
                          CapsLockRemapper& remapper, std::shared_ptr<Log> log, const Profile& profile, bool isEnabled)
-    : main_(main), thread_(inputThread), events_(events), log_(log, std::string(logCategory)) {
+    : main_(main), thread_(inputThread), events_(events), log_(log, std::string(logCategory)), enabledSent_(isEnabled) {
     if (!thread_) {
         monitor_ = std::make_unique<KeyboardMonitor>(events, trackpad, remapper, std::move(log), profile, isEnabled);
         connectDirectly();
@@ -209,6 +209,8 @@ void MonitorLink::stop(bool waitingForRemapRemoval, bool immediately) {
         monitor_->stop(waitingForRemapRemoval, immediately);
         return;
     }
+    // A stop turns remapping off there, when a tap runs.
+    enabledSent_.reset();
     const bool answered = thread_->call([monitor = monitor_.get(), waitingForRemapRemoval,
                                          immediately] { monitor->stop(waitingForRemapRemoval, immediately); },
                                         callTimeout);
@@ -216,6 +218,10 @@ void MonitorLink::stop(bool waitingForRemapRemoval, bool immediately) {
 }
 
 void MonitorLink::setEnabled(bool enabled) {
+    // The controller's retry says "on" every second while input access is
+    // missing: what the input thread already has does not wake it.
+    if (thread_ && enabledSent_ == enabled) return;
+    enabledSent_ = enabled;
     send([enabled](KeyboardMonitor& monitor) { monitor.setEnabled(enabled); });
 }
 

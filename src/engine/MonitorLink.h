@@ -91,6 +91,8 @@ private:
     std::unique_ptr<Notices> notices_;
     // The frontmost application as last handed over, for compiling profiles here.
     std::optional<std::string> application_;
+    // Remapping on or off as last handed over, unless a stop may have turned it off since.
+    std::optional<bool> enabledSent_;
 };
 
 } // namespace lorvo

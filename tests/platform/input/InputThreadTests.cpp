@@ -39,6 +39,25 @@ using ::testing::IsEmpty;
 constexpr const char* first = "/dev/input/event3";
 constexpr const char* other = "/dev/input/event7";
 
+// The input thread as the link reaches it, counting the work it is sent.
+class CountingThread final : public LoopThread {
+public:
+    explicit CountingThread(InputThread& thread) : thread_(thread) {}
+    Scheduler& loop() override { return thread_.loop(); }
+    void send(std::function<void()> work) override {
+        ++sends;
+        thread_.send(std::move(work));
+    }
+    bool call(std::function<void()> work, Duration timeout) override { return thread_.call(std::move(work), timeout); }
+    std::unique_ptr<Doorbell> doorbellTo(Scheduler& loop, std::function<void()> onRung) override {
+        return thread_.doorbellTo(loop, std::move(onRung));
+    }
+    int sends = 0;
+
+private:
+    InputThread& thread_;
+};
+
 // Everything of the key path made and used on the input thread, the Caps
 // Lock remapper and the monitor's link on the main thread.
 struct ThreadedMachine {
@@ -54,7 +73,7 @@ struct ThreadedMachine {
             trackpad = std::make_unique<TrackpadContacts>(touchDevices, *events);
         });
         remapper = std::make_unique<CapsLockRemapper>(main, tools, events->hidSystem(), log);
-        link = std::make_unique<MonitorLink>(main, &input, *events, *trackpad, *remapper, log, profile, true);
+        link = std::make_unique<MonitorLink>(main, &linkThread, *events, *trackpad, *remapper, log, profile, true);
         link->onActiveLayersChanged = [this](const std::vector<LayerActivity>& layers) {
             layerNotices.push_back(layers);
         };
@@ -138,6 +157,7 @@ struct ThreadedMachine {
     std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     InputThread input;
+    CountingThread linkThread{input};
     // On the input thread.
     std::unique_ptr<FakeInputKernel> kernel;
     FakeKeyboardDevices keyboards;
@@ -289,6 +309,38 @@ TEST(InputThread, AnUnpluggedKeyboardsKeysAreReleasedAndTheOtherGoesOn) {
     const auto written = machine.written();
     EXPECT_EQ(written, (std::vector<KeyWrite>{{KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_H, 1}, {KEY_H, 0}}));
     EXPECT_FALSE(machine.anyPhysicalKeyDown());
+}
+
+// While input access is missing the controller says "remapping on" every
+// second: what the input thread already has does not wake it. A stop turns
+// remapping off there, so the next "on" goes through and remaps again.
+TEST(InputThread, RemappingTurnedOnAgainWakesTheInputThreadOnlyWhenItMayHaveChanged) {
+    ThreadedMachine machine(Profile::navigationPreset());
+    machine.start();
+    const int sends = machine.linkThread.sends;
+    for (int i = 0; i < 3; ++i) machine.link->setEnabled(true);
+    EXPECT_EQ(machine.linkThread.sends, sends);
+
+    machine.link->setEnabled(false);
+    machine.link->setEnabled(false);
+    machine.link->setEnabled(true);
+    EXPECT_EQ(machine.linkThread.sends, sends + 2);
+
+    machine.link->stop(false, true);
+    machine.settleBoth();
+    EXPECT_FALSE(machine.link->isEnabled());
+    machine.link->setEnabled(true);
+    EXPECT_EQ(machine.linkThread.sends, sends + 3);
+    ASSERT_TRUE(machine.link->start());
+    machine.settleBoth();
+    EXPECT_TRUE(machine.link->isEnabled());
+    const std::size_t before = machine.written().size();
+    machine.press(KEY_CAPSLOCK);
+    machine.tap(KEY_H);
+    machine.release(KEY_CAPSLOCK);
+    machine.settle();
+    const auto written = machine.written();
+    EXPECT_EQ(std::vector<KeyWrite>(written.begin() + static_cast<std::ptrdiff_t>(before), written.end()), leftArrow);
 }
 
 // The main thread stalls for longer than its notices fit: nothing blocks the
