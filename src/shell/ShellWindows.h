@@ -97,10 +97,11 @@ struct ShellWindowFactories {
     std::function<std::unique_ptr<LayerStatusHandle>(AppModel& model)> layerStatus;
     // `controller` owns the login item and announces state changes; `updates`
     // (none when the build has no update checks) lets the window's switch
-    // reach a running updater. Both outlive the window.
+    // reach a running updater. Both outlive the window. `onOpenEditor` is the
+    // window's way to the editor while input access is missing.
     std::function<std::unique_ptr<PermissionWindowHandle>(
         AppModel& model, LorvoController& controller, UpdateController* updates, std::function<void()> onOpenSettings,
-        std::function<void()> onClose)>
+        std::function<void()> onOpenEditor, std::function<void()> onClose)>
         permission;
     // `controller` owns the login item and the sync, and announces state changes; it outlives the window.
     std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, LorvoController& controller,

@@ -330,12 +330,19 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     EditorWindow& window = *windows.front();
     EXPECT_EQ(window.windowTitle(), "Lorvo needs Accessibility access");
     EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
-    auto* view = dynamic_cast<PermissionView*>(window.centralWidget());
+    auto* view = test::findWidget<PermissionView>(window);
     ASSERT_NE(view, nullptr);
 
     app.harness.calls.clear();
     QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
     EXPECT_EQ(app.harness.calls, testing::Calls{"open " + AccessibilityManager::settingsURL()});
+    // The editor is reached without access, and the window stays.
+    app.harness.calls.clear();
+    QTest::mouseClick(&view->editLayersButton(), Qt::LeftButton);
+    EXPECT_NE(app.harness.editor, nullptr);
+    EXPECT_EQ(app.harness.calls.front(), "editor.made");
+    EXPECT_TRUE(window.isVisible());
+    app.harness.editor->close();
     // The login switch reaches the controller's login item, which then announces its state.
     QTest::mouseClick(&view->loginRow().toggle(), Qt::LeftButton);
     EXPECT_EQ(delegate.controller().launchAtLoginStatus(), LoginItemStatus::enabled);

@@ -5,10 +5,19 @@
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace lorvo::test {
+
+// The first widget of that class inside `parent`, for classes without their
+// own meta-object; none when there is none.
+template <class Widget> Widget* findWidget(const QWidget& parent) {
+    for (QWidget* child : parent.findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<Widget*>(child)) return found;
+    return nullptr;
+}
 
 // An application object in the kit's dark look for each suite of widget
 // tests, made before its first test and gone after its last, the tooltip
