@@ -8,6 +8,7 @@
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
 #include "history/LocaleHistoryCalendar.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QHBoxLayout>
@@ -31,11 +32,9 @@ QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string
     box->setIcon(icon);
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromStdString(heading));
-    box->setInformativeText(QString::fromStdString(message));
     // The message may hold text from elsewhere (a store's message): never read as markup.
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        informative->setTextFormat(Qt::PlainText);
-    }
+    Alerts::setMessage(*box, QString::fromStdString(message));
+    Alerts::fitToTitle(*box);
     return box;
 }
 

@@ -33,7 +33,8 @@ TEST(AppDelegateLaunch, ANormalLaunchBuildsTheWindowsThenStartsTheController) {
 
 TEST(AppDelegateLaunch, AStoreThatCannotBeOpenedIsTheAlertAndNothingIsBuilt) {
     DelegateHarness harness;
-    harness.storeFailure = ProfileStoreOpeningFailure::forError("database disk image is malformed");
+    harness.storeFailure = ProfileStoreOpeningFailure::forDatabase("~/.local/share/app.lorvo/profiles.sqlite",
+                                                                   "database disk image is malformed");
     auto made = AppDelegate::make(harness.options, harness.host());
     ASSERT_FALSE(made.has_value());
     EXPECT_EQ(made.error().messageText, "Your profiles could not be opened");

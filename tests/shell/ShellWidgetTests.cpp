@@ -9,6 +9,7 @@
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "shell/ApplicationHost.h"
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
@@ -18,6 +19,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
 #include "sync/views/ProfileSyncSettingsView.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
@@ -36,9 +38,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -245,6 +249,28 @@ TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(editorOpened, 1);
     EXPECT_EQ(log->entries(Date{0})->size(), 1u);
+}
+
+// The alert of a database that cannot be opened comes before anything gave
+// the application its look: it takes the dark one itself, names the file,
+// sets the cause apart below the message and shows its whole title.
+TEST_F(ShellWidgets, TheStoreAlertIsDarkNamesTheFileAndSetsTheCauseApart) {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    ASSERT_NE(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    const auto failure = ProfileStoreOpeningFailure::forDatabase("~/.local/share/app.lorvo/profiles.sqlite",
+                                                                 "database disk image is malformed");
+    std::unique_ptr<QMessageBox> alert = storeOpeningAlert(failure);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    EXPECT_EQ(alert->palette().color(QPalette::WindowText), KitStyle::color(Palette::ink));
+    EXPECT_EQ(alert->text().toStdString(), "Your profiles could not be opened");
+    EXPECT_EQ(alert->informativeText().toStdString(), failure.informativeText + "\n\ndatabase disk image is malformed");
+    EXPECT_EQ(alert->findChild<QLabel*>("qt_msgbox_informativelabel")->textFormat(), Qt::PlainText);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text().toStdString(), "Quit");
+    alert->show();
+    EXPECT_GE(alert->width(), Alerts::widthForTitle(alert->windowTitle()));
+    save(alert->grab().toImage(), "shell-store-alert.png");
+    alert->hide();
 }
 
 TEST_F(ShellWidgets, TheApplicationIconDraws) {
