@@ -2,6 +2,7 @@
 
 #include "engine/LayerActivity.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,14 @@ public:
     static constexpr int contentHeight = 700;
     static constexpr int minimumContentWidth = 1080;
     static constexpr int minimumContentHeight = 620;
+    // Tall enough to show the first rows of the mapping list under the
+    // keyboard and the trackpad, where the screen has the room.
+    static constexpr int roomyContentHeight = 900;
+
+    // The content height the window opens with when the screen leaves
+    // `room` for it: the roomy height where it fits, else all the room, but
+    // never below the minimum.
+    static int initialContentHeight(int room) { return std::clamp(room, minimumContentHeight, roomyContentHeight); }
 
     virtual ~EditorWindowHandle() = default;
     // Centres the window on the screen (once, when it is first shown).

@@ -33,6 +33,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -310,6 +311,45 @@ struct RunningApplication {
 };
 
 constexpr std::uint16_t f18 = 79;
+
+// The editor opens as tall as the screen leaves room for, up to the height
+// that shows the mapping list under the keyboard and the trackpad; the run on
+// a 1600 × 1000 screen sees the list, the one on a 1024 × 600 screen a window
+// that still fits as far as the minimum allows.
+TEST_F(ShellWidgets, TheEditorOpensAsTallAsTheScreenAllowsToShowTheMappingList) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    std::unique_ptr<EditorWindowHandle> editor = app.windows.editor(*delegate.model(), {});
+    editor->center();
+    editor->showInFront();
+    // The page's first showing fades in.
+    for (QElapsedTimer waited; waited.isValid() ? waited.elapsed() < 600 : (waited.start(), true);)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto windows = RunningApplication::shown<EditorWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    EditorWindow& window = *windows.front();
+    const QRect room = window.screen()->availableGeometry();
+    const int content = window.height() - window.menuBar()->height();
+    EXPECT_EQ(window.width(), EditorWindowHandle::contentWidth);
+    EXPECT_GE(content, EditorWindowHandle::minimumContentHeight);
+    EXPECT_LE(content, EditorWindowHandle::roomyContentHeight);
+    if (content > EditorWindowHandle::minimumContentHeight) {
+        EXPECT_LE(window.frameGeometry().height(), room.height());
+    }
+    if (content == EditorWindowHandle::roomyContentHeight) {
+        QWidget* title = window.findChild<QWidget*>("mappingListTitle");
+        QWidget* page = window.findChild<QWidget*>("pageScroll");
+        ASSERT_TRUE(title && page);
+        const QRect shown(title->mapTo(page, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << "the mapping list is below the fold";
+        save(window.grab().toImage(), "shell-editor-roomy.png");
+    }
+}
+
+TEST(EditorWindowSize, OpensTallerWhereTheScreenHasRoom) {
+    const std::pair<int, int> cases[] = {{1200, 900}, {900, 900}, {860, 860}, {700, 700}, {640, 640}, {500, 620}};
+    for (const auto& [room, height] : cases) EXPECT_EQ(EditorWindowHandle::initialContentHeight(room), height) << room;
+}
 
 TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItHidesIt) {
     RunningApplication app;
