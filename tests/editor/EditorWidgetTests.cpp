@@ -4,6 +4,7 @@
 #include "editor/LayersPage.h"
 #include "editor/RenameProfileSheet.h"
 
+#include "support/WidgetTest.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
@@ -162,6 +163,7 @@ TEST_F(EditorWidgetTest, TheRenameSheetIgnoresBlanksAndTrimsTheName) {
     RenameProfileSheet* sheet = sidebar.renameSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->field()->text().toStdString(), "Home");
+    test::expectKitButtons(*sheet);
     sheet->field()->setText(QStringLiteral("   "));
     QTest::keyClick(sheet->field(), Qt::Key_Return);
     settle();

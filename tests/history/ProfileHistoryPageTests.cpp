@@ -144,6 +144,7 @@ TEST_F(HistoryPageTest, ScreenshotsOfOneAndTwentyVersionsAndOfEachMessage) {
     settle();
     EXPECT_EQ(page->mainColumn()->shownMessage(), HistoryContent::profileMissing);
     EXPECT_FALSE(page->mainColumn()->helpLink()->isVisible());
+    test::expectKitButtons(*page);
     screenshot("history-profile-missing.png");
 }
 

@@ -260,6 +260,7 @@ TEST_F(SettingsWindowTest, GeneralPageScreenshots) {
     settings.controller.loginItem = LoginItemStatus::requiresApproval;
     settings.keyboard->setShapeOverride(KeyboardPresentation::Shape::jis);
     settings.model.refresh();
+    test::expectKitButtons(view());
     save("general-untrusted", true);
     // Every row's detail is shown whole at the narrowest width.
     window().resize(300, 300);
@@ -323,6 +324,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
     ASSERT_EQ(about.cards().size(), 3u);
     const auto row = [&] { return about.statusRow()->text()->text(); };
     EXPECT_EQ(row(), "Not checked");
+    test::expectKitButtons(view());
     save("about-not-checked");
 
     about.checkButton()->click();
