@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -63,9 +64,13 @@ void setMessage(QMessageBox& box, const QString& message) {
 }
 
 int widthForTitle(const QString& title) {
+    // The title bar shows the application's name after the title, as Qt names the window.
+    QString shown = title;
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (!name.isEmpty() && shown != name) shown += QStringLiteral(" \u2014 ") + name;
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + titleBarAllowance;
+    return QFontMetrics(font).horizontalAdvance(shown) + titleBarAllowance;
 }
 
 void fitToTitle(QMessageBox& box, int minimumWidth) {
