@@ -6,6 +6,7 @@
 #include "editor/PlainLabel.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/WindowPanel.h"
 
@@ -140,7 +141,7 @@ void LayerEditorView::slideIn(QWidget& page) {
 // message, and closing it in any way clears the message.
 void LayerEditorView::refreshAlert() {
     if (alert_) {
-        Alerts::setMessage(*alert_, QString::fromStdString(state_.alertMessage()));
+        setAlertMessage(*alert_, state_.alertMessage());
         return;
     }
     if (!state_.showsAlert()) return;
@@ -152,7 +153,7 @@ void LayerEditorView::refreshAlert() {
     box->setWindowTitle(viewText(EditorRootState::alertTitle));
     box->setTextFormat(Qt::PlainText);
     box->setText(viewText(EditorRootState::alertTitle));
-    Alerts::setMessage(*box, QString::fromStdString(state_.alertMessage()));
+    setAlertMessage(*box, state_.alertMessage());
     Alerts::fitToTitle(*box);
     QPushButton* ok = box->addButton(viewText(EditorRootState::alertButton), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("alertOK"));

@@ -10,6 +10,7 @@
 #include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,10 +31,7 @@ QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(heading));
-    // The message may hold text from elsewhere (a store's message): never read as markup.
-    Alerts::setMessage(*box, QString::fromStdString(message));
+    setAlertTexts(*box, heading, message);
     Alerts::fitToTitle(*box);
     return box;
 }

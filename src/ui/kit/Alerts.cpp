@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -56,12 +55,6 @@ private:
 };
 
 } // namespace
-
-void setMessage(QMessageBox& box, const QString& message) {
-    box.setInformativeText(message);
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
-}
 
 int widthForTitle(const QString& title) {
     // The title bar shows the application's name after the title, as Qt names the window.

@@ -9,10 +9,6 @@ namespace lorvo::Alerts {
 // Room a title bar keeps beside its title: the window's icon and its buttons.
 inline constexpr int titleBarAllowance = 140;
 
-// The message under the alert's heading, never read as markup (it can name
-// profiles, layers and files).
-void setMessage(QMessageBox& box, const QString& message);
-
 // Makes the alert, whenever it is shown, at least as wide as its title needs
 // in a title bar (the title in the bold window font, and the bar's icon and
 // buttons), so that the window manager shows the whole title; and at least
