@@ -1,7 +1,6 @@
 #include "app/ProfileStoreOpening.h"
 #include "app/SingleInstance.h"
 #include "platform/sim/InMemoryUserDefaults.h"
-#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -211,13 +210,13 @@ std::map<std::string, std::string> contentsOf(const std::filesystem::path& folde
 // just ended).
 TEST(MakeDefaultProfileStore, OneStoreAtATimeHoldsItsFolder) {
     TemporaryFolder data;
-    const ScopedVariable home("HOME", data.path.c_str());
     InMemoryUserDefaults defaults;
     MonotonicTime now{0};
     int pauses = 0;
     std::function<void()> duringPause;
     DefaultProfileStoreSetup setup;
     setup.applicationSupport = data.path / "share";
+    setup.home = data.path;
     setup.lockWait = InstanceWait{50ms, 2000ms, [&] { return now; },
                                   [&](Duration step) {
                                       now += step;
