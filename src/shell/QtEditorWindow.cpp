@@ -10,13 +10,6 @@
 
 namespace lorvo {
 
-namespace {
-
-// What the window manager adds above and below a window: a title bar and borders.
-constexpr int assumedDecorations = 40;
-
-} // namespace
-
 EditorTopWindow::EditorTopWindow(QWidget* content) {
     setCentralWidget(content);
     setWindowTitle(QString::fromStdString(appDisplayName()));
@@ -40,7 +33,7 @@ QtEditorWindow::QtEditorWindow(AppModel& model, QWidget* content)
     window_->setMinimumSize(minimumContentWidth, minimumContentHeight + bar);
     int room = contentHeight;
     if (const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen())
-        room = screen->availableGeometry().height() - assumedDecorations - bar;
+        room = screen->availableGeometry().height() - EditorWindow::assumedDecorations - bar;
     window_->resize(contentWidth, initialContentHeight(room) + bar);
     window_->onClose = [this] {
         if (onClose) onClose();

@@ -15,10 +15,6 @@
 namespace lorvo {
 namespace {
 
-// What the window manager adds around a window before it has told: a title
-// bar and thin borders.
-constexpr int assumedDecorations = 40;
-
 class OnboardingWindow final : public EditorWindow, public PermissionWindow {
 public:
     OnboardingWindow(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,

@@ -13,13 +13,6 @@
 
 namespace lorvo {
 
-namespace {
-
-// What the window manager adds above and below a window: a title bar and borders.
-constexpr int assumedDecorations = 40;
-
-} // namespace
-
 SettingsWindow::SettingsWindow(AppModel& model, const PreferencesServices& services, PreferencesNavigation& navigation,
                                KeyboardPresentation& keyboard)
     : view_(new PreferencesView(model, services, navigation, keyboard)) {
