@@ -113,81 +113,6 @@ namespace {
 
 const char* const serverName = "postgresql";
 
-// The tables of one library namespace. Made once, in one transaction, by the
-// first client that finds them missing; row-level security (forced, so that
-// the role that made them is held to it too) gives each role its own rows.
-// A deleted record row comes back as a deletion mark with a new sequence, so
-// that clients learn of deletions made outside Lorvo; the rows of a deleted
-// zone go with it, and the zone made again is a new incarnation. Both
-// deletions are announced to the library's listeners.
-const char* const schemaDefinition = R"sql(
-CREATE TABLE IF NOT EXISTS lorvo_schema (version integer NOT NULL);
-CREATE TABLE IF NOT EXISTS owners (
-    id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-    role name NOT NULL UNIQUE DEFAULT current_user);
-CREATE TABLE IF NOT EXISTS zones (
-    owner uuid NOT NULL REFERENCES owners (id) ON DELETE CASCADE,
-    name text NOT NULL,
-    incarnation uuid NOT NULL DEFAULT gen_random_uuid(),
-    last_sequence bigint NOT NULL DEFAULT 0,
-    PRIMARY KEY (owner, name));
-CREATE TABLE IF NOT EXISTS records (
-    owner uuid NOT NULL,
-    zone text NOT NULL,
-    name text NOT NULL,
-    type text NOT NULL,
-    change_tag text NOT NULL,
-    payload bytea,
-    change_sequence bigint NOT NULL,
-    deleted boolean NOT NULL DEFAULT false,
-    PRIMARY KEY (owner, zone, name),
-    FOREIGN KEY (owner, zone) REFERENCES zones (owner, name) ON DELETE CASCADE);
-CREATE INDEX IF NOT EXISTS records_by_sequence ON records (owner, zone, change_sequence);
-ALTER TABLE owners ENABLE ROW LEVEL SECURITY;
-ALTER TABLE owners FORCE ROW LEVEL SECURITY;
-ALTER TABLE zones ENABLE ROW LEVEL SECURITY;
-ALTER TABLE zones FORCE ROW LEVEL SECURITY;
-ALTER TABLE records ENABLE ROW LEVEL SECURITY;
-ALTER TABLE records FORCE ROW LEVEL SECURITY;
-CREATE POLICY own_rows ON owners USING (role = current_user) WITH CHECK (role = current_user);
-CREATE POLICY own_rows ON zones
-    USING (owner IN (SELECT id FROM owners WHERE role = current_user))
-    WITH CHECK (owner IN (SELECT id FROM owners WHERE role = current_user));
-CREATE POLICY own_rows ON records
-    USING (owner IN (SELECT id FROM owners WHERE role = current_user))
-    WITH CHECK (owner IN (SELECT id FROM owners WHERE role = current_user));
-GRANT SELECT ON lorvo_schema TO PUBLIC;
-GRANT SELECT, INSERT, UPDATE, DELETE ON owners, zones, records TO PUBLIC;
-CREATE OR REPLACE FUNCTION leave_deletion_mark() RETURNS trigger LANGUAGE plpgsql
-SET search_path FROM CURRENT AS $body$
-DECLARE
-    next_sequence bigint;
-BEGIN
-    UPDATE zones SET last_sequence = last_sequence + 1
-        WHERE owner = OLD.owner AND name = OLD.zone
-        RETURNING last_sequence INTO next_sequence;
-    -- The zone itself is going: its records go with it.
-    IF next_sequence IS NULL THEN
-        RETURN NULL;
-    END IF;
-    INSERT INTO records (owner, zone, name, type, change_tag, payload, change_sequence, deleted)
-        VALUES (OLD.owner, OLD.zone, OLD.name, OLD.type, gen_random_uuid()::text, NULL, next_sequence, true);
-    PERFORM pg_notify('lorvo_' || replace(OLD.owner::text, '-', ''), '');
-    RETURN NULL;
-END
-$body$;
-CREATE TRIGGER records_leave_deletion_marks AFTER DELETE ON records
-    FOR EACH ROW EXECUTE FUNCTION leave_deletion_mark();
-CREATE OR REPLACE FUNCTION announce_zone_removal() RETURNS trigger LANGUAGE plpgsql AS $body$
-BEGIN
-    PERFORM pg_notify('lorvo_' || replace(OLD.owner::text, '-', ''), '');
-    RETURN NULL;
-END
-$body$;
-CREATE TRIGGER zones_announce_removal AFTER DELETE ON zones
-    FOR EACH ROW EXECUTE FUNCTION announce_zone_removal();
-)sql";
-
 // The statements a connection prepares, by name.
 const std::map<std::string, std::pair<std::string, int>>& preparedStatements() {
     static const std::map<std::string, std::pair<std::string, int>> statements = {
@@ -477,36 +402,25 @@ private:
         plain("SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false)",
               {Parameter::text(schema), Parameter::text(lockTimeout)});
 
-        command("BEGIN");
+        // The tables are the administrator's, set up once from the shipped
+        // sync-server.sql: a client only checks that they are there, in a
+        // layout it knows, and that its role may use them.
         try {
-            // Two first clients at once: one makes the tables, the other finds them.
-            plain("SELECT pg_advisory_xact_lock(hashtext($1))", {Parameter::text(space_)});
-            const Result spaceExists = plain("SELECT to_regnamespace($1) IS NOT NULL", {Parameter::text(schema)});
-            if (!readBool(spaceExists.get(), 0, 0)) {
-                // Identifiers cannot be parameters: the name is quoted by libpq.
-                command(("CREATE SCHEMA IF NOT EXISTS " + schema).c_str());
-                command(("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC").c_str());
-            }
-            const Result tablesExist = plain("SELECT to_regclass('lorvo_schema') IS NOT NULL", {});
-            if (!readBool(tablesExist.get(), 0, 0)) {
-                command(schemaDefinition);
-                plain("INSERT INTO lorvo_schema (version) VALUES ($1::integer)",
-                      {Parameter::text(std::to_string(schemaVersion))});
-            } else {
-                const Result version = plain("SELECT coalesce(max(version), 0) FROM lorvo_schema", {});
-                if (readInteger(version.get(), 0, 0) > schemaVersion) {
-                    logger_.error("The sync server's tables are of a newer version of Lorvo.");
-                    throw ProfileSyncError::invalidDocument(std::string(newerSchemaRefusal));
-                }
-            }
+            checkLayout(schema);
+            command("BEGIN");
             plain("INSERT INTO owners DEFAULT VALUES ON CONFLICT (role) DO NOTHING", {});
-            const Result owner = plain("SELECT id::text FROM owners WHERE role = current_user", {});
+            const Result owner = plain("SELECT id::text FROM owners WHERE role = session_user", {});
             if (PQntuples(owner.get()) != 1) {
                 throw RecordServerError(RecordErrorCode::internalError,
                                         "The sync server has no library for this role.");
             }
             owner_ = readText(owner.get(), 0, 0);
             command("COMMIT");
+        } catch (const RecordServerError& error) {
+            rollBack();
+            // A role outside the group may use nothing of the schema.
+            if (lastState_ == "42501") refuse(notAllowedRefusal, error.what());
+            throw;
         } catch (...) {
             rollBack();
             throw;
@@ -520,6 +434,27 @@ private:
         }
         listened_ = false;
         if (listening) listen();
+    }
+
+    void checkLayout(const std::string& schema) {
+        const Result space = plain("SELECT to_regnamespace($1) IS NOT NULL, "
+                                   "coalesce(has_schema_privilege(to_regnamespace($1), 'USAGE'), false)",
+                                   {Parameter::text(schema)});
+        if (!readBool(space.get(), 0, 0)) refuse(notSetUpRefusal, "The sync server has no schema for Lorvo.");
+        if (!readBool(space.get(), 0, 1)) refuse(notAllowedRefusal, "This role may not use Lorvo's schema.");
+        const Result tables = plain("SELECT to_regclass('lorvo_schema') IS NOT NULL", {});
+        if (!readBool(tables.get(), 0, 0)) refuse(notSetUpRefusal, "The sync server has no tables for Lorvo.");
+        const Result version = plain("SELECT coalesce(max(version), 0) FROM lorvo_schema", {});
+        const std::int64_t layout = readInteger(version.get(), 0, 0);
+        if (layout > schemaVersion) refuse(newerSchemaRefusal, "The sync server's tables are of a newer Lorvo.");
+        if (layout < 1) refuse(notSetUpRefusal, "The sync server's tables name no layout.");
+    }
+
+    // A server that the user or its administrator has to mend: said once, and
+    // not tried again until something changes.
+    [[noreturn]] void refuse(std::string_view text, const std::string& reason) {
+        logger_.error("The sync server cannot be used: %{public}s", reason);
+        throw ProfileSyncError::invalidDocument(std::string(text));
     }
 
     void listen() {
@@ -694,6 +629,7 @@ private:
     [[noreturn]] void fail(const PGresult* result) {
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const std::string code = state ? state : "";
+        lastState_ = code;
         const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         const std::string message = primary ? std::string(primary) : withoutTrailingSpace(PQerrorMessage(connection_));
         logger_.error("The sync server refused a request (%{public}s): %{public}s", code, message);
@@ -723,6 +659,8 @@ private:
     bool reconnected_ = false;
     std::string owner_;
     std::string channel_;
+    // The SQLSTATE of the last refused statement.
+    std::string lastState_;
 };
 
 // ---- The server, on the main thread

@@ -78,9 +78,10 @@ struct PostgresRecordServerOptions {
 // A record server on PostgreSQL, through libpq. Every libpq call runs on one
 // serial background queue; its results come back to the main thread, which
 // never waits for the server. The library lives in a schema named by the
-// container identifier, made on first use, where row-level security gives
-// each database role only its own rows. Push works through LISTEN and NOTIFY,
-// the connection's socket watched by the scheduler.
+// container identifier, which the server's administrator sets up once from
+// the shipped sync-server.sql (a client never makes or alters it), where
+// row-level security gives each login role only its own rows. Push works
+// through LISTEN and NOTIFY, the connection's socket watched by the scheduler.
 class PostgresRecordServer final : public RecordServer, public std::enable_shared_from_this<PostgresRecordServer> {
     struct Passkey {};
 
@@ -89,6 +90,11 @@ public:
         "The sync server does not use an encrypted connection.";
     static inline constexpr std::string_view newerSchemaRefusal =
         "The sync server was set up by a newer version of Lorvo. Update Lorvo before syncing.";
+    // The server's administrator has not run the shipped sync-server.sql in this database.
+    static inline constexpr std::string_view notSetUpRefusal = "The sync server is not set up for Lorvo yet. See Help.";
+    // The user's role is not a member of the group that may use Lorvo's tables.
+    static inline constexpr std::string_view notAllowedRefusal =
+        "Your account on the sync server is not allowed to use Lorvo yet. See Help.";
     // The highest layout of the server's tables that this build knows.
     static constexpr int schemaVersion = 1;
 

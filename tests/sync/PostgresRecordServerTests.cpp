@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,16 +159,35 @@ protected:
         // A namespace of its own: tests run side by side on one cluster.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         space = "test." + UUID::random().uuidString().substr(0, 8) + "." + std::string(info->name()).substr(0, 40);
+        setUpLibrary(space);
+    }
+
+    // What the server's administrator does once: the shipped set-up for the container `library`.
+    void setUpLibrary(const std::string& library) const {
+        EXPECT_EQ(runProgram({LORVO_POSTGRES_CLUSTER, "library", dir, library}), 0) << "the library was not set up";
+    }
+
+    // Runs a program with these arguments and answers its exit status.
+    static int runProgram(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string settingFor(const std::string& role, const std::string& extra = "") const {
         return "host=" + dir + " dbname=lorvo user=" + role + (extra.empty() ? "" : " " + extra);
     }
 
-    std::shared_ptr<PostgresRecordServer> make(std::optional<std::string> setting) {
+    std::shared_ptr<PostgresRecordServer> make(std::optional<std::string> setting,
+                                               std::optional<std::string> library = std::nullopt) {
         PostgresRecordServerOptions options;
         options.setting = std::move(setting);
-        options.space = space;
+        options.space = library.value_or(space);
         options.connectTimeoutSeconds = 2;
         options.lockTimeout = 300ms;
         options.firstReconnectDelay = 50ms;
@@ -305,12 +325,74 @@ TEST_F(PostgresRecordServerTest, ASecondRoleSeesAndChangesNothingOfTheFirst) {
     EXPECT_EQ(asB.run("SELECT count(*) FROM zones"), "0");
     EXPECT_EQ(asB.run("SELECT count(*) FROM owners"), "1");
     asB.run("UPDATE records SET payload = 'x'");
-    asB.run("DELETE FROM zones");
     asB.run("INSERT INTO zones (owner, name) VALUES ('" + value(first->account()).identifier + "', 'Stolen')", true);
     EXPECT_NE(asB.lastError().find("row-level security"), std::string::npos) << asB.lastError();
     const ChangePage page = fetch(first, made.incarnation, 0);
     ASSERT_EQ(page.changes.size(), 1u);
     EXPECT_EQ(page.changes[0].record->payload, testing::bytesOf("secret"));
+}
+
+TEST_F(PostgresRecordServerTest, NoMemberCanSwitchTheRowSecurityOffOrReachAnotherMembersRows) {
+    auto first = connect(roleA);
+    value(first->saveZone(zone));
+    saveAll(first, {save("one", "secret")});
+    value(connect(roleB)->account());
+    // Even the member whose client came first owns nothing it could alter.
+    Database asA(dir, roleA, space);
+    struct Attempt {
+        const char* statement;
+        const char* refusal;
+    };
+    const Attempt attempts[] = {
+        {"ALTER TABLE records NO FORCE ROW LEVEL SECURITY", "must be owner"},
+        {"ALTER TABLE records DISABLE ROW LEVEL SECURITY", "must be owner"},
+        {"DROP POLICY own_rows ON records", "must be owner"},
+        {"ALTER TABLE owners ALTER COLUMN role SET DEFAULT 'lorvo_b'", "must be owner"},
+        {"CREATE FUNCTION steal() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "permission denied"},
+        {"DELETE FROM records", "permission denied"},
+        {"TRUNCATE records", "permission denied"},
+        {"GRANT SELECT ON records TO PUBLIC", "permission denied"},
+        {"UPDATE owners SET role = 'lorvo_b'", "permission denied"},
+        {"INSERT INTO owners (role) VALUES ('lorvo_c')", "row-level security"},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.statement);
+        asA.run(attempt.statement, true);
+        EXPECT_NE(asA.lastError().find(attempt.refusal), std::string::npos) << asA.lastError();
+    }
+    // Taking the group's role changes whose rows it sees: none of anyone's.
+    Database asB(dir, roleB, space);
+    asB.run("SET ROLE lorvo_sync");
+    EXPECT_EQ(asB.run("SELECT count(*) FROM owners"), "1");
+    EXPECT_EQ(asB.run("SELECT count(*) FROM records"), "0");
+    EXPECT_EQ(asA.run("SELECT count(*) FROM records"), "1");
+}
+
+TEST_F(PostgresRecordServerTest, ALibraryNotSetUpOrNotOpenToTheRoleIsRefusedWithItsText) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<PostgresRecordServer>()> server;
+        std::string_view refusal;
+    };
+    const std::string elsewhere = space + ".never";
+    const Case cases[] = {
+        {"no schema", [&] { return make(settingFor(roleA), elsewhere); }, PostgresRecordServer::notSetUpRefusal},
+        {"no tables",
+         [&] {
+             admin()->run("DROP TABLE lorvo_schema");
+             return connect(roleA);
+         },
+         PostgresRecordServer::notSetUpRefusal},
+        {"not a member", [&] { return connect("lorvo_c"); }, PostgresRecordServer::notAllowedRefusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome<ServerAccount> account = await(c.server()->account());
+        EXPECT_TRUE(account.failedWith<ProfileSyncError>()) << account.errorText();
+        EXPECT_EQ(account.errorText(), c.refusal);
+    }
+    // Nothing was made on the client's behalf.
+    EXPECT_EQ(admin()->run("SELECT count(*) FROM pg_namespace WHERE nspname = '" + elsewhere + "'"), "0");
 }
 
 TEST_F(PostgresRecordServerTest, ConcurrentSaversCommitInSequenceOrderAndAReaderSkipsNothing) {
