@@ -1,9 +1,13 @@
 #include "sync/PostgresRecordServer.h"
 
+#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -211,6 +215,19 @@ std::string schemaNameFor(const std::string& space) {
     return space.substr(0, longest - tail.size()) + tail;
 }
 
+// The connect time-out the parameters name, in seconds.
+int connectTimeoutOf(const std::vector<std::pair<std::string, std::string>>& parameters) {
+    for (const auto& [keyword, value] : parameters) {
+        if (keyword != "connect_timeout") continue;
+        try {
+            return std::max(2, std::stoi(value));
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return 10;
+}
+
 bool contains(const std::string& text, std::initializer_list<const char*> needles) {
     return std::any_of(needles.begin(), needles.end(),
                        [&](const char* needle) { return text.find(needle) != std::string::npos; });
@@ -222,7 +239,8 @@ class PostgresRecordServer::Worker {
 public:
     Worker(Scheduler& scheduler, std::shared_ptr<Log> log, const PostgresRecordServerOptions& options)
         : scheduler_(&scheduler), logger_(std::move(log), "sync"), setting_(options.setting), space_(options.space),
-          connectTimeoutSeconds_(options.connectTimeoutSeconds), lockTimeout_(options.lockTimeout) {}
+          connectTimeoutSeconds_(options.connectTimeoutSeconds), lockTimeout_(options.lockTimeout),
+          callTimeout_(options.callTimeout), wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~Worker() { finish(); }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -242,10 +260,23 @@ public:
         finish();
     }
 
+    // From the main thread: a wait for the server ends now, and so does every
+    // later one, so that a server that stopped answering never holds up the
+    // one who lets it go.
+    void interrupt() {
+        interrupted_ = true;
+        const std::uint64_t one = 1;
+        // An eventfd's counter takes this write unless it is full, when it is readable already.
+        if (wake_.get() >= 0 && ::write(wake_.get(), &one, sizeof one) < 0) return;
+    }
+
+    // Each piece of work has its time: every wait for the server ends by then.
+    void beginCall() { deadline_ = std::chrono::steady_clock::now() + callTimeout_; }
+
     // A usable connection, made (schema, owner, statements, LISTEN) when there
     // is none or it broke.
     void ensureConnected() {
-        if (stopped_)
+        if (stopped_ || interrupted_)
             throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
         if (!setting_) throw RecordServerError(RecordErrorCode::notAuthenticated, "No sync server is chosen.");
         if (connection_ && PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
@@ -357,11 +388,28 @@ private:
         }
         keywords.push_back(nullptr);
         values.push_back(nullptr);
-        connection_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+        connection_ = PQconnectStartParams(keywords.data(), values.data(), 0);
         if (!connection_) throw RecordServerError(RecordErrorCode::internalError, "Out of memory.");
         // The server's notices would go to the standard error; its errors reach us as results.
         PQsetNoticeProcessor(
             connection_, [](void*, const char*) {}, nullptr);
+        // Connecting is waited for here, within the connect time-out and the
+        // call's deadline, and ends at once when the server is let go.
+        const auto connectDeadline =
+            std::min(deadline_, std::chrono::steady_clock::now() + std::chrono::seconds(connectTimeoutOf(*parameters)));
+        for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+             PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK;) {
+            if (polling == PGRES_POLLING_FAILED) break;
+            try {
+                awaitReady(PQsocket(connection_), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, connectDeadline);
+            } catch (const RecordServerError& error) {
+                if (error.code() != RecordErrorCode::networkFailure) throw;
+                // Not answered in time: the server cannot be reached now.
+                throw RecordServerError(RecordErrorCode::networkUnavailable, error.what());
+            }
+            polling = PQconnectPoll(connection_);
+        }
+        if (PQstatus(connection_) == CONNECTION_OK && PQsetnonblocking(connection_, 1) != 0) fail(nullptr);
         if (PQstatus(connection_) != CONNECTION_OK) {
             // libpq's message names the server and the reason, never the setting.
             const std::string message = withoutTrailingSpace(PQerrorMessage(connection_));
@@ -399,8 +447,13 @@ private:
         const std::string schema = escaped;
         PQfreemem(escaped);
         const std::string lockTimeout = std::to_string(lockTimeout_.count()) + "ms";
-        plain("SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false)",
-              {Parameter::text(schema), Parameter::text(lockTimeout)});
+        // The server ends a statement that runs too long itself, well before
+        // the call's own deadline gives the connection up.
+        const auto statementTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(callTimeout_) * 2 / 3;
+        plain("SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false), "
+              "set_config('statement_timeout', $3, false)",
+              {Parameter::text(schema), Parameter::text(lockTimeout),
+               Parameter::text(std::to_string(std::max<std::int64_t>(1, statementTimeout.count())) + "ms")});
 
         // The tables are the administrator's, set up once from the shipped
         // sync-server.sql: a client only checks that they are there, in a
@@ -427,11 +480,7 @@ private:
         }
         channel_ = "lorvo_" + owner_;
         std::erase(channel_, '-');
-        for (const auto& [name, statement] : preparedStatements()) {
-            const Result result(
-                PQprepare(connection_, name.c_str(), statement.first.c_str(), statement.second, nullptr));
-            check(result.get());
-        }
+        for (const auto& [name, statement] : preparedStatements()) prepare(name, statement.first, statement.second);
         listened_ = false;
         if (listening) listen();
     }
@@ -599,23 +648,92 @@ private:
             }
             ++index;
         }
-        Result result(
-            prepared ? PQexecPrepared(connection_, statement, count, values.data(), lengths.data(), formats.data(), 1)
-                     : PQexecParams(connection_, statement, count, nullptr, values.data(), lengths.data(),
-                                    formats.data(), 1));
+        const int sent = prepared ? PQsendQueryPrepared(connection_, statement, count, values.data(), lengths.data(),
+                                                        formats.data(), 1)
+                                  : PQsendQueryParams(connection_, statement, count, nullptr, values.data(),
+                                                      lengths.data(), formats.data(), 1);
+        if (!sent) fail(nullptr);
+        Result result = collect();
         check(result.get());
         return result;
     }
 
     void command(const char* statement) {
-        const Result result(PQexec(connection_, statement));
-        check(result.get());
+        if (!PQsendQuery(connection_, statement)) fail(nullptr);
+        check(collect().get());
+    }
+
+    void prepare(const std::string& name, const std::string& statement, int parameters) {
+        if (!PQsendPrepare(connection_, name.c_str(), statement.c_str(), parameters, nullptr)) fail(nullptr);
+        check(collect().get());
     }
 
     void rollBack() {
         if (!connection_ || PQstatus(connection_) != CONNECTION_OK) return;
         if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-        const Result result(PQexec(connection_, "ROLLBACK"));
+        try {
+            command("ROLLBACK");
+        } catch (const RecordServerError&) {
+            // The connection is gone, and its transaction with it.
+        }
+    }
+
+    // The answer to what was sent, waited for on the connection's socket until
+    // the call's deadline: the first error, else the last result.
+    Result collect() {
+        for (;;) {
+            const int flushed = PQflush(connection_);
+            if (flushed == 0) break;
+            if (flushed < 0) fail(nullptr);
+            // While the server cannot take more, it may be sending: read that.
+            if (awaitSocket(POLLIN | POLLOUT) & POLLIN) {
+                if (!PQconsumeInput(connection_)) fail(nullptr);
+            }
+        }
+        Result kept;
+        for (;;) {
+            while (PQisBusy(connection_)) {
+                awaitSocket(POLLIN);
+                if (!PQconsumeInput(connection_)) fail(nullptr);
+            }
+            PGresult* next = PQgetResult(connection_);
+            if (!next) break;
+            const ExecStatusType status = kept ? PQresultStatus(kept.get()) : PGRES_COMMAND_OK;
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                kept.reset(next);
+            } else {
+                PQclear(next);
+            }
+        }
+        return kept;
+    }
+
+    // Waits until the socket is ready for `events` and answers what it is
+    // ready for. At the deadline the connection is given up as lost.
+    short awaitSocket(short events) { return awaitReady(PQsocket(connection_), events, deadline_); }
+
+    short awaitReady(int socket, short events, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            if (interrupted_) stoppedWhileWaiting();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) unanswered();
+            pollfd descriptors[2] = {{socket, events, 0}, {wake_.get(), POLLIN, 0}};
+            const int ready = ::poll(descriptors, 2, static_cast<int>(std::min<std::int64_t>(left.count(), 60'000)));
+            if (ready < 0 && errno != EINTR) fail(nullptr);
+            if (descriptors[1].revents != 0) stoppedWhileWaiting();
+            if (ready > 0 && descriptors[0].revents != 0) return descriptors[0].revents;
+        }
+    }
+
+    [[noreturn]] void unanswered() {
+        logger_.error("The sync server did not answer in time; the connection is given up.");
+        finish();
+        throw RecordServerError(RecordErrorCode::networkFailure, std::string(unansweredText));
+    }
+
+    [[noreturn]] void stoppedWhileWaiting() {
+        finish();
+        throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
     }
 
     void check(const PGresult* result) {
@@ -639,6 +757,8 @@ private:
         if (code == "40001" || code == "40P01" || code == "55P03") {
             throw RecordServerError(RecordErrorCode::zoneBusy, message);
         }
+        // The statement took longer than the connection's statement_timeout.
+        if (code == "57014") throw RecordServerError(RecordErrorCode::serviceUnavailable, std::string(unansweredText));
         if (PQstatus(connection_) != CONNECTION_OK || code.empty() || code.starts_with("08")) {
             throw RecordServerError(RecordErrorCode::networkFailure, "The connection to the sync server was lost.");
         }
@@ -651,6 +771,10 @@ private:
     const std::string space_;
     const int connectTimeoutSeconds_;
     const std::chrono::milliseconds lockTimeout_;
+    const Duration callTimeout_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now();
+    FileDescriptor wake_;
+    std::atomic<bool> interrupted_ = false;
     PGconn* connection_ = nullptr;
     bool prepared_ = false;
     bool stopped_ = false;
@@ -687,13 +811,16 @@ void PostgresRecordServer::stop() {
     socketWatch_.cancel();
     armedSocket_ = -1;
     reconnectTimer_.cancel();
-    // The worker goes with the last piece of work that holds it, on the queue.
+    // A call waiting for the server ends now; the worker goes with the last
+    // piece of work that holds it, on the queue.
+    worker_->interrupt();
     queue_->async([worker = std::move(worker_)]() { worker->stop(); });
 }
 
 void PostgresRecordServer::queueWork(std::function<void(Worker&)> work) {
     if (stopped_) return;
     queue_->async([worker = worker_, work = std::move(work)]() {
+        worker->beginCall();
         try {
             work(*worker);
         } catch (...) {
@@ -717,6 +844,7 @@ auto onQueue(Scheduler& scheduler, SerialQueue& queue, std::shared_ptr<PostgresR
             PostgresRecordServer::Worker& worker;
             ~ReportOnExit() { worker.report(); }
         } reportOnExit{*worker};
+        worker->beginCall();
         return work(*worker);
     });
 }

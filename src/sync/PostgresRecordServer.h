@@ -69,6 +69,10 @@ struct PostgresRecordServerOptions {
     int connectTimeoutSeconds = 10;
     // How long a lock on the library is waited for before a save gives up (zoneBusy).
     std::chrono::milliseconds lockTimeout{5000};
+    // How long one call may wait for the server in all: then the connection
+    // is given up as lost (networkFailure). The server's statement_timeout is
+    // two thirds of it.
+    Duration callTimeout = std::chrono::seconds(30);
     // Reconnecting after a lost connection, while someone watches for changes:
     // the first wait, doubled after each failure up to the longest.
     Duration firstReconnectDelay = std::chrono::seconds(1);
@@ -86,6 +90,8 @@ class PostgresRecordServer final : public RecordServer, public std::enable_share
     struct Passkey {};
 
 public:
+    // A call that reached its deadline, or a statement the server ended for its time.
+    static inline constexpr std::string_view unansweredText = "The sync server did not answer in time.";
     static inline constexpr std::string_view unencryptedRefusal =
         "The sync server does not use an encrypted connection.";
     static inline constexpr std::string_view newerSchemaRefusal =

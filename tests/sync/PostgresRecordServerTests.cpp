@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,7 @@ protected:
         options.lockTimeout = 300ms;
         options.firstReconnectDelay = 50ms;
         options.longestReconnectDelay = 400ms;
+        options.callTimeout = callTimeout;
         auto server = PostgresRecordServer::make(loop, log, std::move(options));
         servers.push_back(server);
         return server;
@@ -250,8 +252,28 @@ protected:
         loop.runFor(20ms);
     }
 
+    // The backend of the connection named `applicationName`, stopped until the guard goes.
+    struct StoppedBackend {
+        pid_t pid = 0;
+        ~StoppedBackend() {
+            if (pid > 0) ::kill(pid, SIGCONT);
+        }
+    };
+    std::unique_ptr<StoppedBackend> stopBackend(const std::string& applicationName) {
+        auto stopped = std::make_unique<StoppedBackend>();
+        const std::string pid =
+            admin()->run("SELECT pid FROM pg_stat_activity WHERE application_name = '" + applicationName + "'");
+        EXPECT_FALSE(pid.empty()) << "no backend for " << applicationName;
+        if (pid.empty()) return stopped;
+        stopped->pid = std::stoi(pid);
+        EXPECT_EQ(::kill(stopped->pid, SIGSTOP), 0);
+        return stopped;
+    }
+    static std::string uniqueName() { return "lorvo-test-" + UUID::random().uuidString().substr(0, 8); }
+
     LoopScheduler loop;
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
+    Duration callTimeout = 30s;
     std::string dir;
     std::string space;
     std::vector<std::shared_ptr<PostgresRecordServer>> servers;
@@ -547,6 +569,39 @@ TEST_F(PostgresRecordServerTest, NoticesComeFromOtherInstallationsAndAgainAfterT
                 codeOf(ended) == RecordErrorCode::networkFailure)
         << ended.errorText();
     EXPECT_EQ(value(plain->zones()).size(), 1u);
+}
+
+TEST_F(PostgresRecordServerTest, ABackendThatStopsAnsweringCostsACallItsDeadlineAndAStopEndsTheWaitAtOnce) {
+    callTimeout = 1s;
+    const std::string name = uniqueName();
+    auto server = connect(roleA, "application_name=" + name);
+    value(server->saveZone(zone));
+    const auto first = stopBackend(name);
+
+    const auto started = loop.now();
+    const Outcome<std::vector<RecordZoneState>> stuck = await(server->zones());
+    const auto waited = loop.now() - started;
+    EXPECT_EQ(codeOf(stuck), RecordErrorCode::networkFailure) << stuck.errorText();
+    EXPECT_EQ(stuck.errorText(), PostgresRecordServer::unansweredText);
+    EXPECT_GE(waited, 900ms);
+    EXPECT_LT(waited, 5s);
+    // The connection was given up: the next call has a backend of its own.
+    EXPECT_EQ(value(server->zones()).size(), 1u);
+
+    // Letting a server go ends its wait at once, however long its deadline.
+    callTimeout = 60s;
+    const std::string other = uniqueName();
+    auto patient = connect(roleA, "application_name=" + other);
+    value(patient->zones());
+    const auto second = stopBackend(other);
+    auto waiting = testing::launch(loop, patient->zones());
+    loop.runFor(200ms);
+    ASSERT_FALSE(waiting->done);
+    const auto stopping = loop.now();
+    patient->stop();
+    ASSERT_TRUE(loop.runUntil([&] { return waiting->done; }, 5s));
+    EXPECT_LT(loop.now() - stopping, 2s);
+    EXPECT_EQ(codeOf(*waiting), RecordErrorCode::networkUnavailable) << waiting->errorText();
 }
 
 // A TCP listener on the loopback: `answer` runs for each connection on a thread of its own.
