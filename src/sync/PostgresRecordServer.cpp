@@ -196,9 +196,20 @@ Bytes readBytes(const PGresult* result, int row, int column) {
     return Bytes(bytes, bytes + PQgetlength(result, row, column));
 }
 
-std::string withoutTrailingSpace(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+// libpq's messages come in lines, some indented: they are shown on one.
+std::string oneLine(std::string_view text) {
+    std::string line;
+    bool space = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            space = !line.empty();
+            continue;
+        }
+        if (space) line += ' ';
+        space = false;
+        line += c;
+    }
+    return line;
 }
 
 // PostgreSQL keeps 63 bytes of a name: a longer identifier keeps its start and
@@ -278,7 +289,7 @@ public:
     void ensureConnected() {
         if (stopped_ || interrupted_)
             throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
-        if (!setting_) throw RecordServerError(RecordErrorCode::notAuthenticated, "No sync server is chosen.");
+        if (!setting_) throw ProfileSyncError::invalidDocument(std::string(SyncServerSetting::noServerText));
         if (connection_ && PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
             if (listening && !listened_) listen();
             return;
@@ -354,7 +365,7 @@ public:
         WorkReport report;
         if (connection_ && PQstatus(connection_) != CONNECTION_OK) {
             logger_.error("The connection to the sync server was lost: %{public}s",
-                          withoutTrailingSpace(PQerrorMessage(connection_)));
+                          oneLine(PQerrorMessage(connection_)));
             finish();
         }
         if (connection_) {
@@ -378,7 +389,7 @@ private:
         auto parameters = SyncServerSetting::connectionParameters(*setting_, connectTimeoutSeconds_);
         if (!parameters) {
             logger_.error("The sync server setting was refused: %{public}s", parameters.error());
-            throw RecordServerError(RecordErrorCode::internalError, parameters.error());
+            throw ProfileSyncError::invalidDocument(parameters.error());
         }
         std::vector<const char*> keywords;
         std::vector<const char*> values;
@@ -412,11 +423,12 @@ private:
         if (PQstatus(connection_) == CONNECTION_OK && PQsetnonblocking(connection_, 1) != 0) fail(nullptr);
         if (PQstatus(connection_) != CONNECTION_OK) {
             // libpq's message names the server and the reason, never the setting.
-            const std::string message = withoutTrailingSpace(PQerrorMessage(connection_));
+            const std::string message = oneLine(PQerrorMessage(connection_));
+            const bool wantsPassword = PQconnectionNeedsPassword(connection_) != 0;
             finish();
             logger_.error("Could not connect to the sync server: %{public}s", message);
             if (contains(message, {"does not support SSL"})) {
-                throw RecordServerError(RecordErrorCode::internalError, std::string(unencryptedRefusal));
+                throw ProfileSyncError::invalidDocument(std::string(unencryptedRefusal));
             }
             if (contains(message, {"the database system is starting up", "the database system is shutting down",
                                    "the database system is in recovery mode", "the database system is not"})) {
@@ -428,6 +440,16 @@ private:
                                    "Connection reset by peer"})) {
                 throw RecordServerError(RecordErrorCode::networkUnavailable, message);
             }
+            // What only the user or the server's administrator can mend: the
+            // login refused, no such role or database, a certificate that does
+            // not check out. Tried again when the setting changes or the user
+            // asks, not every 30 seconds.
+            if (wantsPassword ||
+                contains(message, {"authentication failed", "no pg_hba.conf entry", "pg_hba.conf rejects",
+                                   "is not permitted to log in", "does not exist", "permission denied",
+                                   "no password supplied", "certificate", "private key", "does not match host name"})) {
+                throw ProfileSyncError::invalidDocument(message);
+            }
             throw RecordServerError(RecordErrorCode::internalError, message);
         }
         // Over TCP the line must be encrypted; a Unix socket needs no TLS.
@@ -436,7 +458,7 @@ private:
         if (!overSocket && !PQsslInUse(connection_)) {
             finish();
             logger_.error("The sync server was refused: it does not use an encrypted connection.");
-            throw RecordServerError(RecordErrorCode::internalError, std::string(unencryptedRefusal));
+            throw ProfileSyncError::invalidDocument(std::string(unencryptedRefusal));
         }
     }
 
@@ -749,7 +771,7 @@ private:
         const std::string code = state ? state : "";
         lastState_ = code;
         const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const std::string message = primary ? std::string(primary) : withoutTrailingSpace(PQerrorMessage(connection_));
+        const std::string message = primary ? std::string(primary) : oneLine(PQerrorMessage(connection_));
         logger_.error("The sync server refused a request (%{public}s): %{public}s", code, message);
         if (code == "57P01" || code == "57P02" || code == "57P03") {
             throw RecordServerError(RecordErrorCode::serviceUnavailable, message);
@@ -858,7 +880,8 @@ RecordServerError stoppedError() {
 Task<ServerAccount> PostgresRecordServer::account() { return accountTask(shared_from_this()); }
 
 Task<ServerAccount> PostgresRecordServer::accountTask(std::shared_ptr<PostgresRecordServer> self) {
-    if (!self->options_.setting) co_return ServerAccount{AccountStatus::noAccount, "", ""};
+    // Nothing to connect to: the user has to choose a server first.
+    if (!self->options_.setting) throw ProfileSyncError::invalidDocument(std::string(SyncServerSetting::noServerText));
     if (self->stopped_) throw stoppedError();
     // The identity read when the connection was made: no round trip, so the
     // answer comes at once even while a fetch keeps the queue busy.

@@ -55,14 +55,14 @@ class PostgresRecordServer;
 
 // Opens the library on the server the user's setting names, read anew each
 // time, so that an edited setting is a new server (and, through its owner, a
-// new account). No setting: a server that answers no account.
+// new account). No setting: a server whose calls say to choose one.
 std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
 postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log);
 
 namespace SyncServerSetting {} // namespace SyncServerSetting
 
 struct PostgresRecordServerOptions {
-    // None: no server is configured, and there is no account.
+    // None: no server is configured; every call fails with noServerText.
     std::optional<std::string> setting;
     // The namespace of the library: the container identifier.
     std::string space;
@@ -86,6 +86,14 @@ struct PostgresRecordServerOptions {
 // the shipped sync-server.sql (a client never makes or alters it), where
 // row-level security gives each login role only its own rows. Push works
 // through LISTEN and NOTIFY, the connection's socket watched by the scheduler.
+//
+// What only the user or the server's administrator can mend (no server
+// chosen, a setting that cannot be used, the login refused, no such role or
+// database, a certificate that does not check out, an unencrypted server, the
+// tables not set up or of a newer layout) fails as a ProfileSyncError with a
+// text that says so, which stops sync until something changes; a server out of
+// reach or busy fails as a RecordServerError, which passes. libpq's messages
+// are given on one line.
 class PostgresRecordServer final : public RecordServer, public std::enable_shared_from_this<PostgresRecordServer> {
     struct Passkey {};
 

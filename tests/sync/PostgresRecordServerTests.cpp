@@ -676,25 +676,57 @@ TEST_F(PostgresRecordServerTest, OverTcpAServerWithoutTlsIsRefused) {
     auto server = make("host=127.0.0.1 port=" + std::to_string(plainText.port()) + " dbname=lorvo user=lorvo_a");
     const Outcome<ServerAccount> account = await(server->account());
     EXPECT_EQ(account.errorText(), PostgresRecordServer::unencryptedRefusal);
-    EXPECT_EQ(codeOf(account), RecordErrorCode::internalError);
+    EXPECT_TRUE(account.failedWith<ProfileSyncError>());
 }
 
 TEST_F(PostgresRecordServerTest, SettingsThatCannotBeUsedAreRefusedWithTheirTextsAndNothingSecretIsLogged) {
-    EXPECT_EQ(value(make(std::nullopt)->account()).status, AccountStatus::noAccount);
-
-    const Outcome<ServerAccount> password = await(make(settingFor(roleA, "password=hunter2"))->account());
-    EXPECT_EQ(password.errorText(), SyncServerSetting::passwordRefusal);
-
-    // libpq's own reasons, without the setting.
-    const Outcome<ServerAccount> noRole = await(make("host=" + dir + " dbname=lorvo user=nobody_here")->account());
-    EXPECT_NE(noRole.errorText().find("nobody_here"), std::string::npos) << noRole.errorText();
-    EXPECT_EQ(noRole.errorText().find("host="), std::string::npos);
-    const Outcome<ServerAccount> noDatabase = await(make("host=" + dir + " dbname=missing user=lorvo_a")->account());
-    EXPECT_NE(noDatabase.errorText().find("does not exist"), std::string::npos) << noDatabase.errorText();
-    // A socket folder with no server in it cannot be reached.
-    EXPECT_EQ(value(make("host=/tmp/lorvo-nothing-here dbname=lorvo")->account()).status,
-              AccountStatus::temporarilyUnavailable);
-
+    // A TLS server, as far as libpq can tell before it checks the certificate.
+    Listener tls([](int client) {
+        char request[8];
+        if (::recv(client, request, sizeof request, MSG_WAITALL) == 8) {
+            const char yes = 'S';
+            ::send(client, &yes, 1, 0);
+        }
+    });
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        // The text, or a part of it (libpq's own reasons); none: a passing condition.
+        std::optional<std::string> text;
+        bool exact = false;
+    };
+    const Case cases[] = {
+        {"no server chosen", std::nullopt, std::string(SyncServerSetting::noServerText), true},
+        {"a password", settingFor(roleA, "password=hunter2"), std::string(SyncServerSetting::passwordRefusal), true},
+        {"not a setting", "colour=blue", std::string(SyncServerSetting::malformedRefusal), true},
+        {"no such role", "host=" + dir + " dbname=lorvo user=nobody_here", "\"nobody_here\" does not exist"},
+        {"no such database", "host=" + dir + " dbname=missing user=lorvo_a", "\"missing\" does not exist"},
+        {"no root certificate",
+         "host=127.0.0.1 port=" + std::to_string(tls.port()) +
+             " dbname=lorvo user=lorvo_a sslrootcert=/nowhere/root.crt",
+         "root certificate file"},
+        // A socket folder with no server in it cannot be reached: that passes.
+        {"no server there", "host=/tmp/lorvo-nothing-here dbname=lorvo", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome<ServerAccount> account = await(make(c.setting)->account());
+        if (!c.text) {
+            ASSERT_FALSE(account.error) << account.errorText();
+            EXPECT_EQ(account.value->status, AccountStatus::temporarilyUnavailable);
+            continue;
+        }
+        // Sync stops on these until something changes.
+        EXPECT_TRUE(account.failedWith<ProfileSyncError>()) << account.errorText();
+        if (c.exact) {
+            EXPECT_EQ(account.errorText(), *c.text);
+        } else {
+            EXPECT_NE(account.errorText().find(*c.text), std::string::npos) << account.errorText();
+        }
+        // On one line, and never the setting.
+        EXPECT_EQ(account.errorText().find_first_of("\n\t"), std::string::npos) << account.errorText();
+        EXPECT_EQ(account.errorText().find("host="), std::string::npos);
+    }
     EXPECT_EQ(logged("hunter2"), 0u);
     EXPECT_GE(logged("nobody_here"), 1u);
 }
@@ -707,7 +739,7 @@ TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpens
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     const auto container = postgresRecordContainer(loop, log);
 
-    EXPECT_EQ(value(container(space)->account()).status, AccountStatus::noAccount);
+    EXPECT_EQ(await(container(space)->account()).errorText(), SyncServerSetting::noServerText);
     std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleA) << "\n";
     const ServerAccount first = value(container(space)->account());
     EXPECT_EQ(first.status, AccountStatus::available);
