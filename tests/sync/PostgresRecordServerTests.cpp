@@ -1,8 +1,12 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
+#include "platform/sim/InMemoryUserDefaults.h"
 #include "storage/ProfileSyncError.h"
+#include "storage/SQLiteProfileStore.h"
+#include "support/TemporaryFolder.h"
 #include "sync/CloudProfileTransport.h"
 #include "sync/PostgresRecordServer.h"
+#include "sync/ProfileSyncController.h"
 
 #include "LoopScheduler.h"
 #include "TransportTestSupport.h"
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace lorvo {
@@ -252,21 +257,23 @@ protected:
         loop.runFor(20ms);
     }
 
-    // The backend of the connection named `applicationName`, stopped until the guard goes.
-    struct StoppedBackend {
-        pid_t pid = 0;
-        ~StoppedBackend() {
-            if (pid > 0) ::kill(pid, SIGCONT);
+    // The backends of the connections named `applicationName`, stopped until the guard goes.
+    struct StoppedBackends {
+        std::vector<pid_t> pids;
+        ~StoppedBackends() {
+            for (const pid_t pid : pids) ::kill(pid, SIGCONT);
         }
     };
-    std::unique_ptr<StoppedBackend> stopBackend(const std::string& applicationName) {
-        auto stopped = std::make_unique<StoppedBackend>();
-        const std::string pid =
-            admin()->run("SELECT pid FROM pg_stat_activity WHERE application_name = '" + applicationName + "'");
-        EXPECT_FALSE(pid.empty()) << "no backend for " << applicationName;
-        if (pid.empty()) return stopped;
-        stopped->pid = std::stoi(pid);
-        EXPECT_EQ(::kill(stopped->pid, SIGSTOP), 0);
+    std::unique_ptr<StoppedBackends> stopBackend(const std::string& applicationName) {
+        auto stopped = std::make_unique<StoppedBackends>();
+        std::istringstream pids(
+            admin()->run("SELECT string_agg(pid::text, ' ') FROM pg_stat_activity WHERE application_name = '" +
+                         applicationName + "'"));
+        for (pid_t pid = 0; pids >> pid;) {
+            EXPECT_EQ(::kill(pid, SIGSTOP), 0);
+            stopped->pids.push_back(pid);
+        }
+        EXPECT_FALSE(stopped->pids.empty()) << "no backend for " << applicationName;
         return stopped;
     }
     static std::string uniqueName() { return "lorvo-test-" + UUID::random().uuidString().substr(0, 8); }
@@ -929,6 +936,146 @@ TEST_F(PostgresRecordServerTest, TwoInstallationsSyncAnEditADeletionAndAConflict
     const auto texts = first.awaitFailures();
     EXPECT_NE(std::find(texts.begin(), texts.end(), CloudProfileTransport::zoneRemovedText), texts.end())
         << ::testing::PrintToString(texts);
+}
+
+} // namespace
+} // namespace lorvo
+
+// ---- Whole installations on the server: stores, controllers, the real-time loop
+
+namespace lorvo {
+namespace {
+
+using Status = ProfileSyncController::Status;
+
+class PostgresSyncTest : public PostgresRecordServerTest {
+protected:
+    // One installation: its store on a database of its own and its
+    // controller, whose transports open the library on the server that
+    // `setting` names.
+    struct Machine {
+        Machine(PostgresSyncTest& test, const std::filesystem::path& database, std::optional<std::string> setting,
+                std::optional<std::string> library)
+            : loop(&test.loop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(test.loop))) {
+            RecordContainer container = [&test, setting, library](const std::string&) -> std::shared_ptr<RecordServer> {
+                return test.make(setting, library);
+            };
+            controller = std::make_unique<ProfileSyncController>(
+                test.loop, store, CloudProfileTransport::factory(test.loop, std::move(container), "unused"));
+        }
+        ~Machine() {
+            controller->stop();
+            loop->runFor(std::chrono::milliseconds(20));
+        }
+
+        bool settlesAs(Status status, Duration limit = std::chrono::seconds(20)) {
+            return loop->runUntil([&] { return controller->status() == status && !controller->isBusy(); }, limit);
+        }
+        // The user's review and confirmation; true when sync ends up current.
+        bool connect() {
+            controller->connect();
+            if (!settlesAs(Status::reviewing)) return false;
+            controller->confirmReview();
+            return settlesAs(Status::current);
+        }
+        std::string describe() const {
+            return std::string(statusName(controller->status())) + ": " + controller->message().value_or("");
+        }
+
+        testing::LoopScheduler* loop;
+        InMemoryUserDefaults defaults;
+        std::shared_ptr<SQLiteProfileStore> store;
+        std::unique_ptr<ProfileSyncController> controller;
+    };
+
+    std::unique_ptr<Machine> machine(const std::string& name, std::optional<std::string> setting,
+                                     std::optional<std::string> library = std::nullopt) {
+        return std::make_unique<Machine>(*this, folder.path() / (name + ".sqlite"), std::move(setting),
+                                         std::move(library));
+    }
+    testing::ScratchFolder folder;
+};
+
+TEST_F(PostgresSyncTest, ARowDeletedWithSqlIsReportedOnceThenAReviewReconnectingAndANewInstallationSyncAgain) {
+    auto a = machine("a", settingFor(roleA));
+    auto b = machine("b", settingFor(roleA));
+    ASSERT_TRUE(a->connect()) << a->describe();
+    a->controller->start();
+    ASSERT_TRUE(b->connect()) << b->describe();
+    b->controller->start();
+    const UUID removed = a->store->snapshot().profiles.at(0).id;
+
+    admin()->run("DELETE FROM records WHERE name = '" + removed.uuidString() + "'");
+    for (Machine* running : {a.get(), b.get()}) {
+        ASSERT_TRUE(running->settlesAs(Status::attention)) << running->describe();
+        EXPECT_EQ(running->controller->message(), CloudProfileTransport::recordsRemovedText);
+    }
+
+    // "Review…" on one, sync turned off and on on the other, and a new installation.
+    EXPECT_TRUE(a->connect()) << a->describe();
+    EXPECT_EQ(admin()->run("SELECT count(*) FROM records WHERE name = '" + removed.uuidString() + "' AND NOT deleted"),
+              "1")
+        << "the reviewed library sends its copy back";
+    b->controller->turnOff();
+    EXPECT_TRUE(b->connect()) << b->describe();
+    admin()->run("DELETE FROM records WHERE name = '" + removed.uuidString() + "'");
+    ASSERT_TRUE(a->settlesAs(Status::attention)) << a->describe();
+    auto fresh = machine("c", settingFor(roleA));
+    EXPECT_TRUE(fresh->connect()) << fresh->describe();
+}
+
+TEST_F(PostgresSyncTest, AStoppedBackendLeavesSyncingWithinTheCallsLimitAndSyncRecovers) {
+    callTimeout = 1s;
+    const std::string name = uniqueName();
+    auto a = machine("a", settingFor(roleA, "application_name=" + name));
+    ASSERT_TRUE(a->connect()) << a->describe();
+    {
+        const auto stopped = stopBackend(name);
+        a->controller->syncNow();
+        ASSERT_EQ(a->controller->status(), Status::syncing);
+        ASSERT_TRUE(a->settlesAs(Status::waiting, 5s)) << a->describe();
+        EXPECT_EQ(a->controller->message(), PostgresRecordServer::unansweredText);
+        EXPECT_FALSE(a->controller->isConnectionBlocked());
+    }
+    // Sync now is usable again, and with the backend going on, sync does too.
+    ASSERT_FALSE(a->controller->isBusy());
+    a->controller->syncNow();
+    EXPECT_TRUE(a->settlesAs(Status::current)) << a->describe();
+}
+
+TEST_F(PostgresSyncTest, WhatOnlyTheUserOrTheAdministratorCanMendNeedsAttentionWithItsText) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        std::optional<std::string> library;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not set up", settingFor(roleA), space + ".empty", std::string(PostgresRecordServer::notSetUpRefusal)},
+        {"not a member", settingFor("lorvo_c"), std::nullopt, std::string(PostgresRecordServer::notAllowedRefusal)},
+        {"no server chosen", std::nullopt, std::nullopt, std::string(SyncServerSetting::noServerText)},
+        {"no such database", "host=" + dir + " dbname=nowhere user=lorvo_a", std::nullopt,
+         "database \"nowhere\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Turning sync on: the review says it.
+        auto first = machine(std::string("review-") + c.name, c.setting, c.library);
+        first->controller->connect();
+        ASSERT_TRUE(first->settlesAs(Status::attention)) << first->describe();
+        EXPECT_NE(first->controller->message().value_or("").find(c.text), std::string::npos) << first->describe();
+
+        // Sync that was on: it stops, and the timer does not try again on its own.
+        auto on = machine(std::string("on-") + c.name, c.setting, c.library);
+        ProfileSyncState state = on->store->state();
+        state.enabled = true;
+        state.accountID = "someone";
+        on->store->commit(std::move(state));
+        on->controller->start();
+        ASSERT_TRUE(on->settlesAs(Status::attention)) << on->describe();
+        EXPECT_TRUE(on->controller->isConnectionBlocked());
+        EXPECT_NE(on->controller->message().value_or("").find(c.text), std::string::npos) << on->describe();
+    }
 }
 
 } // namespace

@@ -206,6 +206,21 @@ TEST(SyncBetweenMachines, ARecordDeletedOutsideLorvoIsReportedOnceAndEveryWayBac
     EXPECT_EQ(fresh.controller().status(), Status::current) << fresh.controller().message().value_or("");
 }
 
+TEST(SyncBetweenMachines, AnEditMadeWhileTheServerIsOutOfReachGoesOutSoonAfterItAnswersAgain) {
+    World w;
+    w.connectBoth();
+    w.a->connection->setReachable(false);
+    w.a->machine.rename(1, "Edited offline");
+    w.scheduler.advance(2s);
+    EXPECT_EQ(w.a->controller().status(), Status::waiting);
+    EXPECT_FALSE(w.a->machine.state().pending.empty());
+    w.a->connection->setReachable(true);
+    // Well before the next tick of the 30 s timer.
+    w.scheduler.advance(5s);
+    EXPECT_EQ(w.a->controller().status(), Status::current) << w.a->controller().message().value_or("");
+    EXPECT_EQ(w.b->machine.profile(1).name, "Edited offline");
+}
+
 TEST(SyncBetweenMachines, TheSelectedProfileWaitsWhileALayerKeyIsDown) {
     World w;
     w.connectBoth();
