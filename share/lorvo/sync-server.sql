@@ -19,6 +19,7 @@
 --   member, each member's rows seen and changed by that member only.
 
 \set ON_ERROR_STOP on
+\set QUIET on
 \if :{?container}
 \else
 DO $$ BEGIN RAISE EXCEPTION 'Name the sync container identifier of your Lorvo build: psql -v container=iCloud.app.lorvo -f sync-server.sql'; END $$;

@@ -3,6 +3,7 @@
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/SQLiteProfileStore.h"
+#include "support/RunProgram.h"
 #include "support/TemporaryFolder.h"
 #include "sync/CloudProfileTransport.h"
 #include "sync/PostgresRecordServer.h"
@@ -14,7 +15,6 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,19 +170,8 @@ protected:
 
     // What the server's administrator does once: the shipped set-up for the container `library`.
     void setUpLibrary(const std::string& library) const {
-        EXPECT_EQ(runProgram({LORVO_POSTGRES_CLUSTER, "library", dir, library}), 0) << "the library was not set up";
-    }
-
-    // Runs a program with these arguments and answers its exit status.
-    static int runProgram(const std::vector<std::string>& arguments) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        pid_t child = 0;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-        int status = 0;
-        if (waitpid(child, &status, 0) != child) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        EXPECT_EQ(testing::runProgram({LORVO_POSTGRES_CLUSTER, "library", dir, library}), 0)
+            << "the library was not set up";
     }
 
     std::string settingFor(const std::string& role, const std::string& extra = "") const {
