@@ -5,6 +5,7 @@
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/RunProgram.h"
+#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 #include "sync/LoopScheduler.h"
 #include "sync/PostgresRecordServer.h"
@@ -41,16 +42,7 @@ protected:
         std::ifstream reason(dir + "/unavailable");
         if (std::string text; reason && std::getline(reason, text))
             GTEST_SKIP() << "PostgreSQL is not available: " << text;
-        const char* saved = std::getenv("XDG_CONFIG_HOME");
-        previousConfig = saved ? std::optional<std::string>(saved) : std::nullopt;
-        setenv("XDG_CONFIG_HOME", (config.path()).c_str(), 1);
-    }
-    void TearDown() override {
-        if (previousConfig) {
-            setenv("XDG_CONFIG_HOME", previousConfig->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
+        configHome.emplace("XDG_CONFIG_HOME", config.path().c_str());
     }
 
     // What the server's administrator types, as the administrator of the cluster.
@@ -92,7 +84,7 @@ protected:
     testing::LoopScheduler loop;
     testing::ScratchFolder config;
     testing::ScratchFolder data;
-    std::optional<std::string> previousConfig;
+    std::optional<ScopedVariable> configHome;
     std::string dir;
 };
 
