@@ -332,8 +332,13 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
     // stays down anywhere.
     if (keyboard.grabbed) {
         const std::uint64_t now = kernel_.eventClockNow();
-        for (std::uint16_t code = 0; code < KEY_CNT; ++code)
-            if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+        {
+            // What these releases set off only lets go of keys.
+            const ReleasesOnly releasing(output_);
+            for (std::uint16_t code = 0; code < KEY_CNT; ++code)
+                if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+            drainSessionQueue();
+        }
         keyboard.grabbed = false;
         grabs_.ungrabbed(keyboard.device->fd());
     }
@@ -489,9 +494,17 @@ void EvdevEventSystem::deliverNoticeLater(EventType notice) {
         EvdevEventSystem& self = **alive;
         if (!self.tap_ || self.tap_->invalid || self.tap_->port != port) return;
         Event empty;
-        ++self.depth_;
-        self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
-        --self.depth_;
+        {
+            // The tap lets go of what it held (the grabs are gone already, and
+            // the keys the user still holds reach the desktop directly): what
+            // it posts now only releases, even where the flags it gives
+            // still show a modifier the user holds.
+            const ReleasesOnly releasing(self.output_);
+            ++self.depth_;
+            self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
+            --self.depth_;
+            self.drainSessionQueue();
+        }
         self.finishTurn();
     });
 }
