@@ -2,6 +2,7 @@
 // edit that puts a mapping on another layer's trigger key.
 #include "model/KeyCatalog.h"
 #include "model/Profile.h"
+#include "model/ProfileNames.h"
 #include "model/SourceKeyCode.h"
 #include "model/TrackpadGesture.h"
 
@@ -98,6 +99,18 @@ void Profile::validate() const {
     }
 
     for (const Layer& layer : layers) checkLayer(*this, layer);
+}
+
+void Profile::validateNames() const {
+    const auto check = [](std::string_view name, std::int64_t layerNumber) {
+        const auto problem = ProfileNames::problem(name);
+        if (problem == ProfileNames::Problem::tooLong) throw ProfileError::nameTooLong(layerNumber);
+        if (problem == ProfileNames::Problem::controlCharacter)
+            throw ProfileError::nameHasControlCharacter(layerNumber);
+    };
+    check(name, 0);
+    for (std::size_t index = 0; index < layers.size(); ++index)
+        check(layers[index].name, static_cast<std::int64_t>(index) + 1);
 }
 
 std::vector<Layer> Profile::layersActivated(std::string_view byKey) const {

@@ -44,7 +44,7 @@ Bytes encode(const Profile& profile);
 // Tries the envelope first, then the bare profile. Throws
 // ProfileSyncError::invalidDocument for an envelope of another version, the
 // bare-profile attempt's DecodingError for anything else that is no profile
-// document, or the profile's ProfileError. Every file action comes back with
+// document, or the profile's ProfileError (its names included). Every file action comes back with
 // an empty bookmark and a fresh local identifier.
 Profile decode(std::string_view document);
 Profile decode(const Bytes& document);
