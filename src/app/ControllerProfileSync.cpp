@@ -30,7 +30,11 @@ ProfileSyncSetup ProfileSyncSetup::ofThisInstallation(Scheduler& scheduler, std:
     ProfileSyncSetup setup;
     setup.containerIdentifier = cloudKitContainerIdentifier();
     const std::optional<std::string> settingFile = SyncServerSetting::defaultPath();
-    setup.serverNamed = settingFile && SyncServerSetting::readFile(*settingFile).has_value();
+    if (settingFile) {
+        // A file that cannot be read still names a server: its connection says why.
+        const auto setting = SyncServerSetting::readFile(*settingFile);
+        setup.serverNamed = !setting || setting->has_value();
+    }
     setup.container = postgresRecordContainer(scheduler, std::move(log));
     return setup;
 }
