@@ -27,6 +27,9 @@ public:
     // The same, for a failure of the database, whose result code and message
     // it keeps for the log (never for the user, who sees the text above).
     static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage);
+    // The same with a text of its own, for a cause the user can mend.
+    static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage,
+                                               const std::string& message);
     // "Your iCloud account changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."
