@@ -3,14 +3,17 @@
 #include "app/BundleInfo.h"
 #include "app/SingleInstance.h"
 #include "platform/linux/XDGDirectory.h"
+#include "storage/ProfileSyncError.h"
 
 #include <system_error>
+#include <utility>
 
 namespace lorvo {
 
-ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::string& description) {
+ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::string& description, std::string detail) {
     ProfileStoreOpeningFailure failure;
     failure.informativeText = "Lorvo has kept your existing data and will not start keyboard remapping. " + description;
+    failure.detail = std::move(detail);
     return failure;
 }
 
@@ -27,6 +30,8 @@ makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefault
     const auto file = *setup.applicationSupport / setup.folderName / SQLiteProfileStore::databaseFileName;
     try {
         return std::make_unique<SQLiteProfileStore>(file, defaults, setup.now);
+    } catch (const ProfileSyncError& failure) {
+        return std::unexpected(ProfileStoreOpeningFailure::forError(failure.what(), failure.sqliteMessage()));
     } catch (const std::exception& failure) {
         return std::unexpected(ProfileStoreOpeningFailure::forError(failure.what()));
     }

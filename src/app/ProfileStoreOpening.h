@@ -18,11 +18,15 @@ namespace lorvo {
 struct ProfileStoreOpeningFailure {
     std::string messageText = "Your profiles could not be opened";
     std::string informativeText;
+    // Why the database could not be opened, in SQLite's words, for whoever
+    // tells the cases apart ("database is locked", a damaged file, …); empty
+    // when no database call failed.
+    std::string detail;
     std::string buttonTitle = "Quit";
     int exitStatus = 1;
 
     // The alert for an error of the folder look-up or of opening the store.
-    static ProfileStoreOpeningFailure forError(const std::string& description);
+    static ProfileStoreOpeningFailure forError(const std::string& description, std::string detail = {});
 
     friend bool operator==(const ProfileStoreOpeningFailure&, const ProfileStoreOpeningFailure&) = default;
 };

@@ -344,6 +344,7 @@ void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) {
                     QString::fromStdString(failure.messageText));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(QString::fromStdString(failure.informativeText));
+    if (!failure.detail.empty()) box.setDetailedText(QString::fromStdString(failure.detail));
     box.addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
     box.exec();
 }

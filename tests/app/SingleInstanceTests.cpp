@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace lorvo {
@@ -121,32 +122,57 @@ TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAp
     EXPECT_FALSE((*store)->snapshot().profiles.empty());
 }
 
-TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertAndIsLeftUntouched) {
-    TemporaryFolder data;
-    const auto folder = data.path / "app.lorvo";
-    std::filesystem::create_directories(folder);
-    const std::string garbage = "This is not a database, but it is the user's file.\n" + std::string(4096, 'x');
-    std::ofstream(folder / "profiles.sqlite", std::ios::binary) << garbage;
+// The alert keeps its text and gives SQLite's cause as its detail, which
+// tells the cases apart.
+TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertWithItsCauseAndIsLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string detail;
+    };
+    std::string cutShort;
+    {
+        TemporaryFolder whole;
+        const InMemoryUserDefaults none;
+        { const SQLiteProfileStore made(whole.path / "profiles.sqlite", none); }
+        std::ifstream in(whole.path / "profiles.sqlite", std::ios::binary);
+        cutShort.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        cutShort.resize(cutShort.size() - 100);
+    }
+    // Whole pages, so that what SQLite makes of it is the cause.
+    std::string notADatabase = "This is not a database, but it is the user's file.\n";
+    notADatabase.resize(2 * 4096, 'x');
+    const Case cases[] = {
+        {"not a database", notADatabase, "file is not a database"},
+        {"cut short", cutShort, "The file ends inside a page of 65536 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder data;
+        const auto folder = data.path / "app.lorvo";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "profiles.sqlite", std::ios::binary) << c.contents;
 
-    InMemoryUserDefaults defaults;
-    DefaultProfileStoreSetup setup;
-    setup.applicationSupport = data.path;
-    const auto store = makeDefaultProfileStore(setup, defaults);
-    ASSERT_FALSE(store.has_value());
-    const ProfileStoreOpeningFailure& failure = store.error();
-    EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
-    EXPECT_EQ(failure.buttonTitle, "Quit");
-    EXPECT_EQ(failure.exitStatus, 1);
-    const std::string sentence = "Lorvo has kept your existing data and will not start keyboard remapping. ";
-    ASSERT_TRUE(failure.informativeText.starts_with(sentence)) << failure.informativeText;
-    EXPECT_GT(failure.informativeText.size(), sentence.size()) << "the store's own error text follows";
+        InMemoryUserDefaults defaults;
+        DefaultProfileStoreSetup setup;
+        setup.applicationSupport = data.path;
+        const auto store = makeDefaultProfileStore(setup, defaults);
+        ASSERT_FALSE(store.has_value());
+        const ProfileStoreOpeningFailure& failure = store.error();
+        EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
+        EXPECT_EQ(failure.buttonTitle, "Quit");
+        EXPECT_EQ(failure.exitStatus, 1);
+        EXPECT_EQ(failure.informativeText, "Lorvo has kept your existing data and will not start keyboard remapping. "
+                                           "Lorvo could not save your profiles. Your existing data has been kept.");
+        EXPECT_EQ(failure.detail, c.detail);
 
-    std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, garbage);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"profiles.sqlite"}) << "no journal or sidecar left behind";
+        std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(after == c.contents) << "the file was changed";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"profiles.sqlite"}) << "no journal or sidecar left behind";
+    }
 }
 
 TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {
