@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("app.lorvo");
     // Lorvo runs on in the background when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    installQuitSignals([](int) { QApplication::quit(); });
+    installQuitSignals([](int) { quitOnSignal(); });
 
     ApplicationHost host(application, options);
 

@@ -1,7 +1,9 @@
 #include "shell/QuitSignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <fcntl.h>
@@ -34,6 +36,18 @@ void installQuitSignals(std::function<void(int signal)> onQuit) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
+}
+
+void quitOnSignal() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        // A window that refuses to close must not hold the loop here.
+        if (QApplication::activeModalWidget() == modal) break;
+    }
+    QApplication::quit();
 }
 
 } // namespace lorvo
