@@ -161,6 +161,13 @@ std::size_t EvdevEventSystem::heldKeyboardCount() const {
         std::count_if(keyboards_.begin(), keyboards_.end(), [](const auto& keyboard) { return keyboard->grabbed; }));
 }
 
+std::vector<std::string> EvdevEventSystem::openKeyboardNodes() const {
+    std::vector<std::string> nodes;
+    for (const auto& keyboard : keyboards_)
+        if (!keyboard->node.devnode.empty()) nodes.push_back(keyboard->node.devnode);
+    return nodes;
+}
+
 std::optional<std::string> EvdevEventSystem::virtualKeyboardDevnode() const {
     if (!virtualKeyboard_) return std::nullopt;
     return std::string(virtualKeyboard_->devnode());
@@ -244,6 +251,7 @@ void EvdevEventSystem::keyboardAttached(const KeyboardNode& node) {
 }
 
 void EvdevEventSystem::keyboardRemoved(const KeyboardNode& node) {
+    unreadableKeyboards_.erase(node.devnode);
     Keyboard* keyboard = findKeyboard(node.devnode);
     if (!keyboard) return;
     dropKeyboard(*keyboard);
@@ -267,9 +275,14 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     if (node.name == InputKernel::virtualKeyboardName) return;
     auto opened = kernel_.open(node.devnode);
     if (!opened) {
-        log_.error("Could not open a keyboard: %{public}s", opened.error());
+        // Skipped, and named once: it is looked at again whenever the keyboards are.
+        if (unreadableKeyboards_.insert(node.devnode).second) {
+            log_.error("A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
+                       node.name, node.devnode, opened.error());
+        }
         return;
     }
+    unreadableKeyboards_.erase(node.devnode);
     auto device = std::move(*opened);
     // Our own device, found by its name when udev could not tell it.
     if (device->name() == InputKernel::virtualKeyboardName) return;
