@@ -4,7 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 namespace lorvo {
 namespace {
@@ -53,8 +53,11 @@ std::optional<LayerTrigger> AppModel::availableTrigger(const TriggerKey& preferr
                                                        const std::vector<ModifierRequirement>& modifiers,
                                                        const std::set<std::uint16_t>& excluding) const {
     const Profile profile = profileStore().manualProfile();
-    std::unordered_set<LayerTrigger> taken;
-    for (const Layer& layer : profile.triggeredLayers()) taken.insert(*layer.trigger);
+    std::vector<LayerTrigger> taken;
+    for (const Layer& layer : profile.triggeredLayers()) taken.push_back(*layer.trigger);
+    const auto isTaken = [&taken](const LayerTrigger& trigger) {
+        return std::ranges::any_of(taken, [&](const LayerTrigger& other) { return trigger.activatesLike(other); });
+    };
     std::set<std::uint16_t> used = excluding;
     for (const Layer& layer : profile.layers) used.merge(layer.mappedKeyCodes());
 
@@ -65,7 +68,7 @@ std::optional<LayerTrigger> AppModel::availableTrigger(const TriggerKey& preferr
         for (const ModifierRequirement requirement : singleRequirements)
             tries.push_back(LayerTrigger{key, {requirement}});
         for (const LayerTrigger& trigger : tries) {
-            if (!taken.contains(trigger)) return trigger;
+            if (!isTaken(trigger)) return trigger;
         }
     }
     return std::nullopt;

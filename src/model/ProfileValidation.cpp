@@ -148,7 +148,8 @@ std::vector<std::pair<Layer, Layer>> Profile::layerPairsSharingTrigger() const {
     const auto triggered = triggeredLayers();
     for (std::size_t i = 0; i < triggered.size(); ++i) {
         for (std::size_t j = i + 1; j < triggered.size(); ++j) {
-            if (triggered[i].trigger == triggered[j].trigger) pairs.emplace_back(triggered[i], triggered[j]);
+            if (triggered[i].trigger->activatesLike(*triggered[j].trigger))
+                pairs.emplace_back(triggered[i], triggered[j]);
         }
     }
     return pairs;

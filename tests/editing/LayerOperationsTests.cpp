@@ -109,7 +109,49 @@ TEST_F(LayerOperationsTest, TheFreeTriggerSearchWalksItsKeysInOrder) {
     EXPECT_EQ(model.availableTrigger(TriggerKey::key("a"), {}, everyCandidate), std::nullopt);
 }
 
-TEST_F(LayerOperationsTest, AllFifteenTriggersOnAKeyTakenMovesOnToTheNextKey) {
+// The fifteen tries on Caps Lock (the preferred modifiers, none, then each of
+// the thirteen requirements) all taken, half of them on F18, which Caps Lock
+// reaches the engine as. A stored profile may hold that many layers; the
+// search reads whatever the store holds.
+Profile capsLockFullyTaken() {
+    Profile profile = baseOnlyProfile("Crowded");
+    std::vector<std::vector<ModifierRequirement>> requirements{{}};
+    for (const ModifierRequirement requirement :
+         {ModifierRequirement::shift, ModifierRequirement::leftShift, ModifierRequirement::rightShift,
+          ModifierRequirement::control, ModifierRequirement::leftControl, ModifierRequirement::rightControl,
+          ModifierRequirement::option, ModifierRequirement::leftOption, ModifierRequirement::rightOption,
+          ModifierRequirement::command, ModifierRequirement::leftCommand, ModifierRequirement::rightCommand,
+          ModifierRequirement::function})
+        requirements.push_back({requirement});
+    for (std::size_t i = 0; i < requirements.size(); ++i) {
+        const TriggerKey key = i % 2 == 0 ? TriggerKey::capsLock() : TriggerKey::key("f18");
+        profile.layers.push_back(layerOn("Layer " + std::to_string(i + 1), on(key, requirements[i])));
+    }
+    return profile;
+}
+
+class CrowdedCapsLockTest : public LayerOperationsTest {
+protected:
+    CrowdedCapsLockTest() : LayerOperationsTest(capsLockFullyTaken()) {}
+};
+
+TEST_F(CrowdedCapsLockTest, AllFifteenTriggersOnAKeyTakenMovesOnToTheNextKey) {
+    ASSERT_EQ(current().triggeredLayers().size(), 14u);
+    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {}, {}), on(TriggerKey::function()));
+    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {ModifierRequirement::command}, {}),
+              on(TriggerKey::function(), {ModifierRequirement::command}));
+    // F18 is the same key: a search that prefers it moves on too.
+    EXPECT_EQ(model.availableTrigger(TriggerKey::key("f18"), {}, {}), on(TriggerKey::function()));
+}
+
+TEST_F(LayerOperationsTest, ALayerOnF18TakesCapsLocksTrigger) {
+    change([](Profile& profile) { profile.layers.push_back(layerOn("F18", on(TriggerKey::key("f18")))); });
+    model.addLayer();
+    ASSERT_EQ(current().layers.size(), 3u);
+    EXPECT_EQ(current().layers[2].trigger, on(TriggerKey::capsLock(), {ModifierRequirement::shift}));
+}
+
+TEST_F(LayerOperationsTest, TheTriesOnAKeyStartWithThePreferredModifiers) {
     change([](Profile& profile) {
         std::vector<LayerTrigger> taken{on(TriggerKey::capsLock()),
                                         on(TriggerKey::capsLock(), {ModifierRequirement::command})};
