@@ -1,9 +1,7 @@
 #include "shell/QuitSignals.h"
 
-#include <QApplication>
-#include <QDialog>
+#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
 
 #include <csignal>
 #include <fcntl.h>
@@ -24,6 +22,8 @@ void onSignal(int number) {
 
 } // namespace
 
+void quitApplication() { QCoreApplication::exit(0); }
+
 void installQuitSignals(std::function<void(int signal)> onQuit) {
     if (quitPipe[0] < 0 && ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -36,18 +36,6 @@ void installQuitSignals(std::function<void(int signal)> onQuit) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &action, nullptr);
-}
-
-void quitOnSignal() {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-        // A window that refuses to close must not hold the loop here.
-        if (QApplication::activeModalWidget() == modal) break;
-    }
-    QApplication::quit();
 }
 
 } // namespace lorvo
