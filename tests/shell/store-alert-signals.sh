@@ -7,10 +7,13 @@ set -euo pipefail
 lorvo=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out/home/data/app.lorvo" "$out/run"
-chmod 700 "$out/run"
+mkdir -p "$out/home/data/app.lorvo"
+# A runtime folder as short as the system's (a socket's path has room for 107 bytes).
+run=$(mktemp -d "${TMPDIR:-/tmp}/lorvo-run.XXXXXX")
+trap 'rm -rf "$run"' EXIT
 export HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_DATA_HOME="$out/home/data"
-export XDG_STATE_HOME="$out/home/state" XDG_RUNTIME_DIR="$out/run" QT_QPA_PLATFORM=offscreen
+export XDG_STATE_HOME="$out/home/state" XDG_RUNTIME_DIR="$run" QT_QPA_PLATFORM=offscreen
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY
 database="$XDG_DATA_HOME/app.lorvo/profiles.sqlite"
 
