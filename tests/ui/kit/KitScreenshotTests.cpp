@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,48 @@ TEST_F(KitScreenshotTests, AKeptPictureLooksLikeTheKeyPaintedAnew) {
 
     keycap.label = "W";
     EXPECT_NE(keycapPicture(keycap, origin), first);
+}
+
+// Keys of one shape and colour share the kept picture of their body (all
+// under the legends); a key that differs from another in anything its body
+// shows, or only in its legends, still looks as when it is painted alone.
+TEST_F(KitScreenshotTests, AKeyPaintedAfterAnotherLooksAsWhenPaintedAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(Keycap&)> change;
+        QPointF origin = QPointF(10.25, 12.5);
+    };
+    const Case cases[] = {
+        {"another legend", [](Keycap& k) { k.label = "W"; }},
+        {"another secondary legend", [](Keycap& k) { k.secondary = "⌘X"; }},
+        {"wider", [](Keycap& k) { k.width += 6; }},
+        {"taller", [](Keycap& k) { k.height += 6; }},
+        {"rounder", [](Keycap& k) { k.cornerRadius = 12; }},
+        {"notched", [](Keycap& k) { k.returnNotch = 8; }},
+        {"lit", [](Keycap& k) { k.isLit = true; }},
+        {"inactive", [](Keycap& k) { k.isInactive = true; }},
+        {"pressed", [](Keycap& k) { k.isPressed = true; }},
+        {"without its shadow", [](Keycap& k) { k.castsShadow = false; }},
+        {"ringed", [](Keycap& k) { k.isRinged = true; }},
+        {"not selected", [](Keycap& k) { k.isSelected = false; }},
+        {"with the indicator", [](Keycap& k) { k.hasIndicator = true; }},
+        {"a quarter pixel over", [](Keycap&) {}, QPointF(10.375, 12.5)},
+        {"half a pixel down", [](Keycap&) {}, QPointF(10.25, 12.75)},
+    };
+    Keycap first;
+    first.label = "Q";
+    first.secondary = "⌘Z";
+    first.castsShadow = true;
+    first.isSelected = true;
+    for (const Case& c : cases) {
+        Keycap second = first;
+        c.change(second);
+        forgetKeycapPictures();
+        const QImage alone = keycapPicture(second, c.origin);
+        forgetKeycapPictures();
+        keycapPicture(first, QPointF(10.25, 12.5));
+        EXPECT_TRUE(keycapPicture(second, c.origin) == alone) << c.name;
+    }
 }
 
 TEST_F(KitScreenshotTests, WithReduceMotionOnAKeyPressesAndLightsAtOnce) {
