@@ -28,6 +28,22 @@ struct DividedMean {
     std::int32_t length;
 };
 
+// The running sums of a pass down the columns, over whole rows at a time.
+void addRow(std::int32_t* __restrict sums, const std::uint8_t* __restrict row, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) sums[x] += row[x];
+}
+
+void slideRows(std::int32_t* __restrict sums, const std::uint8_t* __restrict entering,
+               const std::uint8_t* __restrict leaving, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) sums[x] += entering[x] - leaving[x];
+}
+
+template <class Average>
+void meanRow(std::uint8_t* __restrict out, const std::int32_t* __restrict sums, std::size_t width,
+             const Average& mean) {
+    for (std::size_t x = 0; x < width; ++x) out[x] = mean(sums[x]);
+}
+
 // Whether each row holds the same values as the row before it.
 void markRepeatedRows(const MaskPixels& mask, std::vector<char>& repeated) {
     const auto width = static_cast<std::size_t>(mask.width);
@@ -38,25 +54,57 @@ void markRepeatedRows(const MaskPixels& mask, std::vector<char>& repeated) {
     }
 }
 
+// One pass along a row. Where a run of like values holds the whole window,
+// the mean is the value itself; only the rest is summed.
+template <class Average>
+void blurRow(const std::uint8_t* in, std::uint8_t* out, int length, int radius, const Average& mean) {
+    std::int32_t sum = 0;
+    bool summed = false;
+    const auto averageAt = [&](int j) {
+        if (!summed) {
+            sum = 0;
+            for (int k = j - radius; k <= j + radius; ++k) sum += in[std::clamp(k, 0, length - 1)];
+            summed = true;
+        }
+        out[j] = mean(sum);
+        sum += in[std::min(j + radius + 1, length - 1)];
+        sum -= in[std::max(j - radius, 0)];
+    };
+    for (int start = 0; start < length;) {
+        // The run's end, eight values at a time while they all match.
+        const std::uint64_t alike = 0x0101010101010101ULL * in[start];
+        int end = start;
+        for (std::uint64_t next = 0; end + 8 < length; end += 8) {
+            std::memcpy(&next, in + end + 1, sizeof next);
+            if (next != alike) break;
+        }
+        while (end + 1 < length && in[end + 1] == in[start]) ++end;
+        // The window, cut at the row's ends, lies in the run from `first` to `last`.
+        const int first = start == 0 ? 0 : start + radius;
+        const int last = end == length - 1 ? length - 1 : end - radius;
+        if (first > last) {
+            for (int j = start; j <= end; ++j) averageAt(j);
+        } else {
+            for (int j = start; j < first; ++j) averageAt(j);
+            std::memset(out + first, in[start], static_cast<std::size_t>(last - first + 1));
+            summed = false;
+            for (int j = last + 1; j <= end; ++j) averageAt(j);
+        }
+        start = end + 1;
+    }
+}
+
 // One pass along every row, from `from` into `to`; a row like the one before
 // it gets the same result, copied.
 template <class Average>
 void acrossRows(const MaskPixels& from, const MaskPixels& to, int radius, const std::vector<char>& repeated) {
     const Average mean(2 * radius + 1);
-    const int length = from.width;
     for (int y = 0; y < from.height; ++y) {
-        const std::uint8_t* in = from.bits + y * from.stride;
         std::uint8_t* out = to.bits + y * to.stride;
         if (repeated[static_cast<std::size_t>(y)]) {
-            std::memcpy(out, out - to.stride, static_cast<std::size_t>(length));
-            continue;
-        }
-        std::int32_t sum = 0;
-        for (int j = -radius; j <= radius; ++j) sum += in[std::clamp(j, 0, length - 1)];
-        for (int j = 0; j < length; ++j) {
-            out[j] = mean(sum);
-            sum += in[std::min(j + radius + 1, length - 1)];
-            sum -= in[std::max(j - radius, 0)];
+            std::memcpy(out, out - to.stride, static_cast<std::size_t>(from.width));
+        } else {
+            blurRow(from.bits + y * from.stride, out, from.width, radius, mean);
         }
     }
 }
@@ -80,12 +128,11 @@ void downColumns(const MaskPixels& from, const MaskPixels& to, int radius, const
         runEnd[static_cast<std::size_t>(y)] = continues ? runEnd[static_cast<std::size_t>(y) + 1] : y;
     }
     sums.resize(width);
-    std::int32_t* __restrict sum = sums.data();
     bool summed = false;
     int runStart = 0;
     for (int y = 0; y < height; ++y) {
         if (!repeated[static_cast<std::size_t>(y)]) runStart = y;
-        std::uint8_t* __restrict out = to.bits + y * to.stride;
+        std::uint8_t* out = to.bits + y * to.stride;
         if (runStart <= std::max(y - radius, 0) &&
             runEnd[static_cast<std::size_t>(y)] >= std::min(y + radius, height - 1)) {
             std::memcpy(out, row(y), width);
@@ -93,17 +140,12 @@ void downColumns(const MaskPixels& from, const MaskPixels& to, int radius, const
             continue;
         }
         if (!summed) {
-            std::fill(sum, sum + width, 0);
-            for (int j = y - radius; j <= y + radius; ++j) {
-                const std::uint8_t* __restrict in = row(j);
-                for (std::size_t x = 0; x < width; ++x) sum[x] += in[x];
-            }
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int j = y - radius; j <= y + radius; ++j) addRow(sums.data(), row(j), width);
             summed = true;
         }
-        for (std::size_t x = 0; x < width; ++x) out[x] = mean(sum[x]);
-        const std::uint8_t* __restrict entering = row(y + radius + 1);
-        const std::uint8_t* __restrict leaving = row(y - radius);
-        for (std::size_t x = 0; x < width; ++x) sum[x] += entering[x] - leaving[x];
+        meanRow(out, sums.data(), width, mean);
+        slideRows(sums.data(), row(y + radius + 1), row(y - radius), width);
     }
 }
 

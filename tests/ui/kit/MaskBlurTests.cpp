@@ -36,7 +36,7 @@ void definedBlur(std::vector<std::uint8_t>& pixels, int width, int height, int s
     }
 }
 
-enum class Fill { noise, roundedShape, stripes, solid };
+enum class Fill { noise, roundedShape, stripes, bands, solid };
 
 struct BlurCase {
     const char* name;
@@ -48,9 +48,10 @@ void PrintTo(const BlurCase& c, std::ostream* os) { *os << c.name; }
 
 // Masks with every kind of row the blur treats apart: noise (no two rows
 // alike; in a window of 41, where a mean of exact multiples is easily
-// rounded a step too low), a filled shape with curved ends and long straight sides (runs of
-// like rows, blank margins), stripes of like rows shorter and longer than
-// the window, one value throughout; rows with room after them; windows wider
+// rounded a step too low), a filled shape with curved ends and long straight
+// sides (runs of like rows and of like values, blank margins), stripes of
+// like rows and bands of like values along the rows, shorter and longer
+// than the window, one value throughout; rows with room after them; windows wider
 // than the mask; a single row or column.
 std::vector<std::uint8_t> maskFor(const BlurCase& c) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.stride * c.height), 0);
@@ -78,6 +79,7 @@ std::vector<std::uint8_t> maskFor(const BlurCase& c) {
             case Fill::stripes:
                 value = (y / 3) % 2 == 0 && y < c.height / 2 ? 255 : (y / 40) % 2 == 0 ? 200 : 10;
                 break;
+            case Fill::bands: value = (x / 3) % 2 == 0 && x < c.width / 2 ? 255 : (x / 40) % 2 == 0 ? 200 : 10; break;
             case Fill::solid: value = 255; break;
             }
         }
@@ -108,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskBlurTest,
                                            BlurCase{"shadowOfABoard", 320, 150, 320, 12, Fill::roundedShape},
                                            BlurCase{"shadowWithRoomAfterRows", 150, 90, 152, 5, Fill::roundedShape},
                                            BlurCase{"stripes", 24, 200, 24, 6, Fill::stripes},
+                                           BlurCase{"bands", 200, 24, 200, 6, Fill::bands},
                                            BlurCase{"solid", 17, 19, 17, 3, Fill::solid},
                                            BlurCase{"windowWiderThanTheMask", 9, 7, 9, 15, Fill::noise},
                                            BlurCase{"oneRow", 50, 1, 50, 3, Fill::noise},
