@@ -3,6 +3,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/kit/KeycapLayout.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PixelMerge.h"
 #include "ui/kit/SymbolImages.h"
 
 #include <QFontMetricsF>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace lorvo {
 namespace {
@@ -241,6 +243,12 @@ struct PicturePlace {
     QPointF snapped; // the device pixel its corner lands on
     QPointF offset;  // the fraction of a pixel, in quarters
     std::string suffix;
+    // Whether the scale is a power of two: then the offset and the scale add
+    // no rounding of their own, and a shape painted into pictures at one
+    // place lands on the same device pixels whichever key it is painted for,
+    // so that keys may share pictures of their parts. At other scales the
+    // offset's rounding can move a stroke's pixel: only whole keys are kept.
+    bool isExact = false;
 };
 
 // None where pictures cannot be kept: under rotation, shear or uneven scales, and when printing.
@@ -251,6 +259,8 @@ std::optional<PicturePlace> picturePlace(const QPainter& painter, const QRectF& 
     }
     PicturePlace place;
     place.scale = *scale;
+    int exponent = 0;
+    place.isExact = std::frexp(*scale, &exponent) == 0.5;
     place.bounds = bounds;
     place.suffix =
         '|' + std::to_string(*scale) + '|' + std::to_string(bounds.width()) + 'x' + std::to_string(bounds.height());
@@ -263,27 +273,35 @@ std::optional<PicturePlace> picturePlace(const QPainter& painter, const QRectF& 
     return place;
 }
 
+// A transparent picture for `place`.
+QImage blankPicture(const PicturePlace& place) {
+    const QSize pixels(static_cast<int>(std::ceil(place.bounds.width() * place.scale + place.offset.x())) + 1,
+                       static_cast<int>(std::ceil(place.bounds.height() * place.scale + place.offset.y())) + 1);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(place.scale);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Paints with `paint` into a picture for `place`, in the logical coordinates of `bounds`.
+template <class Paint> void paintInto(QImage& image, const PicturePlace& place, const Paint& paint) {
+    QPainter imagePainter(&image);
+    imagePainter.translate(place.offset / place.scale - place.bounds.topLeft());
+    paint(imagePainter);
+}
+
+void keepPicture(const std::string& key, const PicturePlace& place, const QImage& picture) {
+    PictureCache::shared().store(key + place.suffix, picture);
+}
+
 // Paints the picture `key` at `place` with `paint` (over a copy of `under`, a
 // picture at the same place, when given) and keeps it.
 template <class Paint>
 QImage makePicture(const std::string& key, const PicturePlace& place, const Paint& paint,
                    const QImage* under = nullptr) {
-    QImage image;
-    if (under) {
-        image = under->copy();
-    } else {
-        const QSize pixels(static_cast<int>(std::ceil(place.bounds.width() * place.scale + place.offset.x())) + 1,
-                           static_cast<int>(std::ceil(place.bounds.height() * place.scale + place.offset.y())) + 1);
-        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(place.scale);
-        image.fill(Qt::transparent);
-    }
-    {
-        QPainter imagePainter(&image);
-        imagePainter.translate(place.offset / place.scale - place.bounds.topLeft());
-        paint(imagePainter);
-    }
-    PictureCache::shared().store(key + place.suffix, image);
+    QImage image = under ? under->copy() : blankPicture(place);
+    paintInto(image, place, paint);
+    keepPicture(key, place, image);
     return image;
 }
 
@@ -291,10 +309,22 @@ const QImage* findPicture(const std::string& key, const PicturePlace& place) {
     return PictureCache::shared().find(key + place.suffix);
 }
 
-// The kept picture `key` at `place`, made by `paint` when there is none yet.
-template <class Paint> QImage keptPicture(const std::string& key, const PicturePlace& place, const Paint& paint) {
+// The kept picture `key` at `place`, made by `paint` (over a copy of `under`,
+// when given) when there is none yet.
+template <class Paint>
+QImage keptPicture(const std::string& key, const PicturePlace& place, const Paint& paint,
+                   const QImage* under = nullptr) {
     if (const QImage* picture = findPicture(key, place)) return *picture;
-    return makePicture(key, place, paint);
+    return makePicture(key, place, paint, under);
+}
+
+PixelRows pixelRows(QImage& image) {
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine()};
+}
+
+ConstPixelRows pixelRows(const QImage& image) {
+    return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+            image.bytesPerLine()};
 }
 
 // Draws a kept picture at its place. The logical point that lands on the
@@ -418,17 +448,33 @@ public:
         painter.restore();
     }
 
-    // Everything over the body: the legends, then the border, the indicator and the rings.
-    void paintOverBody(QPainter& painter) const {
+    // Everything of a key at rest that the layers over its legends depend on.
+    static std::string layersKey(const Keycap& keycap) {
+        std::string key = bodyKey(keycap) + "|layers|" + std::to_string(keycap.legendSize.value_or(-1)) + '|';
+        for (const bool flag : {keycap.hasIndicator, keycap.isRinged, keycap.isSelected}) key += flag ? '1' : '0';
+        return key;
+    }
+
+    // 3: the legends, on the face.
+    void paintLegendsOnFace(QPainter& painter) const {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        // 3 to 6, on the face.
         const QColor mainColor = colors_.pick(off_.main.color, on_.main.color);
         const QColor secondaryColor =
             off_.secondary && on_.secondary ? colors_.pick(off_.secondary->color, on_.secondary->color) : mainColor;
         paintLegends(painter, face_, layout_, keycap_, mainColor, secondaryColor);
+        painter.restore();
+    }
 
+    // 4 to 7, over the legends: the border, the indicator and the rings. Each
+    // lays one colour over the pixels its shape covers, so that where it
+    // leaves a transparent picture transparent it leaves any picture as it is.
+    // 6 and 7, the rings: lit or not, and the selection around the whole key.
+    void paintLayers(QPainter& painter) const {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
         strokeInside(painter, outline_, face_, colors_.pick(off_.border.color, on_.border.color), layout_.border.width);
         if (layout_.indicator) {
             const auto& indicator = *layout_.indicator;
@@ -439,7 +485,6 @@ public:
         }
         if (layout_.ring) strokeInside(painter, outline_, face_, colors_.pick(off_.ring->color, on_.ring->color), 1.5);
 
-        // 7. The selection ring, around the whole key.
         if (layout_.selection) {
             const auto& ring = *layout_.selection;
             const QRectF around = frame_.adjusted(-ring.outset, -ring.outset, ring.outset, ring.outset);
@@ -450,7 +495,8 @@ public:
 
     void paint(QPainter& painter) const {
         paintBody(painter);
-        paintOverBody(painter);
+        paintLegendsOnFace(painter);
+        paintLayers(painter);
     }
 
 private:
@@ -496,6 +542,35 @@ static void paintDeckNow(QPainter& painter, const QRectF& rect, double cornerRad
     painter.restore();
 }
 
+namespace {
+
+// A key's picture at rest. Keys of one shape and colour at one place in the
+// pixel share the pictures of their body and of the body with the layers
+// over it: the key's legends are painted over a copy of its body, and where
+// they changed a pixel the layers leave alone, that pixel is taken into a
+// copy of the body with its layers. Where the legends and a layer meet, the
+// layers are painted over the legends instead, as always.
+QImage makeKeycapPicture(const KeycapPainting& painting, const Keycap& keycap, const PicturePlace& place,
+                         const std::string& key) {
+    const QImage body =
+        keptPicture(KeycapPainting::bodyKey(keycap), place, [&](QPainter& picture) { painting.paintBody(picture); });
+    const std::string layersKey = KeycapPainting::layersKey(keycap);
+    const auto layers = [&](QPainter& picture) { painting.paintLayers(picture); };
+    const QImage layered = keptPicture(layersKey, place, layers, &body);
+    const QImage alone = keptPicture(layersKey + "|alone", place, layers);
+    QImage legends = body.copy();
+    paintInto(legends, place, [&](QPainter& picture) { painting.paintLegendsOnFace(picture); });
+    QImage picture = layered.copy();
+    if (!takeChangedPixels(pixelRows(picture), pixelRows(std::as_const(legends)), pixelRows(body), pixelRows(alone))) {
+        picture = legends;
+        paintInto(picture, place, layers);
+    }
+    keepPicture(key, place, picture);
+    return picture;
+}
+
+} // namespace
+
 void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const KeycapTransition& transition) {
     const bool pressedAtRest = !transition.pressed || *transition.pressed == (keycap.isPressed ? 1.0 : 0.0);
     const bool litAtRest = !transition.lit || *transition.lit == (keycap.isLit ? 1.0 : 0.0);
@@ -510,13 +585,10 @@ void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const 
         if (const auto place = picturePlace(painter, bounds)) {
             const std::string key = pictureKey(keycap);
             if (const QImage* kept = findPicture(key, *place)) return drawPicture(painter, *place, *kept);
-            // Keys of one shape and colour at one place in the pixel share a body.
             const KeycapPainting painting(origin, keycap, {});
-            const QImage body = keptPicture(KeycapPainting::bodyKey(keycap), *place,
-                                            [&](QPainter& picture) { painting.paintBody(picture); });
             drawPicture(painter, *place,
-                        makePicture(
-                            key, *place, [&](QPainter& picture) { painting.paintOverBody(picture); }, &body));
+                        place->isExact ? makeKeycapPicture(painting, keycap, *place, key)
+                                       : makePicture(key, *place, [&](QPainter& picture) { painting.paint(picture); }));
             return;
         }
     }
