@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 namespace lorvo {
 namespace {
@@ -546,10 +545,10 @@ namespace {
 
 // A key's picture at rest. Keys of one shape and colour at one place in the
 // pixel share the pictures of their body and of the body with the layers
-// over it: the key's legends are painted over a copy of its body, and where
-// they changed a pixel the layers leave alone, that pixel is taken into a
-// copy of the body with its layers. Where the legends and a layer meet, the
-// layers are painted over the legends instead, as always.
+// over it: the key's legends are painted over a copy of its body, and every
+// pixel they left as it was takes the layered body's. Where the legends
+// changed a pixel a layer covers, the layers are painted over the legends
+// instead, as always.
 QImage makeKeycapPicture(const KeycapPainting& painting, const Keycap& keycap, const PicturePlace& place,
                          const std::string& key) {
     const QImage body =
@@ -558,11 +557,9 @@ QImage makeKeycapPicture(const KeycapPainting& painting, const Keycap& keycap, c
     const auto layers = [&](QPainter& picture) { painting.paintLayers(picture); };
     const QImage layered = keptPicture(layersKey, place, layers, &body);
     const QImage alone = keptPicture(layersKey + "|alone", place, layers);
-    QImage legends = body.copy();
-    paintInto(legends, place, [&](QPainter& picture) { painting.paintLegendsOnFace(picture); });
-    QImage picture = layered.copy();
-    if (!takeChangedPixels(pixelRows(picture), pixelRows(std::as_const(legends)), pixelRows(body), pixelRows(alone))) {
-        picture = legends;
+    QImage picture = body.copy();
+    paintInto(picture, place, [&](QPainter& on) { painting.paintLegendsOnFace(on); });
+    if (!takeUnchangedPixels(pixelRows(picture), pixelRows(body), pixelRows(layered), pixelRows(alone))) {
         paintInto(picture, place, layers);
     }
     keepPicture(key, place, picture);

@@ -22,10 +22,12 @@ template <class Pixel> struct Pixels {
 using PixelRows = Pixels<std::uint32_t>;
 using ConstPixelRows = Pixels<const std::uint32_t>;
 
-// Takes into `into` every pixel of `painted` that differs from `under` (what
-// `painted` was painted over), unless `kept` holds a pixel other than zero
-// there: then it changes nothing and says so. All four are the same size.
-bool takeChangedPixels(const PixelRows& into, const ConstPixelRows& painted, const ConstPixelRows& under,
-                       const ConstPixelRows& kept);
+// `painted` was painted over a copy of `under`; `over` is `under` with more
+// painted on it, and `drawn` what that drew, painted on its own over nothing.
+// Where `painted` still holds `under`'s pixel, takes `over`'s; and says so,
+// unless `painted` changed a pixel that `drawn` holds too: then it changes
+// nothing. All four are the same size.
+bool takeUnchangedPixels(const PixelRows& painted, const ConstPixelRows& under, const ConstPixelRows& over,
+                         const ConstPixelRows& drawn);
 
 } // namespace lorvo

@@ -27,9 +27,9 @@ ConstPixelRows rows(const Picture& pixels) { return {pixels.data(), width, heigh
 
 struct MergeCase {
     const char* name;
-    // Pixels set, at these places (y * stride + x), in what was painted and in what is kept.
-    std::vector<int> changed;
-    std::vector<int> kept;
+    // Places (y * stride + x) of the pixels painted over `under`, and of those the other drawing covers.
+    std::vector<int> painted;
+    std::vector<int> drawn;
     bool taken;
 };
 
@@ -37,30 +37,36 @@ void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class PixelMergeTest : public ::testing::TestWithParam<MergeCase> {};
 
-TEST_P(PixelMergeTest, TakesWhatChangedWhereNothingIsKept) {
+TEST_P(PixelMergeTest, TakesTheOtherPictureWhereNothingWasPainted) {
     const MergeCase& c = GetParam();
     const Picture under = picture(0x11111111);
+    Picture drawn = picture(0);
+    Picture over = under;
+    for (const int at : c.drawn) {
+        drawn[static_cast<std::size_t>(at)] = 0x01000000;
+        over[static_cast<std::size_t>(at)] = 0x22222222 + static_cast<std::uint32_t>(at);
+    }
     Picture painted = under;
-    for (const int at : c.changed) painted[static_cast<std::size_t>(at)] = 0x80402010 + static_cast<std::uint32_t>(at);
-    Picture kept = picture(0);
-    for (const int at : c.kept) kept[static_cast<std::size_t>(at)] = 0x01000000;
-    Picture into = picture(0x22222222);
+    for (const int at : c.painted) painted[static_cast<std::size_t>(at)] = 0x80402010 + static_cast<std::uint32_t>(at);
+    const Picture before = painted;
 
-    EXPECT_EQ(takeChangedPixels(rows(into), rows(std::as_const(painted)), rows(under), rows(std::as_const(kept))),
+    EXPECT_EQ(takeUnchangedPixels(rows(painted), rows(under), rows(std::as_const(over)), rows(std::as_const(drawn))),
               c.taken);
 
-    Picture expected = picture(0x22222222);
+    Picture expected = before;
     if (c.taken) {
-        for (const int at : c.changed) expected[static_cast<std::size_t>(at)] = painted[static_cast<std::size_t>(at)];
+        for (std::size_t at = 0; at < expected.size(); ++at) {
+            if (at % stride != width && before[at] == under[at]) expected[at] = over[at];
+        }
     }
-    EXPECT_EQ(into, expected);
+    EXPECT_EQ(painted, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PixelMergeTest,
-                         ::testing::Values(MergeCase{"nothingChanged", {}, {0, 5}, true},
-                                           MergeCase{"changedWhereNothingIsKept", {0, 2, 6}, {1, 4}, true},
-                                           MergeCase{"changedWhereAPixelIsKept", {0, 6}, {6}, false},
-                                           MergeCase{"keptOnlyInTheLastRow", {1, 4}, {4}, false}),
+                         ::testing::Values(MergeCase{"nothingPainted", {}, {0, 5}, true},
+                                           MergeCase{"paintedWhereNothingIsDrawn", {0, 2, 6}, {1, 4}, true},
+                                           MergeCase{"paintedWhereSomethingIsDrawn", {0, 6}, {6}, false},
+                                           MergeCase{"drawnOverOnlyInTheLastRow", {1, 4}, {4}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
