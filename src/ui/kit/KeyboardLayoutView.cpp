@@ -264,7 +264,12 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
     const double density = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QSizeF size(board.width() + 2 * blurRadius, board.height() + 2 * blurRadius);
     const QSize pixels = (size * density).toSize();
-    if (shadow_.size() != pixels) {
+    // The deck is opaque, so only the shadow's rim around it is drawn: the
+    // image's middle lies under the deck and would cost a blend per pixel.
+    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
+    const double corner = 2 * layout_.cornerRadius;
+    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
+    if (shadow_.size() != pixels || shadow_.devicePixelRatio() != density) {
         QImage mask(pixels, QImage::Format_Alpha8);
         mask.fill(0);
         {
@@ -279,21 +284,32 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
         // Three box passes of a third of the radius each spread about as far as the radius.
         blurMask({mask.bits(), mask.width(), mask.height(), mask.bytesPerLine()},
                  static_cast<int>(std::lround(blurRadius * density / 3)));
-        // Black through the mask: premultiplied, only the alpha is left.
+        // Black through the mask: premultiplied, only the alpha is left. The
+        // middle, under the deck, is never drawn (see below): it stays clear.
+        const QRectF under((hidden.topLeft() - whole.topLeft()) * density, hidden.size() * density);
+        const QRect middle(
+            QPoint(static_cast<int>(std::ceil(under.left())) + 2, static_cast<int>(std::ceil(under.top())) + 2),
+            QPoint(static_cast<int>(std::floor(under.right())) - 3, static_cast<int>(std::floor(under.bottom())) - 3));
         shadow_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         const uchar* alpha = mask.constBits();
+        const qsizetype alphaLine = mask.bytesPerLine(), shadedLine = shadow_.bytesPerLine();
         uchar* shaded = shadow_.bits();
         for (int y = 0; y < pixels.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(shaded + y * shadow_.bytesPerLine());
-            for (int x = 0; x < pixels.width(); ++x) row[x] = QRgb(alpha[y * mask.bytesPerLine() + x]) << 24;
+            const uchar* from = alpha + y * alphaLine;
+            auto* row = reinterpret_cast<QRgb*>(shaded + y * shadedLine);
+            int x = 0;
+            const auto shade = [&](int end) {
+                for (; x < end; ++x) row[x] = QRgb(from[x]) << 24;
+            };
+            if (!hidden.isEmpty() && !middle.isEmpty() && y >= middle.top() && y <= middle.bottom()) {
+                shade(middle.left());
+                std::fill(row + x, row + middle.right() + 1, QRgb(0));
+                x = middle.right() + 1;
+            }
+            shade(pixels.width());
         }
         shadow_.setDevicePixelRatio(density);
     }
-    // The deck is opaque, so only the shadow's rim around it is drawn: the
-    // image's middle lies under the deck and would cost a blend per pixel.
-    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
-    const double corner = 2 * layout_.cornerRadius;
-    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
     if (hidden.isEmpty()) {
         painter.drawImage(whole.topLeft(), shadow_);
         return;
