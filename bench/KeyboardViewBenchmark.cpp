@@ -107,6 +107,12 @@ void firstPaintOfEditorKeyboard(benchmark::State& state) {
     const QSize size(796, KeyboardLayoutView(fixture.presentation, inputs).heightForWidth(796));
     QImage image((QSizeF(size) * density).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(density);
+    {
+        // The fonts' database and engines, which any window's first text loads.
+        KeyboardLayoutView warm(fixture.presentation, inputs);
+        warm.resize(size);
+        warm.render(&image);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         forgetKeycapPictures();
