@@ -26,26 +26,32 @@ inline constexpr const char* missingText =
 #define LORVO_LIBPQ_FUNCTIONS(F) \
     F(PQbackendPID) \
     F(PQclear) \
-    F(PQconnectdbParams) \
+    F(PQconnectionNeedsPassword) \
+    F(PQconnectPoll) \
+    F(PQconnectStartParams) \
     F(PQconninfoFree) \
     F(PQconninfoParse) \
     F(PQconsumeInput) \
     F(PQerrorMessage) \
     F(PQescapeIdentifier) \
-    F(PQexec) \
-    F(PQexecParams) \
-    F(PQexecPrepared) \
     F(PQfinish) \
+    F(PQflush) \
     F(PQfreemem) \
     F(PQgetisnull) \
     F(PQgetlength) \
+    F(PQgetResult) \
     F(PQgetvalue) \
     F(PQhost) \
+    F(PQisBusy) \
     F(PQnotifies) \
     F(PQntuples) \
-    F(PQprepare) \
     F(PQresultErrorField) \
     F(PQresultStatus) \
+    F(PQsendPrepare) \
+    F(PQsendQuery) \
+    F(PQsendQueryParams) \
+    F(PQsendQueryPrepared) \
+    F(PQsetnonblocking) \
     F(PQsetNoticeProcessor) \
     F(PQsocket) \
     F(PQsslInUse) \
