@@ -33,8 +33,10 @@ public:
     // None: nothing is written and nothing is down.
     void setDevice(VirtualKeyboard* device);
     bool hasDevice() const { return device_ != nullptr; }
-    // While set, only releases go out: nothing is typed into a session that is not ours.
+    // While set, only releases go out: nothing is typed into a session that is
+    // not ours, and nothing is pressed by what a release of everything sets off.
     void setReleasesOnly(bool releasesOnly) { releasesOnly_ = releasesOnly; }
+    bool isReleasesOnly() const { return releasesOnly_; }
 
     // An event of the stream: key down, key up or flags changed.
     void write(const Event& event);
@@ -72,6 +74,21 @@ private:
     std::array<std::uint8_t, 128> modifierSlot_{};
     std::array<input_event, batchCapacity> batch_{};
     std::size_t count_ = 0;
+};
+
+// Releases only for as long as it lives.
+class ReleasesOnly {
+public:
+    explicit ReleasesOnly(VirtualKeyboardOutput& output) : output_(output), was_(output.isReleasesOnly()) {
+        output_.setReleasesOnly(true);
+    }
+    ~ReleasesOnly() { output_.setReleasesOnly(was_); }
+    ReleasesOnly(const ReleasesOnly&) = delete;
+    ReleasesOnly& operator=(const ReleasesOnly&) = delete;
+
+private:
+    VirtualKeyboardOutput& output_;
+    bool was_;
 };
 
 } // namespace lorvo

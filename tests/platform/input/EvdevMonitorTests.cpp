@@ -42,6 +42,14 @@ Profile hyperOnRightCommand() {
       ]})")));
 }
 
+// Grave as Command-Shift-Escape on the base layer.
+Profile graveAsCommandShiftEscape() {
+    return Profile::fromJson(JsonReader(JsonText::parse(R"({
+      "id": "000000B0-0000-4000-8000-000000000000", "name": "Grave", "tapThresholdMilliseconds": 200,
+      "layers": [{"id": "000000B1-0000-4000-8000-000000000000", "name": "Base",
+                  "mappings": {"grave": {"key": "escape", "modifiers": ["command", "shift"]}}}]})")));
+}
+
 constexpr const char* other = EvdevMachine::second;
 
 // Command-left arrow, with the press of Command around it.
@@ -245,6 +253,23 @@ const Scenario scenarios[] = {
       {KEY_K, 0},
       {KEY_LEFTSHIFT, 0},
       {KEY_LEFTMETA, 0}}},
+    // The Shift the user holds reaches the desktop directly once the watchdog
+    // let go; the release of the Shift pressed for the mapping, which the
+    // tap then posts with flags that still show the user's Shift, must not
+    // press it on the virtual keyboard.
+    {"TheWatchdogLetsGoWhileAMappedKeyAndTheModifierItPressedAreHeld",
+     graveAsCommandShiftEscape,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_GRAVE);
+         m.press(KEY_LEFTSHIFT, other);
+         m.events.grabs().releaseEverything();
+         if (m.events.grabs().takeWatchdogRelease()) m.events.recoverFromWatchdogRelease();
+         m.scheduler.runUntilIdle();
+         m.release(KEY_LEFTSHIFT, other);
+         m.release(KEY_GRAVE);
+     },
+     {{KEY_LEFTSHIFT, 1}, {KEY_LEFTMETA, 1}, {KEY_ESC, 1}, {KEY_ESC, 0}, {KEY_LEFTSHIFT, 0}, {KEY_LEFTMETA, 0}},
+     1},
     {"AKeyboardPluggedInWhileTheLayerIsHeld",
      navigation,
      [](MonitorOnEvdev& m) {
