@@ -1,6 +1,6 @@
 #include "actions/ShortcutsFolderOpener.h"
 
-#include "ShortcutsFolder.h"
+#include "platform/linux/ShortcutsFolder.h"
 
 #include <sys/stat.h>
 

@@ -42,7 +42,7 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/ThemeIcons.h"
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedToolRunner.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
@@ -56,8 +56,8 @@
 #include "platform/sim/SimTouchDevices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
+#include "platform/hid/HIDUserKeyMapping.h"
+#include "platform/hid/EmulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/QuitSignals.h"
 #include "ui/kit/Alerts.h"
@@ -78,7 +78,7 @@ struct ApplicationHost::Parts {
 
     QtScheduler scheduler;
     std::shared_ptr<Log> log;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> userKeyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     SimTouchDevices touchDevices;
 
@@ -152,8 +152,8 @@ void installStripServices(Workspace& workspace, const ApplicationBundles& applic
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
     : parts_(std::make_unique<Parts>(application, options)) {
     Parts& p = *parts_;
-    p.tools->install(std::string(SimulatedHIDUtil::executablePath),
-                     std::make_shared<SimulatedHIDUtil>(p.userKeyMapping));
+    p.tools->install(std::string(EmulatedHIDUtil::executablePath),
+                     std::make_shared<EmulatedHIDUtil>(p.userKeyMapping));
 
     if (p.preview()) {
         p.log = std::make_shared<InMemoryLog>();
