@@ -13,6 +13,9 @@
 #include "app/ProfileStoreOpening.h"
 #include "editor/ApplicationContextStrip.h"
 #include "engine/TrackpadContacts.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/DesktopApplicationBundles.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
@@ -42,7 +45,6 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/ThemeIcons.h"
-#include "platform/hid/EmulatedToolRunner.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
@@ -56,9 +58,9 @@
 #include "platform/sim/SimTouchDevices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/hid/HIDUserKeyMapping.h"
-#include "platform/hid/EmulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/InstallationProfileStore.h"
+#include "shell/InstallationSyncSetup.h"
 #include "shell/QuitSignals.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KeyboardPresentation.h"
@@ -152,8 +154,7 @@ void installStripServices(Workspace& workspace, const ApplicationBundles& applic
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
     : parts_(std::make_unique<Parts>(application, options)) {
     Parts& p = *parts_;
-    p.tools->install(std::string(EmulatedHIDUtil::executablePath),
-                     std::make_shared<EmulatedHIDUtil>(p.userKeyMapping));
+    p.tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(p.userKeyMapping));
 
     if (p.preview()) {
         p.log = std::make_shared<InMemoryLog>();
@@ -284,7 +285,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
         services.preferences = std::move(preferences);
         services.profileStore = std::move(store);
         // Over the preview's store: unavailable sync.
-        services.sync = makeProfileSync(p.scheduler, services.profileStore, p.log);
+        services.sync =
+            makeProfileSync(p.scheduler, services.profileStore, installationSyncSetup(p.scheduler, p.log), p.log);
         services.tools = p.tools;
         services.trackpad = p.trackpad.get();
         services.systemEvents = p.systemEvents;

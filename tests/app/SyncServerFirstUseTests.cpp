@@ -3,6 +3,7 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "shell/InstallationSyncSetup.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/RunProgram.h"
 #include "support/ScopedVariable.h"
@@ -58,7 +59,7 @@ protected:
     struct Installation {
         Installation(testing::LoopScheduler& loop, const std::filesystem::path& database)
             : loop(loop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(loop))) {
-            ProfileSyncSetup setup = ProfileSyncSetup::ofThisInstallation(loop, log);
+            ProfileSyncSetup setup = installationSyncSetup(loop, log);
             setup.containerIdentifier = container;
             sync = makeProfileSync(loop, store, std::move(setup), log);
         }
