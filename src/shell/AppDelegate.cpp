@@ -2,6 +2,7 @@
 
 #include "app/AccessibilityManager.h"
 #include "model/Profile.h"
+#include "shell/HelpPages.h"
 #include "storage/HistoryCheckpointPolicy.h"
 #include "storage/UserDefaultsProfileHistoryStore.h"
 #include "storage/UserDefaultsProfileStore.h"
@@ -116,7 +117,7 @@ void AppDelegate::startNormally() {
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
         onboarding_ = host_.windows.permission(*model_, *controller_, updates_.get(), weakly([](AppDelegate& self) {
-            if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
+            if (self.host_.openURL) self.host_.openURL(HelpPages::inputAccessAddress());
         }),
                                                weakly([](AppDelegate& self) { self.openEditor(); }),
                                                weakly([](AppDelegate& self) { self.onboardingClosed(); }));

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/LorvoController.h"
-#include "app/ProfileStoreOpening.h"
 #include "app/UpdateController.h"
 #include "editing/AppModel.h"
 #include "editing/EditingPlatform.h"
 #include "platform/UserDefaults.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MainMenu.h"
+#include "shell/ProfileStoreOpening.h"
 #include "shell/ShellWindows.h"
 
 #include <expected>

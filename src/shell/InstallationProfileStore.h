@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProfileStoreOpening.h"
 #include "platform/UserDefaults.h"
+#include "shell/ProfileStoreOpening.h"
 #include "storage/SQLiteProfileStore.h"
 
 #include <expected>

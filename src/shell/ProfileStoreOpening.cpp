@@ -1,4 +1,4 @@
-#include "app/ProfileStoreOpening.h"
+#include "shell/ProfileStoreOpening.h"
 
 #include "app/BundleInfo.h"
 #include "platform/linux/FolderLock.h"
