@@ -10,7 +10,7 @@ namespace lorvo {
 
 namespace {
 
-bool haveDistinctIDs(const std::vector<Profile>& profiles) {
+bool haveDistinctIDs(const ProfileList& profiles) {
     std::set<UUID> ids;
     for (const Profile& profile : profiles) ids.insert(profile.id);
     return ids.size() == profiles.size();
@@ -25,6 +25,17 @@ void ProfileStoreSnapshot::validate() const {
     for (const Profile& profile : profiles) profile.validate();
 }
 
+void ProfileStoreSnapshot::validate(const ProfileStoreSnapshot& valid) const {
+    if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
+    if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
+    if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
+    std::set<const Profile*> checked;
+    for (const SharedProfile& profile : valid.profiles.shared()) checked.insert(profile.get());
+    for (const SharedProfile& profile : profiles.shared()) {
+        if (!checked.contains(profile.get())) profile->validate();
+    }
+}
+
 const Profile* ProfileStoreSnapshot::profile(const UUID& id) const {
     const auto found = std::ranges::find(profiles, id, &Profile::id);
     return found == profiles.end() ? nullptr : &*found;
@@ -37,7 +48,7 @@ const Profile& ProfileStoreSnapshot::manualProfile() const {
 
 ProfileStoreSnapshot ProfileStoreSnapshot::fromJson(const JsonReader& reader) {
     ProfileStoreSnapshot snapshot;
-    snapshot.profiles = reader["profiles"].array(Profile::fromJson);
+    snapshot.profiles = ProfileList(reader["profiles"].array(Profile::fromJson));
     snapshot.manualProfileID = reader["manualProfileID"].uuid();
     if (snapshot.profiles.empty() || !snapshot.profile(snapshot.manualProfileID)) {
         throw ProfileStoreError::invalidSnapshot();

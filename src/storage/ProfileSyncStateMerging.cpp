@@ -19,13 +19,13 @@ const SyncedProfile* recordOf(const std::map<UUID, SyncedProfile>& records, cons
 
 struct Indexed {
     std::int64_t index;
-    const Profile* profile;
+    const SharedProfile* profile;
 };
 
-std::map<UUID, Indexed> indexByID(const std::vector<Profile>& profiles) {
+std::map<UUID, Indexed> indexByID(const ProfileList& profiles) {
     std::map<UUID, Indexed> result;
     for (std::size_t i = 0; i < profiles.size(); ++i) {
-        result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles[i]});
+        result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles.shared(i)});
     }
     return result;
 }
@@ -56,7 +56,7 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
         const auto old = before.find(id);
         const auto now = after.find(id);
         if (old != before.end() && now != after.end() && old->second.index == now->second.index &&
-            *old->second.profile == *now->second.profile) {
+            sameProfile(*old->second.profile, *now->second.profile)) {
             continue;
         }
         std::int64_t recordSchema = SyncedProfile::plainSchema;
@@ -67,7 +67,7 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
         record.id = id;
         record.revision = UUID::random();
         if (now != after.end()) {
-            record.profile = *now->second.profile;
+            record.profile = **now->second.profile;
             record.position = now->second.index;
             if (record.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
         } else {
@@ -79,14 +79,10 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
 }
 
 void ProfileSyncState::appendHistory(const Profile& profile, Date savedAt) {
-    const auto newest =
-        std::ranges::find(history, profile.id, [](const ProfileHistoryEntry& e) { return e.profile.id; });
-    if (newest != history.end() && newest->profile == profile) return;
-    history.insert(history.begin(), ProfileHistoryEntry{UUID::random(), profile, savedAt});
-    int kept = 0;
-    std::erase_if(history, [&](const ProfileHistoryEntry& entry) {
-        return entry.profile.id == profile.id && ++kept > ProfileHistoryStore::entriesKeptPerProfile;
-    });
+    const std::vector<HistoryItem> kept = history.itemsOf(profile.id);
+    if (!kept.empty() && kept.front().entry->profile == profile) return;
+    history.prepend(ProfileHistoryEntry{UUID::random(), profile, savedAt});
+    history.trim(profile.id, ProfileHistoryStore::entriesKeptPerProfile);
 }
 
 void ProfileSyncState::markSent(const SyncedProfile& record) {
@@ -171,32 +167,32 @@ void ProfileSyncState::applyIncoming(std::optional<UUID> deferring, const Histor
         order.emplace_back(position, id, i);
     }
     std::ranges::sort(order);
-    std::vector<Profile> sorted;
+    ProfileList sorted;
     sorted.reserve(order.size());
-    for (const auto& [position, id, index] : order) sorted.push_back(std::move(snapshot.profiles[index]));
+    for (const auto& [position, id, index] : order) sorted.push_back(snapshot.profiles.shared(index));
     snapshot.profiles = std::move(sorted);
 }
 
 void ProfileSyncState::applyRemote(const SyncedProfile& record, const HistoryClock& now) {
-    std::vector<Profile> profiles;
+    std::vector<SharedProfile> profiles;
     profiles.reserve(snapshot.profiles.size() + 1);
-    for (const Profile& profile : snapshot.profiles) {
-        if (profile.id != record.id) profiles.push_back(profile);
+    for (const SharedProfile& profile : snapshot.profiles.shared()) {
+        if (profile->id != record.id) profiles.push_back(profile);
     }
     if (record.profile) {
         // Validation keeps positions at 0 or more; a record that skipped it
         // still lands inside the list.
         const std::int64_t position =
             std::clamp<std::int64_t>(record.position, 0, static_cast<std::int64_t>(profiles.size()));
-        profiles.insert(profiles.begin() + position, *record.profile);
+        profiles.insert(profiles.begin() + position, shareProfile(*record.profile));
     }
-    if (std::ranges::find(profiles, snapshot.manualProfileID, &Profile::id) == profiles.end()) {
+    if (std::ranges::none_of(profiles, [&](const SharedProfile& p) { return p->id == snapshot.manualProfileID; })) {
         throw ProfileSyncError::unresolvedConflict();
     }
     if (const Profile* local = snapshot.profile(record.id); local && (!record.profile || *record.profile != *local)) {
         appendHistory(*local, now());
     }
-    snapshot.profiles = std::move(profiles);
+    snapshot.profiles = ProfileList(std::move(profiles));
 }
 
 void ProfileSyncState::retryQuarantined() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace lorvo {
 
@@ -84,11 +85,11 @@ private:
 
     static ProfileSyncState migratedState(const UserDefaults& defaults);
     ProfileStoreSnapshot publicSnapshot(const ProfileSyncState& state) const;
+    // The public form of a stored profile of `state`, made once and shared.
+    const SharedProfile& published(const SharedProfile& stored, const ProfileSyncState& state) const;
+    // Forgets the public forms of profiles that `state_` no longer holds.
+    void forgetUnusedPublishedForms() const;
 
-    // A copy of `state_` with an empty history.
-    ProfileSyncState stateWithoutHistory();
-    // `commit` for a `next` without a history that keeps the current one.
-    bool commitKeepingHistory(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions);
     // Commit's steps after the equality check: the schema raised and `next`
     // saved (its error thrown and nothing changed), then swapped in (`next`
     // holds the old state after), the sessions, the observers and sync told.
@@ -100,6 +101,16 @@ private:
     HistoryCheckpointPolicy historySessions_;
     ProfileSyncState state_;
     std::unique_ptr<DatabaseProfileHistory> history_;
+    // The public forms of stored profiles by the stored profile, and the
+    // stored profiles by their public forms, so that an unchanged profile
+    // handed back is recognised without a look inside. A profile without
+    // machine-local parts is its own public form.
+    struct Published {
+        SharedProfile stored;
+        SharedProfile published;
+    };
+    mutable std::unordered_map<const Profile*, Published> publishedForms_;
+    mutable std::unordered_map<const Profile*, SharedProfile> storedForms_;
 };
 
 // The edit history of the SQLite store: the history list inside the store's

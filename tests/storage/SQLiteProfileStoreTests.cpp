@@ -309,7 +309,7 @@ TEST_F(SQLiteStore, ACommitWithoutSessionsForgetsThemOnlyWhenTheProfileListChang
     EXPECT_FALSE(store().historySessions().sessions.empty());
 
     ProfileSyncState remote = store().state();
-    remote.snapshot.profiles[1] = withTapWindow(home, 300);
+    remote.snapshot.profiles.set(1, withTapWindow(home, 300));
     ASSERT_TRUE(store().commit(remote));
     EXPECT_TRUE(store().historySessions().sessions.empty());
 }
