@@ -59,6 +59,8 @@ public:
 
     // The state in force: always the one the database last stored.
     const ProfileSyncState& state() const { return state_; }
+    // The database file's page size in bytes.
+    std::int64_t pageSize() const { return database_.pageSize(); }
     // The checkpoint sessions of this run.
     const HistoryCheckpointPolicy& historySessions() const { return historySessions_; }
 
