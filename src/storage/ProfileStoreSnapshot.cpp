@@ -3,7 +3,8 @@
 #include "storage/ProfileStoreError.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
+#include <vector>
 #include <stdexcept>
 
 namespace lorvo {
@@ -11,9 +12,11 @@ namespace lorvo {
 namespace {
 
 bool haveDistinctIDs(const ProfileList& profiles) {
-    std::set<UUID> ids;
-    for (const Profile& profile : profiles) ids.insert(profile.id);
-    return ids.size() == profiles.size();
+    std::vector<UUID> ids;
+    ids.reserve(profiles.size());
+    for (const Profile& profile : profiles) ids.push_back(profile.id);
+    std::ranges::sort(ids);
+    return std::ranges::adjacent_find(ids) == ids.end();
 }
 
 } // namespace
@@ -29,7 +32,8 @@ void ProfileStoreSnapshot::validate(const ProfileStoreSnapshot& valid) const {
     if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
     if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
     if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
-    std::set<const Profile*> checked;
+    std::unordered_set<const Profile*> checked;
+    checked.reserve(valid.profiles.size());
     for (const SharedProfile& profile : valid.profiles.shared()) checked.insert(profile.get());
     for (const SharedProfile& profile : profiles.shared()) {
         if (!checked.contains(profile.get())) profile->validate();

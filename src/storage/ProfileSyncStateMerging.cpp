@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
+#include <unordered_map>
 
 namespace lorvo {
 namespace {
@@ -22,8 +23,9 @@ struct Indexed {
     const SharedProfile* profile;
 };
 
-std::map<UUID, Indexed> indexByID(const ProfileList& profiles) {
-    std::map<UUID, Indexed> result;
+std::unordered_map<UUID, Indexed> indexByID(const ProfileList& profiles) {
+    std::unordered_map<UUID, Indexed> result;
+    result.reserve(profiles.size());
     for (std::size_t i = 0; i < profiles.size(); ++i) {
         result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles.shared(i)});
     }
@@ -46,35 +48,38 @@ std::optional<SyncedProfile> usableRecord(const UUID& id, const Bytes& payload) 
 } // namespace
 
 void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) {
-    const std::map<UUID, Indexed> before = indexByID(previous.profiles);
-    const std::map<UUID, Indexed> after = indexByID(snapshot.profiles);
-    std::set<UUID> ids;
-    for (const auto& [id, entry] : before) ids.insert(id);
-    for (const auto& [id, entry] : after) ids.insert(id);
-
-    for (const UUID& id : ids) {
-        const auto old = before.find(id);
-        const auto now = after.find(id);
-        if (old != before.end() && now != after.end() && old->second.index == now->second.index &&
-            sameProfile(*old->second.profile, *now->second.profile)) {
-            continue;
-        }
+    const std::unordered_map<UUID, Indexed> before = indexByID(previous.profiles);
+    const std::unordered_map<UUID, Indexed> after = indexByID(snapshot.profiles);
+    const auto record = [&](const UUID& id, const Indexed* old, const Indexed* now) {
         std::int64_t recordSchema = SyncedProfile::plainSchema;
         for (const SyncedProfile* earlier : {recordOf(pending, id), recordOf(acknowledged, id)}) {
             if (earlier) recordSchema = std::max(recordSchema, earlier->schema);
         }
-        SyncedProfile record;
-        record.id = id;
-        record.revision = UUID::random();
-        if (now != after.end()) {
-            record.profile = **now->second.profile;
-            record.position = now->second.index;
-            if (record.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
+        SyncedProfile changed;
+        changed.id = id;
+        changed.revision = UUID::random();
+        if (now) {
+            changed.profile = **now->profile;
+            changed.position = now->index;
+            if (changed.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
         } else {
-            record.position = old->second.index;
+            changed.position = old->index;
         }
-        record.schema = recordSchema;
-        pending.insert_or_assign(id, std::move(record));
+        changed.schema = recordSchema;
+        pending.insert_or_assign(id, std::move(changed));
+    };
+    // Each id once, in no particular order: the profiles of the new list,
+    // then those that only the old list has.
+    for (const auto& [id, now] : after) {
+        const auto old = before.find(id);
+        if (old != before.end() && old->second.index == now.index &&
+            sameProfile(*old->second.profile, *now.profile)) {
+            continue;
+        }
+        record(id, old == before.end() ? nullptr : &old->second, &now);
+    }
+    for (const auto& [id, old] : before) {
+        if (!after.contains(id)) record(id, &old, nullptr);
     }
 }
 

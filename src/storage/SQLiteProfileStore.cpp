@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace lorvo {
 namespace {
@@ -101,18 +102,19 @@ const SharedProfile& SQLiteProfileStore::published(const SharedProfile& stored, 
     return publishedForms_.emplace(stored.get(), Published{stored, std::move(form)}).first->second.published;
 }
 
-void SQLiteProfileStore::forgetUnusedPublishedForms() const {
-    if (publishedForms_.size() <= state_.snapshot.profiles.size()) return;
-    std::unordered_map<const Profile*, Published> kept;
-    std::unordered_map<const Profile*, SharedProfile> keptStored;
-    for (const SharedProfile& stored : state_.snapshot.profiles.shared()) {
+void SQLiteProfileStore::forgetUnusedPublishedForms(const ProfileSyncState& before) const {
+    // Usually one profile was replaced, at its place: only those are looked for.
+    const ProfileList& now = state_.snapshot.profiles;
+    const ProfileList& old = before.snapshot.profiles;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const SharedProfile& stored = old.shared(i);
+        if (i < now.size() && now.shared(i) == stored) continue;
+        if (std::ranges::find(now.shared(), stored) != now.shared().end()) continue;
         if (const auto found = publishedForms_.find(stored.get()); found != publishedForms_.end()) {
-            keptStored.emplace(found->second.published.get(), stored);
-            kept.emplace(stored.get(), std::move(found->second));
+            storedForms_.erase(found->second.published.get());
+            publishedForms_.erase(found);
         }
     }
-    publishedForms_ = std::move(kept);
-    storedForms_ = std::move(keptStored);
 }
 
 ProfileStoreSnapshot SQLiteProfileStore::publicSnapshot(const ProfileSyncState& state) const {
@@ -201,8 +203,9 @@ void SQLiteProfileStore::write(ProfileSyncState& next) {
         // What the stored state held was looked at when it came in; only
         // what enters now can raise the schema.
         bool gestures = state_.schema >= SyncedProfile::gestureSchema && anyUsesGestures(next);
-        std::unordered_map<const Profile*, bool> stored;
-        for (const SharedProfile& profile : state_.snapshot.profiles.shared()) stored.emplace(profile.get(), true);
+        std::unordered_set<const Profile*> stored;
+        stored.reserve(state_.snapshot.profiles.size());
+        for (const SharedProfile& profile : state_.snapshot.profiles.shared()) stored.insert(profile.get());
         for (const SharedProfile& profile : next.snapshot.profiles.shared()) {
             gestures = gestures || (!stored.contains(profile.get()) && profile->hasGestures());
         }
@@ -226,7 +229,7 @@ void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryChe
         storedForms_.clear();
     }
     ProfileStoreSnapshot after = publicSnapshot(state_);
-    forgetUnusedPublishedForms();
+    forgetUnusedPublishedForms(next);
     if (sessions) {
         historySessions_ = std::move(*sessions);
     } else if (before.profiles != after.profiles) {

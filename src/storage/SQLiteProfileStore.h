@@ -89,8 +89,8 @@ private:
     ProfileStoreSnapshot publicSnapshot(const ProfileSyncState& state) const;
     // The public form of a stored profile of `state`, made once and shared.
     const SharedProfile& published(const SharedProfile& stored, const ProfileSyncState& state) const;
-    // Forgets the public forms of profiles that `state_` no longer holds.
-    void forgetUnusedPublishedForms() const;
+    // Forgets the public forms of the profiles of `before` that `state_` no longer holds.
+    void forgetUnusedPublishedForms(const ProfileSyncState& before) const;
 
     // Commit's steps after the equality check: the schema raised and `next`
     // saved (its error thrown and nothing changed), then swapped in (`next`
