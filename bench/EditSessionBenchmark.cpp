@@ -2,7 +2,8 @@
 // with a library of seven-layer profiles (8 mappings in each triggered layer),
 // side by side with the floor: one SQLite transaction that writes one row of
 // the same profile's encoded size to a file of the same settings. The
-// arguments are the number of profiles and the history versions of each.
+// arguments are the number of profiles, the history versions of each and the
+// number of quarantined records of the largest size a record may have.
 //
 // Counters: `bytesWritten`, what the process handed to write calls per
 // iteration (the log, and the checkpoints that copy it back, included);
@@ -12,6 +13,7 @@
 
 #include "BenchDesktop.h"
 #include "storage/SQLite.h"
+#include "sync/CloudProfileTransport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +39,8 @@ double bytesWrittenSoFar() {
 struct WrittenBytes {
     explicit WrittenBytes(benchmark::State& state) : state_(state), start_(bytesWrittenSoFar()) {}
     ~WrittenBytes() {
-        state_.counters["bytesWritten"] = benchmark::Counter(bytesWrittenSoFar() - start_,
-                                                             benchmark::Counter::kAvgIterations);
+        state_.counters["bytesWritten"] =
+            benchmark::Counter(bytesWrittenSoFar() - start_, benchmark::Counter::kAvgIterations);
     }
     benchmark::State& state_;
     double start_;
@@ -107,8 +109,20 @@ HistoryClock checkpointingClock() {
     };
 }
 
+// The largest payload a record may have, as many times as the benchmark's
+// third argument says, put into the quarantine in one sync commit.
+void quarantineOversizeRecords(SQLiteProfileStore& store, int count) {
+    if (count == 0) return;
+    ProfileSyncState next = store.state();
+    for (int i = 0; i < count; ++i) {
+        next.quarantined.put(UUID::random(), Bytes(CloudProfileTransport::maximumPayloadSize, std::uint8_t('x')));
+    }
+    store.commit(std::move(next));
+}
+
 void runEditStep(benchmark::State& state, HistoryClock clock) {
     EditingLibrary editing(state, std::move(clock));
+    if (state.range(2) > 0) quarantineOversizeRecords(*editing.library.store, static_cast<int>(state.range(2)));
     int next = 0;
     {
         WrittenBytes written(state);
@@ -122,13 +136,19 @@ void runEditStep(benchmark::State& state, HistoryClock clock) {
 }
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
-    for (const int profiles : {10, 50, 200}) benchmark->Args({profiles, fullHistory});
-    benchmark->ArgNames({"profiles", "versions"})->Unit(benchmark::kMillisecond);
+    for (const int profiles : {10, 50, 200}) benchmark->Args({profiles, fullHistory, 0});
+    benchmark->ArgNames({"profiles", "versions", "quarantined"})->Unit(benchmark::kMillisecond);
 }
 
 void historyLengths(benchmark::internal::Benchmark* benchmark) {
-    for (const int versions : {0, 5, 20}) benchmark->Args({50, versions});
-    benchmark->ArgNames({"profiles", "versions"})->Unit(benchmark::kMillisecond);
+    for (const int versions : {0, 5, 20}) benchmark->Args({50, versions, 0});
+    benchmark->ArgNames({"profiles", "versions", "quarantined"})->Unit(benchmark::kMillisecond);
+}
+
+// 20 quarantined records of the largest size beside 50 profiles.
+void heavyQuarantine(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({50, fullHistory, 20});
+    benchmark->ArgNames({"profiles", "versions", "quarantined"})->Unit(benchmark::kMillisecond);
 }
 
 // One mapping edit: the model's checks, the edit step with its two snapshots
@@ -136,6 +156,7 @@ void historyLengths(benchmark::internal::Benchmark* benchmark) {
 void editStep(benchmark::State& state) { runEditStep(state, &SQLiteProfileStore::systemNow); }
 BENCHMARK(editStep)->Apply(sizes);
 BENCHMARK(editStep)->Apply(historyLengths);
+BENCHMARK(editStep)->Apply(heavyQuarantine);
 
 // The same when every save also keeps a history checkpoint.
 void editStepWithCheckpoint(benchmark::State& state) { runEditStep(state, checkpointingClock()); }

@@ -44,8 +44,8 @@ std::unique_ptr<SQLiteProfileStore> seedLibrary(const std::filesystem::path& fil
 
 FullLibrary::FullLibrary(HistoryClock clock, int mappingsPerLayer, int versionsPerProfile, int profileCount)
     : folder_(std::filesystem::temp_directory_path() / ("lorvo-bench-" + UUID::random().uuidString())) {
-    store = seedLibrary(folder_ / "profiles.sqlite", std::move(clock), mappingsPerLayer, versionsPerProfile,
-                        profileCount);
+    store =
+        seedLibrary(folder_ / "profiles.sqlite", std::move(clock), mappingsPerLayer, versionsPerProfile, profileCount);
     for (int i = 0; i < 3; ++i) {
         store->addObserver([this](const ProfileStoreChange&) { benchmark::DoNotOptimize(store->manualProfile()); });
     }

@@ -117,6 +117,44 @@ UUID uuidKey(const std::string& key) {
 
 std::string encoded(const Json& json) { return JsonText::encode(json); }
 
+// Profile texts a save has written, so that a record that carries the same
+// profile (the pending record of an edit) takes its text instead of encoding
+// it again.
+class ProfileTexts {
+public:
+    const std::string& text(const SharedProfile& profile) {
+        return texts_.insert_or_assign(profile->id, Text{profile, encoded(profile->toJson())}).first->second.text;
+    }
+    // `record`'s text, its profile's part taken from a text written before
+    // when the profiles are equal.
+    template <class Record> std::string recordText(const Record& record, const std::optional<Profile>& profile) {
+        const Text* known = nullptr;
+        if (profile) {
+            const auto found = texts_.find(profile->id);
+            if (found != texts_.end() && *found->second.profile == *profile) known = &found->second;
+        }
+        if (!known) return encoded(record.toJson());
+        const Json json = record.toJson([](const Profile&) { return Json::binary({}); });
+        return JsonText::encode(json, [known](const Json::binary_t&, int depth, std::string& out) {
+            // Every line break of the shared encoder's text is structural, so
+            // indenting after each one places the text at its depth.
+            const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+            out.reserve(out.size() + known->text.size() + known->text.size() / 8);
+            for (const char c : known->text) {
+                out += c;
+                if (c == '\n') out += indent;
+            }
+        });
+    }
+
+private:
+    struct Text {
+        SharedProfile profile;
+        std::string text;
+    };
+    std::unordered_map<UUID, Text> texts_;
+};
+
 Json parsed(std::span<const std::uint8_t> bytes) { return JsonText::parse(textOf(bytes)); }
 
 // The rows of one save, worked out before its transaction begins.
@@ -221,6 +259,7 @@ RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& 
     setting("lastSyncedAt", next.lastSyncedAt != stored.lastSyncedAt,
             next.lastSyncedAt ? std::optional<Json>(JsonValue::date(*next.lastSyncedAt)) : std::nullopt);
 
+    ProfileTexts texts;
     // Profiles: shared ones at the same place are unchanged without a look inside.
     std::unordered_map<UUID, std::pair<std::size_t, const SharedProfile*>> before;
     before.reserve(stored.snapshot.profiles.size());
@@ -235,17 +274,18 @@ RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& 
             before.erase(old);
             if (same) continue;
         }
-        changes.put(profileKind, profile->id.uuidString(), static_cast<std::int64_t>(i), encoded(profile->toJson()));
+        changes.put(profileKind, profile->id.uuidString(), static_cast<std::int64_t>(i), texts.text(profile));
     }
     for (const auto& [id, old] : before) changes.remove(profileKind, id.uuidString());
 
-    const auto recordText = [](const SyncedProfile& record) { return encoded(record.toJson()); };
+    const auto recordText = [&texts](const SyncedProfile& record) { return texts.recordText(record, record.profile); };
     diffMap(changes, pendingKind, next.pending, stored.pending, recordText, checkRecord);
     diffMap(changes, acknowledgedKind, next.acknowledged, stored.acknowledged, recordText, checkRecord);
     diffMap(changes, incomingKind, next.incoming, stored.incoming, recordText, checkRecord);
     diffMap(
         changes, conflictKind, next.conflicts, stored.conflicts,
-        [](const ProfileSyncConflict& conflict) { return encoded(conflict.toJson()); }, checkConflict);
+        [&texts](const ProfileSyncConflict& conflict) { return texts.recordText(conflict, conflict.remote.profile); },
+        checkConflict);
     const auto asIs = [](const Bytes& bytes) { return bytes; };
     const auto anything = [](const auto&, const auto&) {};
     diffMap(changes, serverFieldsKind, next.serverFields, stored.serverFields, asIs, anything);
@@ -255,7 +295,7 @@ RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& 
         [](const LocalActionTarget& target) { return encoded(target.toJson()); }, anything);
 
     // Quarantined payloads keep their order of arrival in their positions.
-    if (!std::ranges::equal(next.quarantined, stored.quarantined)) {
+    if (!next.quarantined.sameInOrder(stored.quarantined)) {
         std::set<UUID> kept;
         std::int64_t position = 0;
         for (const auto& [id, payload] : next.quarantined) {
@@ -323,6 +363,13 @@ void writeChanges(const SQLiteConnection& connection, const RowChanges& changes)
                put.bindBlob(4, bytesOf(row.entry));
                put.bindInteger(5, historyRowDigest(row.seq, row.id, row.profileID, bytesOf(row.entry)));
            });
+}
+
+// The log is copied back into the file once it holds about 4 MiB.
+void setAutoCheckpoint(SQLiteConnection& connection) {
+    const std::int64_t pageSize = integerOf(connection, "PRAGMA page_size");
+    connection.execute(
+        ("PRAGMA wal_autocheckpoint=" + std::to_string(std::max<std::int64_t>(16, (4 << 20) / pageSize))).c_str());
 }
 
 // Flushes a file (or folder) to the disk; false when it cannot be opened or flushed.
@@ -472,10 +519,7 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file, std::shared_
         // costs no extra writes: a replaced row's bytes may stay in free
         // pages until they are reused.
         connection->execute("PRAGMA secure_delete=FAST");
-        // The log is copied back into the file once it holds about 4 MiB.
-        const std::int64_t pageSize = integerOf(*connection, "PRAGMA page_size");
-        connection->execute(
-            ("PRAGMA wal_autocheckpoint=" + std::to_string(std::max<std::int64_t>(16, (4 << 20) / pageSize))).c_str());
+        setAutoCheckpoint(*connection);
         if (existing.hasRows) {
             form_ = Form::rows;
         } else if (existing.hasFormerRow) {
@@ -582,7 +626,10 @@ ProfileSyncState ProfileDatabase::readRows() {
     for (auto& [position, profile] : profiles) list.push_back(std::move(profile));
     state.snapshot.profiles = ProfileList(std::move(list));
     std::ranges::sort(quarantined, [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [position, entry] : quarantined) state.quarantined.put(entry.first, std::move(entry.second));
+    std::vector<QuarantinedRecords::Entry> entries;
+    entries.reserve(quarantined.size());
+    for (auto& [position, entry] : quarantined) entries.push_back(std::move(entry));
+    state.quarantined = QuarantinedRecords::inOrder(std::move(entries));
 
     validateSchema(state.schema);
     state.snapshot.validate();
@@ -634,9 +681,33 @@ std::optional<ProfileSyncState> ProfileDatabase::rewriteFormerForm() {
     }
     form_ = Form::rows;
     rewroteFormerForm_ = true;
+    repage();
     // Read back in rows, so that the history is read when asked for, as after
     // every other start.
     return readRows();
+}
+
+void ProfileDatabase::repage() {
+    if (pageSize() == newFilePageSize) return;
+    // The page size of a file in WAL mode is fixed; VACUUM under a rollback
+    // journal rewrites the file with the new size atomically. A failure
+    // leaves the file as it is, in rows with its former pages.
+    try {
+        connection_->execute("PRAGMA journal_mode=DELETE");
+        connection_->execute(("PRAGMA page_size=" + std::to_string(newFilePageSize)).c_str());
+        connection_->execute("VACUUM");
+    } catch (const SQLiteError& error) {
+        if (log_) {
+            log_->error("Could not give the profile database pages of %{public}s bytes: %{public}s",
+                        std::to_string(newFilePageSize), error.message());
+        }
+    }
+    try {
+        connection_->execute("PRAGMA journal_mode=WAL");
+        setAutoCheckpoint(*connection_);
+    } catch (const SQLiteError& error) {
+        fail("open", error);
+    }
 }
 
 void ProfileDatabase::save(const ProfileSyncState& state) {

@@ -62,7 +62,10 @@ public:
     // A file in the former form (the whole state as one JSON document in one
     // row) is read once, copied beside itself (`formerFormBackupSuffix`) and
     // rewritten in rows in one transaction that also drops the old row. The
-    // copy of an earlier rewrite is removed once a file in rows was read.
+    // copy of an earlier rewrite is removed once a file in rows was read. The
+    // rewritten file then takes the page size of a new file (one more
+    // rewrite, atomic under SQLite's rollback journal; should it fail, the
+    // file keeps its pages).
     std::optional<ProfileSyncState> load();
 
     // Writes `next` over `stored`, the state this database holds now (the one
@@ -85,6 +88,8 @@ private:
     // Logs a failed database call and throws it as storageUnavailable.
     [[noreturn]] void fail(std::string_view operation, const SQLiteError& error) const;
     std::optional<ProfileSyncState> rewriteFormerForm();
+    // Gives a rewritten file of other pages the pages of a new file.
+    void repage();
     ProfileSyncState readRows();
 
     std::optional<Logger> log_;

@@ -3,9 +3,9 @@
 #include "storage/ProfileStoreError.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
-#include <stdexcept>
 
 namespace lorvo {
 
@@ -29,6 +29,17 @@ void ProfileStoreSnapshot::validate() const {
 }
 
 void ProfileStoreSnapshot::validate(const ProfileStoreSnapshot& valid) const {
+    // The same ids in the same order (an edit): only the replaced profiles
+    // are new here.
+    const bool sameIDs = profiles.size() == valid.profiles.size() &&
+                         std::ranges::equal(profiles, valid.profiles, {}, &Profile::id, &Profile::id);
+    if (sameIDs) {
+        if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
+        for (std::size_t i = 0; i < profiles.size(); ++i) {
+            if (profiles.shared(i) != valid.profiles.shared(i)) profiles[i].validate();
+        }
+        return;
+    }
     if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
     if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
     if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();

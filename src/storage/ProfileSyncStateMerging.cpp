@@ -48,8 +48,6 @@ std::optional<SyncedProfile> usableRecord(const UUID& id, const Bytes& payload) 
 } // namespace
 
 void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) {
-    const std::unordered_map<UUID, Indexed> before = indexByID(previous.profiles);
-    const std::unordered_map<UUID, Indexed> after = indexByID(snapshot.profiles);
     const auto record = [&](const UUID& id, const Indexed* old, const Indexed* now) {
         std::int64_t recordSchema = SyncedProfile::plainSchema;
         for (const SyncedProfile* earlier : {recordOf(pending, id), recordOf(acknowledged, id)}) {
@@ -68,12 +66,24 @@ void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) 
         changed.schema = recordSchema;
         pending.insert_or_assign(id, std::move(changed));
     };
+    const ProfileList& was = previous.profiles;
+    const ProfileList& is = snapshot.profiles;
+    if (was.size() == is.size() && std::ranges::equal(was, is, {}, &Profile::id, &Profile::id)) {
+        // Nothing added, removed or moved (an edit): only the replaced profiles changed.
+        for (std::size_t i = 0; i < is.size(); ++i) {
+            if (sameProfile(was.shared(i), is.shared(i))) continue;
+            const Indexed now{static_cast<std::int64_t>(i), &is.shared(i)};
+            record(is[i].id, &now, &now);
+        }
+        return;
+    }
+    const std::unordered_map<UUID, Indexed> before = indexByID(was);
+    const std::unordered_map<UUID, Indexed> after = indexByID(is);
     // Each id once, in no particular order: the profiles of the new list,
     // then those that only the old list has.
     for (const auto& [id, now] : after) {
         const auto old = before.find(id);
-        if (old != before.end() && old->second.index == now.index &&
-            sameProfile(*old->second.profile, *now.profile)) {
+        if (old != before.end() && old->second.index == now.index && sameProfile(*old->second.profile, *now.profile)) {
             continue;
         }
         record(id, old == before.end() ? nullptr : &old->second, &now);

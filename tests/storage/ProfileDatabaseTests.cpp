@@ -183,6 +183,20 @@ TEST_F(ProfileDatabaseFile, ASaveWritesOnlyTheRowsWhoseContentChanged) {
         stored = database.load();
         EXPECT_EQ(*stored, next);
     }
+    // Every row holds its thing as the shared encoder writes it, also a
+    // record that carries the profile of a row written beside it.
+    const auto rowOf = [&](const char* kind, const UUID& key) {
+        SQLiteConnection connection = rawConnection();
+        SQLiteStatement statement(connection, "SELECT value FROM state_rows WHERE kind=?1 AND key=?2");
+        statement.bindText(1, kind);
+        statement.bindText(2, key.uuidString());
+        EXPECT_TRUE(statement.step());
+        const auto bytes = statement.columnBlob(0);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(rowOf("pending", spare.id), JsonText::encode(stored->pending.at(spare.id).toJson()));
+    EXPECT_EQ(rowOf("profile", spare.id), JsonText::encode(stored->snapshot.profiles[2].toJson()));
+    EXPECT_EQ(rowOf("conflict", work), JsonText::encode(stored->conflicts.at(work).toJson()));
 }
 
 // A stored row whose bytes changed is refused as damaged, never read as
@@ -434,11 +448,12 @@ TEST_F(ProfileDatabaseFile, AFileOfTheFormerFormIsRewrittenInRowsOnceWithACopyBe
         const ProfileSyncState migrated = *database.load();
         EXPECT_EQ(migrated, expected);
         EXPECT_EQ(migrated.encode(), expected.encode());
-        EXPECT_EQ(database.pageSize(), 65536) << "the file keeps its pages";
+        EXPECT_EQ(database.pageSize(), ProfileDatabase::newFilePageSize) << "the file takes a new file's pages";
     }
     EXPECT_EQ(column("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
               (std::vector<std::string>{"history_rows", "state_rows"}));
     EXPECT_EQ(column("PRAGMA user_version"), std::vector<std::string>{"2"});
+    EXPECT_EQ(column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     // The copy reads as the former file did.
     ASSERT_TRUE(std::filesystem::exists(backup));
     {

@@ -16,11 +16,6 @@ namespace {
 using namespace lorvo::testing;
 
 // A state with every field filled, each map with at least one entry.
-Profile renamedProfile(Profile profile, std::string name) {
-    profile.name = std::move(name);
-    return profile;
-}
-
 Json jsonOf(const ProfileSyncState& state) { return JsonText::parse(JsonText::encode(state.toJson())); }
 
 ProfileSyncState read(const Json& json) { return ProfileSyncState::fromJson(JsonReader(json)); }
