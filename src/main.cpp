@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("app.lorvo");
     // Lorvo runs on in the background when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    installQuitSignals([](int) { QApplication::quit(); });
+    installQuitSignals([](int) { quitApplication(); });
 
     ApplicationHost host(application, options);
 
@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
 
     auto made = AppDelegate::make(options, std::move(delegateHost));
     if (!made) {
+        // Said where it was started from too, before the alert waits for its answer.
+        const ProfileStoreOpeningFailure& failure = made.error();
+        std::fprintf(stderr, "lorvo: %s. %s%s%s\n", failure.messageText.c_str(), failure.informativeText.c_str(),
+                     failure.detailText.empty() ? "" : " ", failure.detailText.c_str());
         showStoreOpeningAlert(made.error());
         return made.error().exitStatus;
     }

@@ -8,11 +8,13 @@
 #include "editor/ScrollStyle.h"
 #include "editor/SidebarStatus.h"
 #include "editor/SymbolView.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/ChordBadgeView.h"
 #include "ui/kit/ControlLooks.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
 #include "windows/SelectProfile.h"
@@ -376,9 +378,7 @@ QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> 
     box->setObjectName(QStringLiteral("confirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(question.title));
-    if (!question.message.empty()) box->setInformativeText(QString::fromStdString(question.message));
+    setAlertTexts(*box, question.title, question.message);
     QPushButton* confirm = box->addButton(QString::fromStdString(question.confirmTitle), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -390,6 +390,7 @@ QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> 
                 if (box->clickedButton() == confirm) confirmed();
                 done();
             });
+    Alerts::fitToTitle(*box);
     confirmation_ = box;
     box->open();
     return box;

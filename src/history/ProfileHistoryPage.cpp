@@ -8,7 +8,9 @@
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
 #include "history/LocaleHistoryCalendar.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,13 +31,8 @@ QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(heading));
-    box->setInformativeText(QString::fromStdString(message));
-    // The message may hold text from elsewhere (a store's message): never read as markup.
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        informative->setTextFormat(Qt::PlainText);
-    }
+    setAlertTexts(*box, heading, message);
+    Alerts::fitToTitle(*box);
     return box;
 }
 

@@ -58,8 +58,11 @@
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/QuitSignals.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>
@@ -218,7 +221,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
         QMessageBox box(QMessageBox::Information, QString::fromStdString(appDisplayName()),
                         QString::fromStdString(alert.message));
         box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(QString::fromStdString(alert.informativeText));
+        setAlertMessage(box, alert.informativeText);
+        Alerts::fitToTitle(box);
         box.exec();
     };
 }
@@ -308,7 +312,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     };
     host.openURL = [&p](const std::string& url) { p.workspace->openURL(url, [](bool) {}); };
     host.reportProblem = [&p](const std::string& status) { p.reporter->reportProblem(status); };
-    host.quit = [] { QApplication::quit(); };
+    host.quit = &quitApplication;
     return host;
 }
 
@@ -325,27 +329,41 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
                                                                  controller.actionRunner(), *p.catalogue));
 
-    // A later launch asks this one to quit over the channel (it then opens
-    // the database itself); a preview never takes part.
-    if (!p.preview()) {
-        if (const auto folder = InstanceChannel::defaultFolder()) {
+    // A later launch on the same data folder asks this one to quit over the
+    // channel (it then opens the database itself); a preview never takes part.
+    const auto storeFolder = defaultProfileStoreFolder();
+    if (!p.preview() && storeFolder) {
+        if (const auto folder = InstanceChannel::defaultFolder(*storeFolder)) {
             if (auto channel = InstanceChannel::open(*folder)) {
                 p.channel = std::move(*channel);
                 p.channel->listen(p.scheduler, [](InstanceRequest request) {
-                    if (request == InstanceRequest::quit) QApplication::quit();
+                    if (request == InstanceRequest::quit) quitApplication();
                 });
             }
         }
     }
 }
 
-void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(appDisplayName()),
-                    QString::fromStdString(failure.messageText));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QString::fromStdString(failure.informativeText));
-    box.addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
-    box.exec();
+namespace {
+constexpr int storeAlertWidth = 520;
+} // namespace
+
+std::unique_ptr<QMessageBox> storeOpeningAlert(const ProfileStoreOpeningFailure& failure) {
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        KitStyle::applyDarkAppearance(*application);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromStdString(appDisplayName()),
+                                             QString::fromStdString(failure.messageText));
+    box->setObjectName(QStringLiteral("storeOpeningAlert"));
+    box->setTextFormat(Qt::PlainText);
+    // The cause in the words of what failed, a paragraph of its own.
+    setAlertMessage(*box, failure.detailText.empty() ? failure.informativeText
+                                                     : failure.informativeText + "\n\n" + failure.detailText);
+    box->addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
+    // Wide enough for the database's path on a line of the message.
+    Alerts::fitToTitle(*box, storeAlertWidth);
+    return box;
 }
+
+void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) { storeOpeningAlert(failure)->exec(); }
 
 } // namespace lorvo

@@ -3,11 +3,13 @@
 #include "app/AccessibilityManager.h"
 #include "app/BundleInfo.h"
 #include "app/ControllerProfileSync.h"
+#include "app/HelpPages.h"
 #include "app/LorvoController.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
 #include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
+#include "shell/QuitSignals.h"
 #include "sync/views/ProfileSyncSettingsView.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/ReduceMotion.h"
@@ -23,8 +25,6 @@
 #include "windows/PreferencesView.h"
 #include "windows/QtStatusItem.h"
 #include "windows/SettingsWindow.h"
-
-#include <QCoreApplication>
 
 namespace lorvo {
 
@@ -72,7 +72,7 @@ private:
             return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
         };
         made.updates = updates;
-        made.quit = [] { QCoreApplication::quit(); };
+        made.quit = &quitApplication;
         made.log = log ? std::move(log) : std::make_shared<InMemoryLog>();
         made.appName = name;
         return made;
@@ -113,9 +113,11 @@ PermissionServices permissionServices(LorvoController& controller, UpdateControl
 class PermissionWindows final : public PermissionWindowHandle {
 public:
     PermissionWindows(AppModel& model, LorvoController& controller, UpdateController* updates,
-                      std::function<void()> onOpenSettings, std::function<void()> onClose)
+                      std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                      std::function<void()> onClose)
         : services_(permissionServices(controller, updates)),
-          controller_(model, onOpenSettings, std::move(onClose), permissionWindows(model, services_, onOpenSettings)) {}
+          controller_(model, onOpenSettings, std::move(onClose),
+                      permissionWindows(model, services_, onOpenSettings, std::move(onOpenEditor))) {}
     void show() override { controller_.show(); }
     void closeWindow() override { controller_.closeWindow(); }
     bool isVisible() const override {
@@ -173,9 +175,13 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
     });
     // The Sync page shows the application controller's sync controller; without
     // one (another kind of sync) the page says that sync is unavailable.
-    PreferencesView::setSyncPageFactory([](const PreferencesView::SyncPageRequest& request) -> QWidget* {
+    PreferencesView::setSyncPageFactory([&workspace](const PreferencesView::SyncPageRequest& request) -> QWidget* {
         auto* sync = dynamic_cast<ControllerProfileSync*>(request.sync);
-        return sync ? new ProfileSyncSettingsView(sync->controller()) : nullptr;
+        if (!sync) return nullptr;
+        return new ProfileSyncSettingsView(
+            sync->controller(), nullptr, nullptr, [&workspace](const std::string& section) {
+                workspace.openURL(HelpPages::address(HelpPages::sync, section), [](bool) {});
+            });
     });
     factories.editor = [](AppModel& model, std::function<void()> openSettings) {
         return std::make_unique<QtEditorWindow>(
@@ -190,9 +196,10 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
         return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
     };
     factories.permission = [](AppModel& model, LorvoController& controller, UpdateController* updates,
-                              std::function<void()> onOpenSettings, std::function<void()> onClose) {
+                              std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                              std::function<void()> onClose) {
         return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
-                                                   std::move(onClose));
+                                                   std::move(onOpenEditor), std::move(onClose));
     };
     return factories;
 }

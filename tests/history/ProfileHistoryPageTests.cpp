@@ -144,6 +144,7 @@ TEST_F(HistoryPageTest, ScreenshotsOfOneAndTwentyVersionsAndOfEachMessage) {
     settle();
     EXPECT_EQ(page->mainColumn()->shownMessage(), HistoryContent::profileMissing);
     EXPECT_FALSE(page->mainColumn()->helpLink()->isVisible());
+    test::expectKitButtons(*page);
     screenshot("history-profile-missing.png");
 }
 
@@ -225,6 +226,49 @@ TEST_F(HistoryPageTest, ARestoreIsConfirmedThenReportedInTheBar) {
     // The window's focus: offscreen, no window is active again once the dialog has gone.
     EXPECT_EQ(page->focusWidget(), page->sidebar()->row(Selection::current())) << "focus follows the restore";
     EXPECT_EQ(page->confirmation(), nullptr);
+}
+
+// Names of 200 letters without a space for the profile and its layers: the
+// sidebar, the page and the restore question keep their widths.
+TEST_F(HistoryPageTest, LongUnbrokenNamesKeepThePageAndTheQuestionInTheirWidths) {
+    work.name = std::string(200, 'W');
+    for (std::size_t n = 1; n < work.layers.size(); ++n) work.layers[n].name = std::string(200, char('K' + n));
+    model.saveProfile(work);
+    saveVersions(3);
+    open(work.id);
+    // Everything fits the page's width, but in a strip that scrolls sideways (the chips keep their size).
+    const auto inSidewaysStrip = [this](QWidget* widget) {
+        for (QWidget* up = widget->parentWidget(); up && up != page.get(); up = up->parentWidget())
+            if (auto* strip = qobject_cast<QScrollArea*>(up); strip && strip->horizontalScrollBar()->maximum() > 0)
+                return true;
+        return false;
+    };
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || inSidewaysStrip(widget)) continue;
+        const QRect inPage(widget->mapTo(page.get(), QPoint(0, 0)), widget->size());
+        EXPECT_LE(inPage.right(), page->width())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    QWidget& sidebar = *page->sidebar();
+    for (QWidget* widget : sidebar.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        EXPECT_LE(widget->mapTo(&sidebar, QPoint(widget->width(), 0)).x(), sidebar.width())
+            << widget->metaObject()->className();
+    }
+    screenshot("history-long-names.png");
+
+    ProfileHistoryBrowser& browser = page->browser();
+    browser.select(Selection::saved(browser.entries()[1].id));
+    browser.requestRestore();
+    settle();
+    QMessageBox* box = page->confirmation();
+    ASSERT_NE(box, nullptr);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_LE(box->width(), 600) << "the question keeps an alert's width";
+    screenshot("history-long-names-confirmation.png", box);
+    buttonNamed(*box, "Cancel")->click();
+    settle();
 }
 
 TEST_F(HistoryPageTest, AFailedRestoreShowsTheAlertOnceAndTheModelKeepsNoMessage) {
@@ -548,6 +592,12 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     }
     EXPECT_EQ(layerChips.size(), work.layers.size()) << "the chips of the version shown, and no others";
     expectNoOverlap(layerChips, detail.pickers()->layerStrip()->widget()->rect(), "layer chips");
+    // Every chip shows its name, the unselected ones too: none is cut at the strip's end.
+    for (HistoryLayerChipButton* chip : detail.pickers()->layerChips()) {
+        const QRect inView(chip->mapTo(layerStrip->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(layerStrip->viewport()->rect().contains(inView)) << chip->chip().name;
+        EXPECT_EQ(chip->width(), chip->sizeHint().width()) << chip->chip().name;
+    }
     for (QWidget* chip : detail.pickers()->applicationStrip()->widget()->findChildren<QWidget*>()) {
         if (!chip->isVisible()) continue;
         const QRect onRow(chip->mapTo(detail.pickers(), QPoint(0, 0)), chip->size());

@@ -6,22 +6,28 @@
 #include "app/AccessibilityManager.h"
 #include "app/ActionFeedbackController.h"
 #include "app/ControllerProfileSync.h"
+#include "editor/LayerEditorView.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "shell/ApplicationHost.h"
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/MainMenu.h"
 #include "shell/MenuBarBuilder.h"
+#include "shell/QuitSignals.h"
 #include "shell/ShellWindowFactories.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
 #include "sync/views/ProfileSyncSettingsView.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/TypeScale.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
@@ -31,20 +37,26 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -107,6 +119,25 @@ TEST_F(ShellWidgets, ALongMessageWrapsAndMakesThePanelTallerNotWider) {
     auto* longView = static_cast<FeedbackMessageView*>(many.window());
     save(picture(*shortView), "shell-feedback-short.png");
     save(picture(*longView), "shell-feedback-long.png");
+}
+
+// An action named with 200 letters without a space: the name is cut in its
+// middle to the text's width, and the panel keeps its width and a few lines.
+TEST_F(ShellWidgets, ALongUnbrokenNameInAMessageIsCutToThePanel) {
+    const std::string name(200, 'A');
+    FeedbackPanelWindow panel("Open " + name + ": App not found. Choose a replacement in the key’s settings.");
+    auto* view = static_cast<FeedbackMessageView*>(panel.window());
+    const QString shown = view->shownMessage();
+    EXPECT_TRUE(shown.startsWith("Open AAA")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("AAA: App not found."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QString::fromStdString(name)));
+    const QRectF bounds =
+        QFontMetricsF(KitStyle::font(TypeScale::label))
+            .boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), Qt::TextWordWrap, shown);
+    EXPECT_LE(bounds.width(), FeedbackMessageLayout::textWidth());
+    EXPECT_EQ(panel.fittingSize().width, 360);
+    EXPECT_LE(view->textHeight(), std::ceil(4 * QFontMetricsF(KitStyle::font(TypeScale::label)).lineSpacing()));
+    save(picture(*view), "shell-feedback-long-name.png");
 }
 
 TEST_F(ShellWidgets, OnlyTheLastMessageShowsForItsSixSecondsAtTheTopCentre) {
@@ -247,6 +278,28 @@ TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     EXPECT_EQ(log->entries(Date{0})->size(), 1u);
 }
 
+// The alert of a database that cannot be opened comes before anything gave
+// the application its look: it takes the dark one itself, names the file,
+// sets the cause apart below the message and shows its whole title.
+TEST_F(ShellWidgets, TheStoreAlertIsDarkNamesTheFileAndSetsTheCauseApart) {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    ASSERT_NE(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    const auto failure = ProfileStoreOpeningFailure::forDatabase("~/.local/share/app.lorvo/profiles.sqlite",
+                                                                 "database disk image is malformed");
+    std::unique_ptr<QMessageBox> alert = storeOpeningAlert(failure);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    EXPECT_EQ(alert->palette().color(QPalette::WindowText), KitStyle::color(Palette::ink));
+    EXPECT_EQ(alert->text().toStdString(), "Your profiles could not be opened");
+    EXPECT_EQ(alert->informativeText().toStdString(), failure.informativeText + "\n\ndatabase disk image is malformed");
+    EXPECT_EQ(alert->findChild<QLabel*>("qt_msgbox_informativelabel")->textFormat(), Qt::PlainText);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text().toStdString(), "Quit");
+    alert->show();
+    EXPECT_GE(alert->width(), Alerts::widthForTitle(alert->windowTitle()));
+    save(alert->grab().toImage(), "shell-store-alert.png");
+    alert->hide();
+}
+
 TEST_F(ShellWidgets, TheApplicationIconDraws) {
     QSvgRenderer icon(QString(LORVO_SOURCE_DIR) + "/packaging/desktop/app.lorvo.svg");
     ASSERT_TRUE(icon.isValid());
@@ -284,6 +337,45 @@ struct RunningApplication {
 };
 
 constexpr std::uint16_t f18 = 79;
+
+// The editor opens as tall as the screen leaves room for, up to the height
+// that shows the mapping list under the keyboard and the trackpad; the run on
+// a 1600 × 1000 screen sees the list, the one on a 1024 × 600 screen a window
+// that still fits as far as the minimum allows.
+TEST_F(ShellWidgets, TheEditorOpensAsTallAsTheScreenAllowsToShowTheMappingList) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    std::unique_ptr<EditorWindowHandle> editor = app.windows.editor(*delegate.model(), {});
+    editor->center();
+    editor->showInFront();
+    // The page's first showing fades in.
+    for (QElapsedTimer waited; waited.isValid() ? waited.elapsed() < 600 : (waited.start(), true);)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto windows = RunningApplication::shown<EditorWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    EditorWindow& window = *windows.front();
+    const QRect room = window.screen()->availableGeometry();
+    const int content = window.height() - window.menuBar()->height();
+    EXPECT_EQ(window.width(), EditorWindowHandle::contentWidth);
+    EXPECT_GE(content, EditorWindowHandle::minimumContentHeight);
+    EXPECT_LE(content, EditorWindowHandle::roomyContentHeight);
+    if (content > EditorWindowHandle::minimumContentHeight) {
+        EXPECT_LE(window.frameGeometry().height(), room.height());
+    }
+    if (content == EditorWindowHandle::roomyContentHeight) {
+        QWidget* title = window.findChild<QWidget*>("mappingListTitle");
+        QWidget* page = window.findChild<QWidget*>("pageScroll");
+        ASSERT_TRUE(title && page);
+        const QRect shown(title->mapTo(page, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << "the mapping list is below the fold";
+        save(window.grab().toImage(), "shell-editor-roomy.png");
+    }
+}
+
+TEST(EditorWindowSize, OpensTallerWhereTheScreenHasRoom) {
+    const std::pair<int, int> cases[] = {{1200, 900}, {900, 900}, {860, 860}, {700, 700}, {640, 640}, {500, 620}};
+    for (const auto& [room, height] : cases) EXPECT_EQ(EditorWindowHandle::initialContentHeight(room), height) << room;
+}
 
 TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItHidesIt) {
     RunningApplication app;
@@ -330,12 +422,19 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     EditorWindow& window = *windows.front();
     EXPECT_EQ(window.windowTitle(), "Lorvo needs Accessibility access");
     EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
-    auto* view = dynamic_cast<PermissionView*>(window.centralWidget());
+    auto* view = test::findWidget<PermissionView>(window);
     ASSERT_NE(view, nullptr);
 
     app.harness.calls.clear();
     QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
     EXPECT_EQ(app.harness.calls, testing::Calls{"open " + AccessibilityManager::settingsURL()});
+    // The editor is reached without access, and the window stays.
+    app.harness.calls.clear();
+    QTest::mouseClick(&view->editLayersButton(), Qt::LeftButton);
+    EXPECT_NE(app.harness.editor, nullptr);
+    EXPECT_EQ(app.harness.calls.front(), "editor.made");
+    EXPECT_TRUE(window.isVisible());
+    app.harness.editor->close();
     // The login switch reaches the controller's login item, which then announces its state.
     QTest::mouseClick(&view->loginRow().toggle(), Qt::LeftButton);
     EXPECT_EQ(delegate.controller().launchAtLoginStatus(), LoginItemStatus::enabled);
@@ -356,6 +455,102 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     EXPECT_TRUE(delegate.controller().monitorHasTap());
     EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
 }
+
+// The delegate with every window of this build, its main menu, and this
+// build's way to quit; the application stops the controller as it ends, as the
+// entry point has it do.
+struct QuittingApplication {
+    QuittingApplication() {
+        harness.customise = [this](AppDelegateHost& host) {
+            host.windows = windows;
+            host.quit = &quitApplication;
+        };
+    }
+    std::vector<Menu> menus = mainMenu("Lorvo", {"Navigation"});
+    testing::DelegateHarness harness;
+    ShellWindowFactories windows = makeShellWindowFactories([this]() -> const std::vector<Menu>& { return menus; },
+                                                            [this](MenuCommand command, int tag) {
+                                                                if (harness.delegate)
+                                                                    harness.delegate->perform(command, tag);
+                                                            },
+                                                            *harness.machine.workspace);
+};
+
+enum class QuitWay { menuInTheEditor, shortcutInTheSettings, trayPanel };
+
+class QuittingWithWindowsOpen : public ShellWidgets, public ::testing::WithParamInterface<QuitWay> {};
+
+QAction* quitItem(QWidget& window) {
+    auto* bar = window.findChild<QMenuBar*>();
+    return bar ? findAction(*bar, "Lorvo", "Quit Lorvo") : nullptr;
+}
+
+// The editor, the settings and the input-access window are open; each way to
+// quit ends the main loop at once and the controller gives the keyboards back.
+TEST_P(QuittingWithWindowsOpen, EndsTheApplicationWhateverWindowsAreOpen) {
+    QuittingApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    ASSERT_TRUE(delegate.controller().monitorHasTap());
+    delegate.openEditor();
+    delegate.openSettings();
+    delegate.onboarding()->show();
+    QApplication::processEvents();
+    QWidget* editor = nullptr;
+    QWidget* settings = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        auto* main = qobject_cast<QMainWindow*>(window);
+        if (main && dynamic_cast<LayerEditorView*>(main->centralWidget())) editor = window;
+        if (window->windowTitle() == "Settings") settings = window;
+    }
+    ASSERT_TRUE(editor && settings && delegate.onboarding()->isVisible());
+
+    const auto connection = QObject::connect(QApplication::instance(), &QCoreApplication::aboutToQuit,
+                                             [&delegate] { delegate.terminate(); });
+    QTimer::singleShot(0, [&app, editor, settings] {
+        switch (GetParam()) {
+        case QuitWay::menuInTheEditor:
+            if (QAction* quit = quitItem(*editor)) quit->trigger();
+            break;
+        case QuitWay::shortcutInTheSettings:
+            settings->activateWindow();
+            QApplication::setActiveWindow(settings);
+            QTest::keyClick(settings, Qt::Key_Q, Qt::ControlModifier);
+            break;
+        case QuitWay::trayPanel:
+            app.harness.delegate->menuBar()->showPanel();
+            app.harness.machine.settle();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* panel = dynamic_cast<MenuPanelWindow*>(window); panel && panel->isVisible())
+                    panel->view().footerButton(2).click();
+            // The panel closes, then the application ends on the next turn.
+            app.harness.machine.settle();
+            break;
+        }
+    });
+    // Only a quit that did not happen reaches this.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    stuck.start(3000);
+    const int status = QApplication::exec();
+    QObject::disconnect(connection);
+    EXPECT_EQ(status, 0) << "the application kept running";
+    EXPECT_FALSE(delegate.controller().monitorHasTap()) << "the keyboards were given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, QuittingWithWindowsOpen,
+                         ::testing::Values(QuitWay::menuInTheEditor, QuitWay::shortcutInTheSettings,
+                                           QuitWay::trayPanel),
+                         [](const ::testing::TestParamInfo<QuitWay>& info) -> std::string {
+                             switch (info.param) {
+                             case QuitWay::menuInTheEditor: return "TheEditorsMenu";
+                             case QuitWay::shortcutInTheSettings: return "CtrlQInTheSettings";
+                             case QuitWay::trayPanel: return "ThePanelsQuit";
+                             }
+                             return "";
+                         });
 
 TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
     RunningApplication app;

@@ -276,6 +276,29 @@ TEST_F(MenuBarWidgetTest, TwentyLongProfileNamesElideWithoutOverlap) {
     EXPECT_FALSE(panel.window->isOpen());
 }
 
+// Names of 200 letters without a space, for the profile and its layers: the
+// panel keeps its width, and every row, chip and line stays inside it.
+TEST_F(MenuBarWidgetTest, LongUnbrokenNamesStayInsideThePanel) {
+    Profile profile = triggeredProfile(std::string(200, 'P'));
+    for (std::size_t n = 1; n < profile.layers.size(); ++n) profile.layers[n].name = std::string(200, char('K' + n));
+    Panel panel({profile, triggeredProfile("Home")});
+    MenuPanelView& view = panel.make();
+    EXPECT_EQ(panel.window->fittingSize().width, 462) << "as wide as with short names";
+    panel.window->setSize(panel.window->fittingSize());
+    panel.window->popUp({200, 0, 24, 24});
+    settle();
+    EXPECT_EQ(view.width(), 460);
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QRect inPanel(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+        EXPECT_LE(inPanel.right(), view.width())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    for (const SidebarRow* row : view.profileRows()) EXPECT_LE(row->titleRect().right(), row->width());
+    panel.window->close();
+    save(panel.picture(), "panel-long-names");
+}
+
 TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
     Panel panel(library(1));
     panel.make();
@@ -307,21 +330,27 @@ TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
 TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
 
     const int pixels = 64;
-    QImage sheet(pixels * 4 + 60, pixels * 2 + 30, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(pixels * 4 + 60, pixels * 4 + 60, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::transparent);
     QPainter painter(&sheet);
     int row = 0;
-    for (const PanelTone tone : {PanelTone::dark, PanelTone::light}) {
-        const QColor panelColor = tone == PanelTone::dark ? QColor(0x1E, 0x1E, 0x22) : QColor(0xEE, 0xEE, 0xF0);
+    // The outlined images of an unknown tray, on a dark and on a light panel.
+    const std::pair<PanelTone, bool> rows[] = {
+        {PanelTone::dark, true}, {PanelTone::light, false}, {PanelTone::unknown, true}, {PanelTone::unknown, false}};
+    for (const auto& [tone, darkPanel] : rows) {
+        const QColor panelColor = darkPanel ? QColor(0x1E, 0x1E, 0x22) : QColor(0xEE, 0xEE, 0xF0);
         painter.fillRect(QRect(0, row * (pixels + 15), sheet.width(), pixels + 15), panelColor);
         int column = 0;
         for (const StatusItemImage kind : {StatusItemImage::mark, StatusItemImage::warning}) {
             for (const bool disabled : {false, true}) {
                 const QImage image = StatusImages::image(kind, tone, disabled, pixels);
                 ASSERT_EQ(image.size(), QSize(pixels, pixels));
-                // The ink stands out from the panel: light on dark, dark on light.
+                // The ink stands out from the panel: light on dark, dark on
+                // light; outlined, it has both, the one around the other.
                 double inkLightness = -1;
                 double alpha = 0;
+                bool light = false;
+                bool dark = false;
                 for (int y = 0; y < pixels; ++y) {
                     for (int x = 0; x < pixels; ++x) {
                         const QColor pixel = image.pixelColor(x, y);
@@ -329,14 +358,21 @@ TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
                             alpha = pixel.alphaF();
                             inkLightness = pixel.lightnessF();
                         }
+                        if (pixel.alphaF() > 0.3) {
+                            light = light || pixel.lightnessF() > 0.8;
+                            dark = dark || pixel.lightnessF() < 0.3;
+                        }
                     }
                 }
                 EXPECT_GT(alpha, 0.3) << int(kind) << disabled;
                 EXPECT_LE(alpha, disabled ? StatusImages::disabledOpacity + 0.01 : 1.0);
-                if (tone == PanelTone::dark)
+                if (tone == PanelTone::dark) {
                     EXPECT_GT(inkLightness, 0.8);
-                else
+                } else if (tone == PanelTone::light) {
                     EXPECT_LT(inkLightness, 0.3);
+                } else if (!disabled) {
+                    EXPECT_TRUE(light && dark) << "an outlined image reads on either panel";
+                }
                 painter.drawImage(10 + column * (pixels + 12), row * (pixels + 15) + 7, image);
                 ++column;
             }
