@@ -181,10 +181,11 @@ bool SQLiteProfileStore::apply(const ProfileStoreSnapshot& next, const ProfileSt
         if (sessions.shouldCheckpoint(version->id, time, restoring == version->id))
             checkpoints.push_back(version.get());
     }
-    for (const Profile* version : checkpoints) working.appendHistory(*version, time);
-    working.snapshot = ProfileStoreSnapshot{ProfileList(std::move(stripped)), next.manualProfileID};
-    working.recordLocalChanges(old);
     try {
+        // A checkpoint reads that profile's stored versions, which can turn out damaged.
+        for (const Profile* version : checkpoints) working.appendHistory(*version, time);
+        working.snapshot = ProfileStoreSnapshot{ProfileList(std::move(stripped)), next.manualProfileID};
+        working.recordLocalChanges(old);
         return commit(std::move(working), std::move(sessions));
     } catch (const Error&) {
         return false;
