@@ -42,6 +42,10 @@ SQLiteProfileStore::SQLiteProfileStore(const std::filesystem::path& file, const 
     database_.save(migrated);
     std::optional<ProfileSyncState> readBack = database_.load();
     if (!readBack || *readBack != migrated) throw ProfileSyncError::storageUnavailable();
+    // The comparison read every stored version; the state kept reads them
+    // when asked for, as after every other start.
+    readBack = database_.load();
+    if (!readBack) throw ProfileSyncError::storageUnavailable();
     state_ = std::move(*readBack);
 }
 
