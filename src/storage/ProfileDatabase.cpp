@@ -34,8 +34,11 @@ constexpr const char* createRowTables =
     "profile_id TEXT NOT NULL, entry BLOB NOT NULL, digest INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS history_by_profile ON history_rows (profile_id, seq)";
 constexpr const char* selectStateRows = "SELECT kind, key, position, value, digest FROM state_rows";
+// A changed row is updated where it is: the table keeps its row id and the
+// key's index is not touched.
 constexpr const char* upsertStateRow =
-    "INSERT OR REPLACE INTO state_rows (kind, key, position, value, digest) VALUES (?1, ?2, ?3, ?4, ?5)";
+    "INSERT INTO state_rows (kind, key, position, value, digest) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (kind, key) DO UPDATE SET position=excluded.position, value=excluded.value, digest=excluded.digest";
 constexpr const char* deleteStateRow = "DELETE FROM state_rows WHERE kind=?1 AND key=?2";
 constexpr const char* selectProfileHistory =
     "SELECT seq, id, profile_id, entry, digest FROM history_rows WHERE profile_id=?1 ORDER BY seq DESC";

@@ -81,6 +81,8 @@ protected:
             "CREATE TABLE written (row TEXT);"
             "CREATE TRIGGER put_state AFTER INSERT ON state_rows BEGIN INSERT INTO written VALUES (new.kind || ' ' || "
             "new.key); END;"
+            "CREATE TRIGGER change_state AFTER UPDATE ON state_rows BEGIN INSERT INTO written VALUES (new.kind || ' ' "
+            "|| new.key); END;"
             "CREATE TRIGGER drop_state AFTER DELETE ON state_rows BEGIN INSERT INTO written VALUES ('-' || old.kind "
             "|| ' ' || old.key); END;"
             "CREATE TRIGGER put_history AFTER INSERT ON history_rows BEGIN INSERT INTO written VALUES ('history ' || "
