@@ -14,6 +14,8 @@ constexpr std::uint16_t noKey = 0xFFFF;
 // A key without a virtual key code: written to the virtual keyboard as it came.
 constexpr std::uint16_t passedThrough = 0xFFFE;
 constexpr std::uint16_t fnCode = 63;
+// The sided modifier keys' codes run from 54 (right Command) to 62, Fn's is 63.
+constexpr std::uint16_t lowestModifierCode = 54;
 
 // The flags every event of a key carries whatever is held, as the window
 // server sets them: function keys and forward delete SecondaryFn, the
@@ -161,6 +163,13 @@ std::size_t EvdevEventSystem::heldKeyboardCount() const {
         std::count_if(keyboards_.begin(), keyboards_.end(), [](const auto& keyboard) { return keyboard->grabbed; }));
 }
 
+std::vector<std::string> EvdevEventSystem::openKeyboardNodes() const {
+    std::vector<std::string> nodes;
+    for (const auto& keyboard : keyboards_)
+        if (!keyboard->node.devnode.empty()) nodes.push_back(keyboard->node.devnode);
+    return nodes;
+}
+
 std::optional<std::string> EvdevEventSystem::virtualKeyboardDevnode() const {
     if (!virtualKeyboard_) return std::nullopt;
     return std::string(virtualKeyboard_->devnode());
@@ -244,6 +253,7 @@ void EvdevEventSystem::keyboardAttached(const KeyboardNode& node) {
 }
 
 void EvdevEventSystem::keyboardRemoved(const KeyboardNode& node) {
+    unreadableKeyboards_.erase(node.devnode);
     Keyboard* keyboard = findKeyboard(node.devnode);
     if (!keyboard) return;
     dropKeyboard(*keyboard);
@@ -267,9 +277,14 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     if (node.name == InputKernel::virtualKeyboardName) return;
     auto opened = kernel_.open(node.devnode);
     if (!opened) {
-        log_.error("Could not open a keyboard: %{public}s", opened.error());
+        // Skipped, and named once: it is looked at again whenever the keyboards are.
+        if (unreadableKeyboards_.insert(node.devnode).second) {
+            log_.error("A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
+                       node.name, node.devnode, opened.error());
+        }
         return;
     }
+    unreadableKeyboards_.erase(node.devnode);
     auto device = std::move(*opened);
     // Our own device, found by its name when udev could not tell it.
     if (device->name() == InputKernel::virtualKeyboardName) return;
@@ -323,6 +338,7 @@ void EvdevEventSystem::forgetHeldKeys(Keyboard& keyboard) {
             output_.writeKey(code, 0);
         } else if (delivered < keyState_->held.size()) {
             keyState_->held[delivered].fetch_sub(1, std::memory_order_relaxed);
+            heldCountChanged(delivered);
         }
     }
 }
@@ -332,12 +348,18 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
     // stays down anywhere.
     if (keyboard.grabbed) {
         const std::uint64_t now = kernel_.eventClockNow();
-        for (std::uint16_t code = 0; code < KEY_CNT; ++code)
-            if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+        {
+            // What these releases set off only lets go of keys.
+            const ReleasesOnly releasing(output_);
+            for (std::uint16_t code = 0; code < KEY_CNT; ++code)
+                if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+            drainSessionQueue();
+        }
         keyboard.grabbed = false;
         grabs_.ungrabbed(keyboard.device->fd());
     }
     const std::uint64_t id = keyboard.id;
+    ++keyboardsDropped_;
     if (depth_ > 0) {
         // Being read right now: closed once the read is over.
         keyboard.watch.cancel();
@@ -349,6 +371,7 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
 }
 
 void EvdevEventSystem::closeAllKeyboards() {
+    ++keyboardsDropped_;
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     output_.releaseAll();
     keyboards_.clear();
@@ -368,6 +391,7 @@ void EvdevEventSystem::serviceKeyboard(std::uint64_t id) {
     ++depth_;
     input_event event{};
     bool gone = false;
+    std::uint64_t dropsSeen = keyboardsDropped_;
     for (;;) {
         const InputReadStatus status = keyboard->device->next(event);
         if (status == InputReadStatus::again) break;
@@ -383,8 +407,11 @@ void EvdevEventSystem::serviceKeyboard(std::uint64_t id) {
                 tryGrab(*keyboard);
             }
         }
-        // Callbacks may have dropped the keyboard; find it afresh.
-        keyboard = findKeyboard(id);
+        // Callbacks may have dropped the keyboard; then it is found afresh.
+        if (keyboardsDropped_ != dropsSeen) {
+            dropsSeen = keyboardsDropped_;
+            keyboard = findKeyboard(id);
+        }
         if (!keyboard || keyboard->node.devnode.empty()) break;
     }
     --depth_;
@@ -440,6 +467,7 @@ void EvdevEventSystem::virtualKeyboardFailed() {
     // The grabs go first: typing must reach the desktop again at once.
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     if (depth_ == 0) {
+        ++keyboardsDropped_;
         keyboards_.clear();
         keyboardsListed_ = false;
     }
@@ -458,15 +486,15 @@ void EvdevEventSystem::recoverFromWatchdogRelease() {
         keyboard->grabbed = false;
     }
     output_.releaseAllAgain();
-    log_.error("The main loop stalled; every keyboard was let go of");
+    log_.error("The input loop stalled; every keyboard was let go of");
     deliverNoticeLater(EventType::tapDisabledByUserInput);
 }
 
-void EvdevEventSystem::startWatchdog(Duration timeout) {
+void EvdevEventSystem::startWatchdog(Duration timeout, std::function<std::int64_t()> busySince) {
     if (watchdog_) return;
     std::weak_ptr<EvdevEventSystem*> weak = self_;
     Scheduler* scheduler = &scheduler_;
-    // On the watchdog's thread: only the hand-over to the main loop.
+    // On the watchdog's thread: only the hand-over to this event system's loop.
     watchdog_ = std::make_unique<InputWatchdog>(
         grabs_,
         [weak, scheduler] {
@@ -475,7 +503,7 @@ void EvdevEventSystem::startWatchdog(Duration timeout) {
                 if (alive && (*alive)->grabs_.takeWatchdogRelease()) (*alive)->recoverFromWatchdogRelease();
             });
         },
-        timeout);
+        timeout, std::move(busySince));
 }
 
 void EvdevEventSystem::deliverNoticeLater(EventType notice) {
@@ -489,9 +517,17 @@ void EvdevEventSystem::deliverNoticeLater(EventType notice) {
         EvdevEventSystem& self = **alive;
         if (!self.tap_ || self.tap_->invalid || self.tap_->port != port) return;
         Event empty;
-        ++self.depth_;
-        self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
-        --self.depth_;
+        {
+            // The tap lets go of what it held (the grabs are gone already, and
+            // the keys the user still holds reach the desktop directly): what
+            // it posts now only releases, even where the flags it gives
+            // still show a modifier the user holds.
+            const ReleasesOnly releasing(self.output_);
+            ++self.depth_;
+            self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
+            --self.depth_;
+            self.drainSessionQueue();
+        }
         self.finishTurn();
     });
 }
@@ -516,12 +552,18 @@ std::uint16_t EvdevEventSystem::mappedCode(std::uint16_t virtualCode) {
     return virtualCode < mapped_.size() ? mapped_[virtualCode] : virtualCode;
 }
 
-EventFlags EvdevEventSystem::heldModifierFlags() const {
-    EventFlags flags = keyState_->capsLockOn.load() ? EventFlags::capsLock : EventFlags{};
+void EvdevEventSystem::heldCountChanged(std::uint16_t code) {
+    // Only the modifier keys and Fn make flags.
+    if (code < lowestModifierCode || code > fnCode) return;
+    EventFlags flags;
     for (const SidedModifierKey& side : sidedModifierKeys)
         if (keyState_->held[side.keyCode].load(std::memory_order_relaxed) != 0) flags |= side.family | side.device;
     if (keyState_->held[fnCode].load(std::memory_order_relaxed) != 0) flags |= EventFlags::secondaryFn;
-    return flags;
+    modifierFlags_ = flags;
+}
+
+EventFlags EvdevEventSystem::heldModifierFlags() const {
+    return keyState_->capsLockOn.load() ? modifierFlags_ | EventFlags::capsLock : modifierFlags_;
 }
 
 Event EvdevEventSystem::keyEvent(EventType type, std::uint16_t code, std::uint64_t time) const {
@@ -559,6 +601,7 @@ void EvdevEventSystem::press(Keyboard& keyboard, std::uint16_t evdevCode, std::u
     const std::uint16_t code = mappedCode(*physical);
     keyboard.delivered[evdevCode] = code;
     keyState_->held[code].fetch_add(1, std::memory_order_relaxed);
+    heldCountChanged(code);
     if (code == KeyCatalog::capsLockCode) {
         // The lock switches as the key goes down, as the light will show.
         const bool wasOn = keyState_->capsLockOn.load();
@@ -599,6 +642,7 @@ void EvdevEventSystem::release(Keyboard& keyboard, std::uint16_t evdevCode, std:
         return;
     }
     keyState_->held[code].fetch_sub(1, std::memory_order_relaxed);
+    heldCountChanged(code);
     if (code == KeyCatalog::capsLockCode) {
         // Caps Lock reports only its presses; the virtual keyboard lets it go
         // when the physical key does, unless another keyboard still holds it.
@@ -610,7 +654,7 @@ void EvdevEventSystem::release(Keyboard& keyboard, std::uint16_t evdevCode, std:
 
 // The stream
 
-void EvdevEventSystem::deliver(const Event& event) {
+void EvdevEventSystem::deliver(Event event) {
     if (depth_ > 1) {
         // A key read while a callback runs (a keyboard dropped inside it) waits its turn.
         sessionQueue_.push_back(event);
@@ -623,7 +667,7 @@ void EvdevEventSystem::deliver(const Event& event) {
     drainSessionQueue();
 }
 
-void EvdevEventSystem::runThroughTap(const Event& event, bool afterTap) {
+void EvdevEventSystem::runThroughTap(Event& event, bool afterTap) {
     if (afterTap || !tap_ || tap_->invalid || !tap_->onRunLoop || !tap_->enabled ||
         (tap_->mask & eventMaskBit(event.type)) == 0) {
         output_.write(event);
@@ -632,22 +676,21 @@ void EvdevEventSystem::runThroughTap(const Event& event, bool afterTap) {
     const EventTapCallback callback = tap_->callback;
     void* const userInfo = tap_->userInfo;
     const EventTapProxy proxy{tap_->port};
-    Event copy = event;
     if (tap_->options == EventTapOptions::listenOnly) {
+        Event copy = event;
         callback(proxy, event.type, copy, userInfo);
         output_.write(event);
         return;
     }
-    const std::optional<Event> result = callback(proxy, event.type, copy, userInfo);
+    const std::optional<Event> result = callback(proxy, event.type, event, userInfo);
     if (result) output_.write(*result);
 }
 
-void EvdevEventSystem::drainSessionQueue() {
-    if (draining_) return;
+void EvdevEventSystem::drainPosts() {
     draining_ = true;
     ++depth_;
     for (std::size_t i = 0; i < sessionQueue_.size(); ++i) {
-        const Event next = sessionQueue_[i];
+        Event next = sessionQueue_[i];
         runThroughTap(next, false);
     }
     --depth_;
@@ -727,7 +770,7 @@ std::optional<Event> EvdevEventSystem::createKeyboardEvent(EventSourceRef, std::
 
 void EvdevEventSystem::tapPostEvent(EventTapProxy, const Event& event) {
     // After our one tap the event reaches the desktop.
-    runThroughTap(event, true);
+    output_.write(event);
     if (depth_ == 0) finishTurn();
 }
 
@@ -747,7 +790,9 @@ void EvdevEventSystem::postToSession(const Event& event) {
     });
 }
 
-bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const { return hid_->isKeyDown(keyCode); }
+bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const {
+    return keyCode < keyState_->held.size() && keyState_->held[keyCode].load(std::memory_order_relaxed) != 0;
+}
 
 std::uint64_t EvdevEventSystem::hidFlagsState() const { return heldModifierFlags().rawValue; }
 
