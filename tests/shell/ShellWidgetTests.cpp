@@ -315,6 +315,27 @@ TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItH
     EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
 }
 
+TEST_F(ShellWidgets, WithTheSettingOffHoldingALayerShowsNoCheatSheetUntilItIsOnAgain) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    delegate.controller().preferences().setShowsCheatSheet(false);
+    delegate.stateChanged();
+    app.harness.machine.server.press(f18);
+    app.harness.machine.wait(1s);
+    EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
+    app.harness.machine.server.release(f18);
+    app.harness.machine.settle();
+
+    delegate.controller().preferences().setShowsCheatSheet(true);
+    delegate.stateChanged();
+    app.harness.machine.server.press(f18);
+    app.harness.machine.wait(1s);
+    EXPECT_EQ(RunningApplication::shown<OverlaySurface>().size(), 1u);
+    app.harness.machine.server.release(f18);
+    app.harness.machine.wait(120ms);
+}
+
 TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTheHelpPage) {
     RunningApplication app;
     AppDelegate& delegate = app.harness.launch();
