@@ -24,7 +24,8 @@ struct ShortcutPickerTexts {
     static constexpr std::string_view searchPlaceholder = "Search shortcuts";
     static constexpr std::string_view failureTitle = "Couldn’t load shortcuts";
     static constexpr std::string_view emptyTitle = "No shortcuts yet";
-    static constexpr std::string_view emptyDescription = "Create one in Apple Shortcuts, then refresh this list.";
+    static constexpr std::string_view emptyDescription =
+        "Put a script in Lorvo's Shortcuts folder, then refresh this list.";
     static constexpr std::string_view noMatchTitle = "No matching shortcuts";
     static constexpr std::string_view noMatchDescription = "Try a different name.";
     static constexpr std::string_view openShortcuts = "Open Shortcuts";

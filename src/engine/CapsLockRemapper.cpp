@@ -45,7 +45,7 @@ struct CapsLockRemapper::State {
         const auto run =
             tools->run(std::string(toolPath), {"property", "--get", "UserKeyMapping"}, ToolOutput::capture);
         if (!run) {
-            log.error("hidutil read failed: %{public}s", run.error().what());
+            log.error("Could not read the key mapping: %{public}s", run.error().what());
             return std::nullopt;
         }
         if (run->exitStatus != 0) return std::nullopt;
@@ -60,7 +60,7 @@ struct CapsLockRemapper::State {
         if (!document) return false;
         const auto run = tools->run(std::string(toolPath), {"property", "--set", *document}, ToolOutput::discard);
         if (!run) {
-            log.error("hidutil failed to launch: %{public}s", run.error().what());
+            log.error("Could not set the key mapping: %{public}s", run.error().what());
             return false;
         }
         return run->exitStatus == 0;
@@ -69,7 +69,7 @@ struct CapsLockRemapper::State {
     bool performInstall() {
         const auto current = readMappings();
         if (!current) {
-            log.error("Could not read the current HID mappings");
+            log.error("Could not read the current key mapping");
             return false;
         }
         // Captured once per installed period, so our own entry is never
@@ -97,7 +97,7 @@ struct CapsLockRemapper::State {
     bool performRevert(bool deferIfHeld) {
         const auto current = readMappings();
         if (!current) {
-            log.error("Could not read the current HID mappings");
+            log.error("Could not read the current key mapping");
             return false;
         }
         if (!HIDKeyMapping::containsRemapEntry(*current) && !applied) {

@@ -54,14 +54,14 @@ bool KeyboardMonitor::start() {
     const auto tap = events_.tapCreate(EventTapPlacement::headInsert, EventTapOptions::defaultTap, tapEventMask,
                                        &KeyboardMonitor::tapCallback, this);
     if (!tap) {
-        log_.error("CGEvent.tapCreate failed; Accessibility permission is likely missing");
+        log_.error("Could not take the keyboards; input access is likely missing");
         return false;
     }
     const auto source = events_.createRunLoopSource(*tap);
     if (!source) {
         // A tap that never runs would only stall the stream: give it up.
         events_.invalidate(*tap);
-        log_.error("Could not add the event tap to the run loop");
+        log_.error("Could not add the keyboards to the main loop");
         return false;
     }
     events_.addToMainRunLoop(*source);
@@ -76,7 +76,7 @@ bool KeyboardMonitor::start() {
     tap_ = tap;
     runLoopSource_ = source;
     updateTrackpadCapture();
-    log_.info("Event tap installed");
+    log_.info("Keyboards taken");
     return true;
 }
 
@@ -208,7 +208,7 @@ void KeyboardMonitor::removeTap() {
     waitingForRemapRemoval_ = false;
     // An owner may have switched remapping on again while the stop waited.
     updateTrackpadCapture();
-    log_.info("Event tap removed");
+    log_.info("Keyboards given back");
     if (onStopped) onStopped();
 }
 
@@ -248,12 +248,12 @@ std::optional<Event> KeyboardMonitor::handle(EventTapProxy proxy, EventType type
 void KeyboardMonitor::recoverDisabledTap(EventType notice) {
     recognizer_.reset();
     if (notice == EventType::tapDisabledByTimeout) {
-        log_.error("Tap disabled by timeout; re-enabling");
+        log_.error("Keyboards let go after a time-out; taking them again");
         if (tap_) events_.tapEnable(*tap_, true);
         resynchronize();
         return;
     }
-    log_.error("Tap disabled by user input");
+    log_.error("Keyboards let go by the system");
     resynchronize();
     if (tap_) events_.tapEnable(*tap_, true);
     if (onTapInvalidated) onTapInvalidated();

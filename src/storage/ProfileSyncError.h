@@ -27,7 +27,7 @@ public:
     // The same, for a failure of the database, whose result code and message
     // it keeps for the log (never for the user, who sees the text above).
     static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage);
-    // "Your iCloud account changed. Connect sync again to review your profiles."
+    // "The account on the sync server changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."
     static ProfileSyncError unresolvedConflict() { return ProfileSyncError(Case::unresolvedConflict); }

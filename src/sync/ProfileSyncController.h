@@ -43,14 +43,15 @@ public:
     static constexpr Duration followUpDelay = std::chrono::seconds(1);
 
     static inline const std::string quarantinedText =
-        "Some iCloud profiles could not be read. They have been kept unchanged. Update Lorvo, then try again.";
-    static inline const std::string combinedText = "Your profiles will be combined with the profiles in iCloud.";
+        "Some profiles on the server could not be read. They have been kept unchanged. Update Lorvo, then try "
+        "again.";
+    static inline const std::string combinedText = "Your profiles will be combined with the profiles on the server.";
     // After the count of conflicts, written in digits.
     static inline const std::string conflictCountSuffix =
         " profile(s) have different versions. Both versions will be kept for review.";
     static inline const std::string differentAccountText =
-        "You’re connecting a different Apple Account. The profiles on this Mac will be copied to that account when "
-        "you connect. Your previous iCloud library stays unchanged.";
+        "You’re connecting a different account on the sync server. The profiles on this computer will be copied to "
+        "that account when you connect. Your previous library on the server stays unchanged.";
     static inline const std::string releaseKeysText =
         "Release your layer keys and turn off toggled layers before resolving this profile.";
 

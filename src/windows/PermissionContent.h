@@ -48,7 +48,7 @@ public:
     static constexpr std::string_view demoFooter = "Tap Caps Lock for Escape. Customize your keys in the layer editor.";
     static constexpr std::string_view permissionTitle = "Allow keyboard remapping";
     static constexpr std::string_view permissionSymbol = "hand.raised";
-    static constexpr std::string_view openSettings = "Open System Settings";
+    static constexpr std::string_view openSettings = "How to Allow Access…";
     static constexpr std::string_view optional = "Optional";
     static constexpr std::string_view updatesRowTitle = "Check for updates automatically";
 

@@ -219,7 +219,7 @@ TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
     EXPECT_FALSE(trigger.isChoosing());
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::key("semicolon"));
     EXPECT_EQ(trigger.picker()->title(), keyboard.displayName("semicolon"));
-    pick(*trigger.picker(), "Right Option");
+    pick(*trigger.picker(), "Right Alt");
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::rightOption());
 }
 
@@ -321,7 +321,7 @@ TEST_F(InspectorWidgetTest, BuildingBlocksKeepTheirControlFrameAndShowFootersInF
     std::string footer;
     for (int word = 0; word < 40; ++word) footer += "wrapping ";
     auto* card = new InspectorCard(std::string("Trigger"), footer + "end.", &window);
-    auto* picker = new InspectorPicker("Right Command with a very long name indeed");
+    auto* picker = new InspectorPicker("Right Super with a very long name indeed");
     auto* row = new InspectorRow(std::string(80, 'L'), false, picker);
     card->addRow(row);
     auto* wide = new InspectorWideRow("Modifiers", true, new QWidget);

@@ -169,7 +169,7 @@ TEST_F(SyncViewsWidgetTest, TheSwitchAndTheReviewCardConnectAndTurnSyncOff) {
     click(part<QAbstractButton>("syncSwitch"));
     settle(h);
     EXPECT_FALSE(h.machine.state().enabled);
-    EXPECT_EQ(part<QLabel>("statusLine")->text(), QStringLiteral("Off · saved on this Mac"));
+    EXPECT_EQ(part<QLabel>("statusLine")->text(), QStringLiteral("Off · saved on this computer"));
 }
 
 // Every label of `widget` is plain text; the texts shown, in order.
@@ -201,11 +201,11 @@ TEST_F(SyncViewsWidgetTest, TheSheetComparesResolvesAndClosesWithNamesAsPlainTex
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->size(), QSize(520, 450));
     const std::vector<std::string> texts = plainTexts(*sheet);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "iCloud: " + markup), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Server: " + markup), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "<u>Arrows</u> · Layer name"), texts.end());
     plainTexts(*view);
-    EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Use this Mac"));
-    EXPECT_EQ(sheet->rightButton()->text(), QStringLiteral("Use iCloud"));
+    EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Use this computer's version"));
+    EXPECT_EQ(sheet->rightButton()->text(), QStringLiteral("Use the server's version"));
     screenshot("sync-sheet-edit.png", sheet);
 
     // Refused while a key is held: open, with the controller's message.
@@ -273,7 +273,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotOfTheSheetForAProfileDeletedOnBothSides) {
     ProfileSyncConflictView* sheet = view->sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(part<QLabel>("area", sheet)->text(),
-              QStringLiteral("This profile was deleted on this Mac and in iCloud."));
+              QStringLiteral("This profile was deleted on this computer and on the server."));
     EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Keep deleted"));
     screenshot("sync-sheet-deleted-both.png", sheet);
 }

@@ -69,7 +69,7 @@ TEST_F(KeyTextsTests, MappingGlyphTextAndKeycapLabel) {
         {R"({"key":"z","modifiers":["shift"]})", "⇧Y", "⇧ Y"},
         {R"({"key":"q","modifiers":["function","function","option"]})", "⌥fnA", "⌥fn A"},
         {R"({"key":"capsLock","modifiers":["control"]})", "⌃⇪", "⌃ Caps Lock"},
-        {R"({"key":"leftCommand"})", "⌘L", "Left Command"},
+        {R"({"key":"leftCommand"})", "⌘L", "Left Super"},
         {R"({"key":"notAKey","modifiers":["command"]})", "⌘notAKey", "⌘ notAKey"},
     };
     for (const auto& c : cases) {
