@@ -58,6 +58,7 @@
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/ProblemReportAlertBox.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
@@ -211,13 +212,7 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
             workspace->openURL(url, [completion = std::move(completion)](bool opened) { completion(opened); });
         },
         p.pasteboard);
-    p.reporter->onAlert = [](const ProblemReportAlert& alert) {
-        QMessageBox box(QMessageBox::Information, QString::fromStdString(appDisplayName()),
-                        QString::fromStdString(alert.message));
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(QString::fromStdString(alert.informativeText));
-        box.exec();
-    };
+    p.reporter->onAlert = [](const ProblemReportAlert& alert) { problemReportAlertBox(alert)->exec(); };
 }
 
 ApplicationHost::~ApplicationHost() = default;
