@@ -191,7 +191,7 @@ TEST(SyncPage, ListsConflictsByTheNameOfTheirVersionsOnlyWhileSyncIsOn) {
     const std::size_t other = h.otherIndex();
     const std::string otherName = h.machine.profile(other).name;
     // The server's name first; a deletion shows this computer's name; neither side: "Deleted profile".
-    h.conflict(h.remote(h.selectedIndex(), "Renamed in iCloud"));
+    h.conflict(h.remote(h.selectedIndex(), "Renamed on the server"));
     h.conflict(h.remote(other, ""));
     SyncedProfile gone = h.remote(other, "");
     gone.id = UUID::random();
@@ -200,7 +200,7 @@ TEST(SyncPage, ListsConflictsByTheNameOfTheirVersionsOnlyWhileSyncIsOn) {
     std::vector<std::string> expected;
     for (const ProfileSyncConflict& conflict : h.controller().conflicts()) {
         expected.push_back(conflict.id() == gone.id  ? "Deleted profile"
-                           : conflict.remote.profile ? "Renamed in iCloud"
+                           : conflict.remote.profile ? "Renamed on the server"
                                                      : otherName);
     }
     EXPECT_EQ(rowNames(content), expected);

@@ -123,7 +123,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotsOfThePageInEachStatusShowWhatThePageSays)
         {"attention", true,
          [](SyncViewsHarness& h) {
              h.failing();
-             h.conflict(h.remote(h.otherIndex(), "Work (from the MacBook)"));
+             h.conflict(h.remote(h.otherIndex(), "Work (from the laptop)"));
              h.conflict(h.remote(h.selectedIndex(), ""));
          },
          Status::attention},
