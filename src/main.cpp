@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName("app.lorvo");
     // Lorvo runs on in the background when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    installQuitSignals([](int) { QApplication::quit(); });
+    installQuitSignals([](int) { quitApplication(); });
 
     ApplicationHost host(application, options);
 
@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
 
     auto made = AppDelegate::make(options, std::move(delegateHost));
     if (!made) {
+        // Said where it was started from too, before the alert waits for its answer.
+        std::fprintf(stderr, "lorvo: %s. %s\n", made.error().messageText.c_str(), made.error().informativeText.c_str());
         showStoreOpeningAlert(made.error());
         return made.error().exitStatus;
     }

@@ -1,12 +1,61 @@
 #include "app/ProfileStoreOpening.h"
 
 #include "app/BundleInfo.h"
-#include "app/SingleInstance.h"
+#include "platform/linux/FolderLock.h"
 #include "platform/linux/XDGDirectory.h"
 
+#include <cstdlib>
 #include <system_error>
 
 namespace lorvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The store and the lock on its folder, which outlives it by a moment: the
+// database is closed before the folder is free for another process.
+struct LockedStore {
+    LockedStore(FolderLock held, const fs::path& file, const UserDefaults& defaults, HistoryClock now)
+        : lock(std::move(held)), store(file, defaults, std::move(now)) {}
+    FolderLock lock;
+    SQLiteProfileStore store;
+};
+
+// A folder as the user knows it: under the home folder as "~/…".
+std::string shownFolder(const fs::path& folder) {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
+        const fs::path relative = folder.lexically_relative(fs::path(home));
+        if (!relative.empty() && *relative.begin() != ".." && relative != ".") return "~/" + relative.string();
+    }
+    return folder.string();
+}
+
+// Only the user reads the folder and its files: group and others lose their
+// rights on the folder and on every file in it (the database and the files
+// SQLite keeps beside it). Links are left alone.
+void keepPrivate(const fs::path& folder) {
+    std::error_code error;
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    fs::permissions(folder, others, fs::perm_options::remove, error);
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::permissions(entry->path(), others, fs::perm_options::remove, ignored);
+    }
+}
+
+// The lock on the store's folder, waited for a while when someone holds it.
+std::expected<FolderLock, FolderLock::Failure> lockFolder(const fs::path& folder, const InstanceWait& wait) {
+    const MonotonicTime deadline = wait.currentTime() + wait.limit;
+    for (;;) {
+        auto lock = FolderLock::take(folder);
+        if (lock || !lock.error().held || wait.currentTime() >= deadline) return lock;
+        wait.pause();
+    }
+}
+
+} // namespace
 
 ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::string& description) {
     ProfileStoreOpeningFailure failure;
@@ -14,28 +63,51 @@ ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::strin
     return failure;
 }
 
-std::expected<std::unique_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
+std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefaults& defaults) {
-    if (setup.terminateOtherInstances) setup.terminateOtherInstances();
     if (!setup.applicationSupport) {
         return std::unexpected(ProfileStoreOpeningFailure::forError(
             "Neither XDG_DATA_HOME nor HOME names the folder for application data."));
     }
+    const fs::path folder = *setup.applicationSupport / setup.folderName;
+    if (setup.terminateOtherInstances) setup.terminateOtherInstances(folder);
     std::error_code error;
-    std::filesystem::create_directories(*setup.applicationSupport, error);
+    fs::create_directories(*setup.applicationSupport, error);
     if (error) return std::unexpected(ProfileStoreOpeningFailure::forError(error.message()));
-    const auto file = *setup.applicationSupport / setup.folderName / SQLiteProfileStore::databaseFileName;
+    // A new folder is private from the start; an existing one is made private
+    // once this process holds it.
+    if (fs::create_directory(folder, error))
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) return std::unexpected(ProfileStoreOpeningFailure::forError(error.message()));
+
+    auto lock = lockFolder(folder, setup.lockWait);
+    if (!lock) {
+        if (!lock.error().held) return std::unexpected(ProfileStoreOpeningFailure::forError(lock.error().text));
+        return std::unexpected(ProfileStoreOpeningFailure::forError(
+            "Another copy of Lorvo is already using the profiles in " + shownFolder(folder) + "."));
+    }
+    keepPrivate(folder);
+    const auto file = folder / SQLiteProfileStore::databaseFileName;
     try {
-        return std::make_unique<SQLiteProfileStore>(file, defaults, setup.now);
+        auto held = std::make_shared<LockedStore>(std::move(*lock), file, defaults, setup.now);
+        // The files SQLite has just made.
+        keepPrivate(folder);
+        return std::shared_ptr<SQLiteProfileStore>(held, &held->store);
     } catch (const std::exception& failure) {
         return std::unexpected(ProfileStoreOpeningFailure::forError(failure.what()));
     }
 }
 
-std::expected<std::unique_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
+std::optional<std::filesystem::path> defaultProfileStoreFolder() {
+    const auto support = xdgBaseDirectory("XDG_DATA_HOME", ".local/share");
+    if (!support) return std::nullopt;
+    return *support / BundleInfo::main().identifierOrDefault();
+}
+
+std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const UserDefaults& defaults) {
     DefaultProfileStoreSetup setup;
-    setup.terminateOtherInstances = [] { terminateOtherInstances(); };
+    setup.terminateOtherInstances = [](const std::filesystem::path& folder) { terminateOtherInstances(folder); };
     setup.applicationSupport = xdgBaseDirectory("XDG_DATA_HOME", ".local/share");
     setup.folderName = BundleInfo::main().identifierOrDefault();
     return makeDefaultProfileStore(setup, defaults);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/SingleInstance.h"
 #include "platform/UserDefaults.h"
 #include "storage/HistoryCheckpointPolicy.h"
 #include "storage/SQLiteProfileStore.h"
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -29,26 +31,36 @@ struct ProfileStoreOpeningFailure {
 
 // What opening the default store needs of the host.
 struct DefaultProfileStoreSetup {
-    // Ends the older instances first (only one process may own the database).
-    std::function<void()> terminateOtherInstances;
+    // Ends the older instances that work on the store's folder first (only one
+    // process may own the database).
+    std::function<void(const std::filesystem::path& storeFolder)> terminateOtherInstances;
     // The user's data folder ($XDG_DATA_HOME, else ~/.local/share); none when unknown.
     std::optional<std::filesystem::path> applicationSupport;
     // The store's folder inside it: the application's identifier.
     std::string folderName = "app.lorvo";
     HistoryClock now = &SQLiteProfileStore::systemNow;
+    // How long the store's folder lock is waited for while someone else holds
+    // it: an instance that was just ended lets it go as its process ends.
+    InstanceWait lockWait{std::chrono::milliseconds(50), std::chrono::milliseconds(2000), {}, {}};
 };
 
 // Ends the older instances, then opens "<data folder>/<identifier>/profiles.sqlite"
-// (the store creates the folder and the file). Any error of the folder
-// look-up or of the store comes back as the alert; the database file is then
-// left as it was. `defaults` serve the one-time migration of the older
-// defaults keys.
-std::expected<std::unique_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
+// (the store creates the file). The store's folder is made private to the
+// user (0700, its files 0600) and locked for the life of the store: a
+// second process, whatever its path, cannot open the same library while this
+// store lives. Any error of the folder look-up, of the lock or of the store
+// comes back as the alert; the database file is then left as it was. `defaults`
+// serve the one-time migration of the older defaults keys.
+std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefaults& defaults);
 
-// The application's: the instances of this user's channel, $XDG_DATA_HOME (or
-// ~/.local/share), the folder named by the bundle's identifier.
-std::expected<std::unique_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
+// The application's store folder: $XDG_DATA_HOME (or ~/.local/share) and the
+// bundle's identifier; none when neither variable names a folder.
+std::optional<std::filesystem::path> defaultProfileStoreFolder();
+
+// The application's: the instances of this user's channel for the folder, the
+// folder of defaultProfileStoreFolder().
+std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const UserDefaults& defaults);
 
 } // namespace lorvo

@@ -6,29 +6,38 @@
 
 namespace lorvo {
 
-void terminateOtherInstances(RunningInstances& instances, const InstanceWait& wait) {
-    const auto now = wait.now ? wait.now : [] {
-        return std::chrono::duration_cast<MonotonicTime>(std::chrono::steady_clock::now().time_since_epoch());
-    };
-    const auto sleep = wait.sleep ? wait.sleep : [](Duration duration) { std::this_thread::sleep_for(duration); };
+MonotonicTime InstanceWait::currentTime() const {
+    if (now) return now();
+    return std::chrono::duration_cast<MonotonicTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
+void InstanceWait::pause() const {
+    if (sleep)
+        sleep(pollInterval);
+    else
+        std::this_thread::sleep_for(pollInterval);
+}
+
+void terminateOtherInstances(RunningInstances& instances, const InstanceWait& wait) {
     const auto launched = instances.currentLaunchTime();
     if (!launched) return;
     for (const auto& instance : instances.instances()) {
         const auto other = instance->launchTime();
         if (!other || *other >= *launched) continue;
         instance->requestQuit();
-        const MonotonicTime deadline = now() + wait.limit;
-        while (instance->isRunning() && now() < deadline) sleep(wait.pollInterval);
+        const MonotonicTime deadline = wait.currentTime() + wait.limit;
+        while (instance->isRunning() && wait.currentTime() < deadline) wait.pause();
         instance->forceTerminate();
     }
 }
 
-void terminateOtherInstances() {
-    const auto folder = InstanceChannel::defaultFolder();
+void terminateOtherInstances(const std::filesystem::path& storeFolder) {
+    const auto folder = InstanceChannel::defaultFolder(storeFolder);
     if (!folder) return;
     SocketRunningInstances instances(*folder);
     terminateOtherInstances(instances);
+    SocketRunningInstances earlier(folder->parent_path());
+    terminateOtherInstances(earlier);
 }
 
 } // namespace lorvo

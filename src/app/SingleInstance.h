@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace lorvo {
@@ -15,6 +16,10 @@ struct InstanceWait {
     // The clock and the sleep of the waiting thread (the real ones by default).
     std::function<MonotonicTime()> now;
     std::function<void(Duration)> sleep;
+
+    // Now on `now`, and one `pollInterval` of `sleep`.
+    MonotonicTime currentTime() const;
+    void pause() const;
 };
 
 // Ends every running instance of the application that was launched before
@@ -25,8 +30,10 @@ struct InstanceWait {
 // Blocks the calling thread (the main thread, before anything else runs).
 void terminateOtherInstances(RunningInstances& instances, const InstanceWait& wait = {});
 
-// The same over this user's instance channel ($XDG_RUNTIME_DIR/app.lorvo/instances);
-// nothing without a runtime folder.
-void terminateOtherInstances();
+// The same for the instances of this user that work on the data folder
+// `storeFolder`, over their channel (InstanceChannel::defaultFolder), and for
+// those of earlier versions, which listened in the folder above for every data
+// folder; nothing without a runtime folder.
+void terminateOtherInstances(const std::filesystem::path& storeFolder);
 
 } // namespace lorvo

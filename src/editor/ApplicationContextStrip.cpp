@@ -11,6 +11,7 @@
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/ReduceMotion.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace lorvo {
 namespace {
@@ -72,6 +75,7 @@ ApplicationContextStrip::ApplicationContextStrip(AppModel& model, QWidget* paren
     chipsLayout_->setSpacing(int(S::spacing));
     chipsLayout_->setSizeConstraint(QLayout::SetFixedSize);
     scroll_->setWidget(chipsRow_);
+    scroll_->viewport()->installEventFilter(this);
     row->addWidget(scroll_, 1);
 
     add_ = new ApplicationLabelButton(
@@ -106,6 +110,26 @@ ApplicationContextStrip::ApplicationContextStrip(AppModel& model, QWidget* paren
 }
 
 ApplicationContextStrip::~ApplicationContextStrip() = default;
+
+// The strip only scrolls sideways, so the common vertical wheel moves it too
+// (down towards its end). A turn it cannot follow, at its start or its end,
+// goes on to the page around it.
+bool ApplicationContextStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != scroll_->viewport() || event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint angle = wheel->angleDelta();
+    if (std::abs(angle.y()) <= std::abs(angle.x())) return false;
+    QScrollBar* bar = scroll_->horizontalScrollBar();
+    const int before = bar->value();
+    QWheelEvent sideways(wheel->position(), wheel->globalPosition(), QPoint(0, wheel->pixelDelta().y()),
+                         QPoint(0, angle.y()), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                         wheel->source(), wheel->pointingDevice());
+    QCoreApplication::sendEvent(bar, &sideways);
+    if (bar->value() == before) return false;
+    scrollAnimation_->stop();
+    wheel->accept();
+    return true;
+}
 
 bool ApplicationContextStrip::isScrolling() const { return scrollAnimation_->state() == QAbstractAnimation::Running; }
 

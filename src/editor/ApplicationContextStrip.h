@@ -65,6 +65,9 @@ public:
     void askToRemove(const std::string& id);
     bool isScrolling() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildChips(const std::vector<ApplicationStripState::Chip>& chips);
     void showPicker();

@@ -2,6 +2,7 @@
 
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 
 #include <QMessageBox>
 #include <QPainter>
@@ -39,8 +40,7 @@ void InspectorDestructiveButton::press() {
     box->setObjectName(QStringLiteral("destructiveConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(*confirm_));
+    setAlertTexts(*box, *confirm_, {});
     QPushButton* destroy = box->addButton(QString::fromStdString(title_), QMessageBox::DestructiveRole);
     destroy->setObjectName(QStringLiteral("confirmButton"));
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

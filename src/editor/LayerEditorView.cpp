@@ -5,6 +5,7 @@
 #include "editor/LayersPage.h"
 #include "editor/PlainLabel.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/WindowPanel.h"
 
@@ -27,13 +28,6 @@ namespace {
 LayerEditorView::HistoryPageFactory& historyFactory() {
     static LayerEditorView::HistoryPageFactory factory;
     return factory;
-}
-
-// The message can name profiles and layers: it is never read as markup.
-void setMessage(QMessageBox& box, const std::string& message) {
-    box.setInformativeText(QString::fromStdString(message));
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        label->setTextFormat(Qt::PlainText);
 }
 
 } // namespace
@@ -146,7 +140,7 @@ void LayerEditorView::slideIn(QWidget& page) {
 // message, and closing it in any way clears the message.
 void LayerEditorView::refreshAlert() {
     if (alert_) {
-        setMessage(*alert_, state_.alertMessage());
+        setAlertMessage(*alert_, state_.alertMessage());
         return;
     }
     if (!state_.showsAlert()) return;
@@ -158,7 +152,7 @@ void LayerEditorView::refreshAlert() {
     box->setWindowTitle(viewText(EditorRootState::alertTitle));
     box->setTextFormat(Qt::PlainText);
     box->setText(viewText(EditorRootState::alertTitle));
-    setMessage(*box, state_.alertMessage());
+    setAlertMessage(*box, state_.alertMessage());
     QPushButton* ok = box->addButton(viewText(EditorRootState::alertButton), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("alertOK"));
     box->setEscapeButton(ok);

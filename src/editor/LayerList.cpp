@@ -13,6 +13,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
 #include "windows/SelectProfile.h"
@@ -376,9 +377,7 @@ QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> 
     box->setObjectName(QStringLiteral("confirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(question.title));
-    if (!question.message.empty()) box->setInformativeText(QString::fromStdString(question.message));
+    setAlertTexts(*box, question.title, question.message);
     QPushButton* confirm = box->addButton(QString::fromStdString(question.confirmTitle), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

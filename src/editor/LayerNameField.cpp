@@ -39,6 +39,8 @@ LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new Q
     editor_->hide();
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
         text_ = text.toStdString();
+        // The field follows the name as it is typed.
+        updateGeometry();
         emit textEdited(text);
     });
     connect(editor_, &QLineEdit::editingFinished, this, [this] { endEditing(); });
@@ -96,6 +98,8 @@ void LayerNameField::endEditing() {
     editing_ = false;
     text_ = editor_->text().toStdString();
     editor_->hide();
+    // The new name's width (the owner's setText of the same name changes nothing).
+    updateGeometry();
     update();
     emit editingFinished(QString::fromStdString(text_));
 }

@@ -1,5 +1,8 @@
 #include "editor/WrappedLabel.h"
 
+#include "ui/kit/LongWords.h"
+#include "ui/kit/TooltipWidgets.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -28,8 +31,8 @@ double layOut(QTextLayout& layout, double width) {
 
 } // namespace
 
-WrappedLabel::WrappedLabel(QFont font, QColor color, QWidget* parent)
-    : QWidget(parent), font_(std::move(font)), color_(color) {
+WrappedLabel::WrappedLabel(QFont font, QColor color, QWidget* parent, LongWords longWords)
+    : QWidget(parent), font_(std::move(font)), color_(color), longWords_(longWords) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -39,12 +42,26 @@ void WrappedLabel::setText(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     setAccessibleName(QString::fromStdString(text_));
+    refreshTooltip();
     updateGeometry();
     update();
 }
 
+QString WrappedLabel::fitted(double width) const {
+    const QString text = QString::fromStdString(text_);
+    if (longWords_ == LongWords::broken) return text;
+    return cutLongWords(text, QFontMetricsF(font_), width);
+}
+
+std::string WrappedLabel::shownText() const { return fitted(width()).toStdString(); }
+
+void WrappedLabel::refreshTooltip() {
+    if (longWords_ == LongWords::broken) return;
+    TooltipModifier::set(*this, shownText() != text_ ? std::optional(text_) : std::nullopt);
+}
+
 int WrappedLabel::heightForWidth(int width) const {
-    QTextLayout layout(QString::fromStdString(text_), font_);
+    QTextLayout layout(fitted(width), font_);
     return static_cast<int>(std::ceil(layOut(layout, width)));
 }
 
@@ -56,10 +73,12 @@ QSize WrappedLabel::sizeHint() const {
 
 QSize WrappedLabel::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(QFontMetricsF(font_).height()))}; }
 
+void WrappedLabel::resizeEvent(QResizeEvent*) { refreshTooltip(); }
+
 void WrappedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(color_);
-    QTextLayout layout(QString::fromStdString(text_), font_);
+    QTextLayout layout(fitted(width()), font_);
     layOut(layout, width());
     layout.draw(&painter, QPointF(0, 0));
 }

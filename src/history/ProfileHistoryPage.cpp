@@ -9,6 +9,7 @@
 #include "history/HistoryWidgets.h"
 #include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,13 +30,7 @@ QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(heading));
-    box->setInformativeText(QString::fromStdString(message));
-    // The message may hold text from elsewhere (a store's message): never read as markup.
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        informative->setTextFormat(Qt::PlainText);
-    }
+    setAlertTexts(*box, heading, message);
     return box;
 }
 

@@ -59,6 +59,7 @@
 #include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/ProblemReportAlertBox.h"
+#include "shell/QuitSignals.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
@@ -300,7 +301,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     };
     host.openURL = [&p](const std::string& url) { p.workspace->openURL(url, [](bool) {}); };
     host.reportProblem = [&p](const std::string& status) { p.reporter->reportProblem(status); };
-    host.quit = [] { QApplication::quit(); };
+    host.quit = &quitApplication;
     return host;
 }
 
@@ -317,14 +318,15 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
                                                                  controller.actionRunner(), *p.catalogue));
 
-    // A later launch asks this one to quit over the channel (it then opens
-    // the database itself); a preview never takes part.
-    if (!p.preview()) {
-        if (const auto folder = InstanceChannel::defaultFolder()) {
+    // A later launch on the same data folder asks this one to quit over the
+    // channel (it then opens the database itself); a preview never takes part.
+    const auto storeFolder = defaultProfileStoreFolder();
+    if (!p.preview() && storeFolder) {
+        if (const auto folder = InstanceChannel::defaultFolder(*storeFolder)) {
             if (auto channel = InstanceChannel::open(*folder)) {
                 p.channel = std::move(*channel);
                 p.channel->listen(p.scheduler, [](InstanceRequest request) {
-                    if (request == InstanceRequest::quit) QApplication::quit();
+                    if (request == InstanceRequest::quit) quitApplication();
                 });
             }
         }

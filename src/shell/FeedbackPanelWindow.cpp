@@ -2,6 +2,7 @@
 
 #include "shell/FeedbackMessageLayout.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TypeScale.h"
@@ -28,7 +29,8 @@ constexpr int textFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 FeedbackMessageView::FeedbackMessageView(QString message, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint),
-      message_(std::move(message)) {
+      message_(std::move(message)), shown_(cutLongWords(message_, QFontMetricsF(KitStyle::font(TypeScale::label)),
+                                                        FeedbackMessageLayout::textWidth())) {
     // Left to the window manager a frameless window could be placed or
     // decorated; bypassing it keeps the panel where it is put, above the other
     // windows and on every desktop.
@@ -43,7 +45,7 @@ FeedbackMessageView::FeedbackMessageView(QString message, QWidget* parent)
 double FeedbackMessageView::textHeight() const {
     const QFontMetricsF metrics(KitStyle::font(TypeScale::label));
     const QRectF bounds =
-        metrics.boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), textFlags, message_);
+        metrics.boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), textFlags, shown_);
     return std::ceil(bounds.height());
 }
 
@@ -64,7 +66,7 @@ void FeedbackMessageView::paintEvent(QPaintEvent*) {
                         FeedbackMessageLayout::symbolSize, KitStyle::color(Palette::inkSecondary));
     painter.setFont(KitStyle::font(TypeScale::label));
     painter.setPen(KitStyle::color(Palette::ink));
-    painter.drawText(toQt(FeedbackMessageLayout::textRect(textHeight())), textFlags, message_);
+    painter.drawText(toQt(FeedbackMessageLayout::textRect(textHeight())), textFlags, shown_);
 }
 
 FeedbackPanelWindow::FeedbackPanelWindow(const std::string& message)

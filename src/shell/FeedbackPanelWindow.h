@@ -20,12 +20,16 @@ public:
     // The height the text needs at the layout's text width.
     double textHeight() const;
     QSize sizeHint() const override;
+    // The message as drawn: a word wider than the text's width (a name of 200
+    // letters) cut in its middle.
+    const QString& shownMessage() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString message_;
+    QString shown_;
 };
 
 class FeedbackPanelWindow final : public FeedbackPanel {

@@ -22,6 +22,8 @@ void onSignal(int number) {
 
 } // namespace
 
+void quitApplication() { QCoreApplication::exit(0); }
+
 void installQuitSignals(std::function<void(int signal)> onQuit) {
     if (quitPipe[0] < 0 && ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());

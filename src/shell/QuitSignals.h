@@ -4,6 +4,12 @@
 
 namespace lorvo {
 
+// Ends the main loop whatever windows are open; the application then stops
+// the controller (every key released, the keyboards given back). The windows
+// only hide when they are closed, and refuse the close that Qt's own quit()
+// asks of each of them first, which would keep the application running.
+void quitApplication();
+
 // SIGINT, SIGTERM and SIGHUP end the application the way Quit does (the main
 // loop returns and the controller puts every key back), instead of killing it
 // with keyboards held. The handler only writes to a pipe; `onQuit` runs on the

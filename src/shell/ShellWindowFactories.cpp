@@ -8,6 +8,7 @@
 #include "history/ProfileHistoryPage.h"
 #include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
+#include "shell/QuitSignals.h"
 #include "sync/views/ProfileSyncSettingsView.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/ReduceMotion.h"
@@ -23,8 +24,6 @@
 #include "windows/PreferencesView.h"
 #include "windows/QtStatusItem.h"
 #include "windows/SettingsWindow.h"
-
-#include <QCoreApplication>
 
 namespace lorvo {
 
@@ -72,7 +71,7 @@ private:
             return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
         };
         made.updates = updates;
-        made.quit = [] { QCoreApplication::quit(); };
+        made.quit = &quitApplication;
         made.log = log ? std::move(log) : std::make_shared<InMemoryLog>();
         made.appName = name;
         return made;

@@ -38,6 +38,9 @@ inline constexpr double keycapLegendSize = 10;
 inline constexpr double nameFontSize = 14;
 inline constexpr double statusFontSize = 12;
 inline constexpr double symbolSize = 17;
+// The widest a name is drawn: a longer one (a name of 200 letters) is cut at
+// its end, so that the panel stays on the screen.
+inline constexpr double maximumNameWidth = 360;
 // Below the top of the visible frame.
 inline constexpr double topGap = 16;
 

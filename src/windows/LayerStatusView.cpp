@@ -74,7 +74,8 @@ double LayerStatusView::rowHeight() const {
 }
 
 double LayerStatusView::textWidth(const LayerStatusItem& item) const {
-    const double name = QFontMetricsF(nameFont()).horizontalAdvance(QString::fromStdString(item.name));
+    const double name =
+        std::min(maximumNameWidth, QFontMetricsF(nameFont()).horizontalAdvance(QString::fromStdString(item.name)));
     const double status = QFontMetricsF(statusFont())
                               .horizontalAdvance(QString::fromUtf8(statusText(item.status).data(),
                                                                    qsizetype(statusText(item.status).size())));
@@ -119,7 +120,8 @@ void LayerStatusView::paintEvent(QPaintEvent*) {
         painter.setPen(KitStyle::color(Palette::textPrimary));
         painter.setFont(nameFont());
         painter.drawText(QRectF(textLeft, textTop, textWidthAvailable, nameMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(item.name));
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         nameMetrics.elidedText(QString::fromStdString(item.name), Qt::ElideRight, textWidthAvailable));
         painter.setPen(KitStyle::color(Palette::textSecondary));
         painter.setFont(statusFont());
         const std::string_view status = statusText(item.status);

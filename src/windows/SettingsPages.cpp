@@ -6,6 +6,7 @@
 #include "editor/InspectorRows.h"
 #include "editor/PlainLabel.h"
 #include "editor/SymbolView.h"
+#include "editor/WrappedLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
@@ -106,8 +107,9 @@ GeneralPage::GeneralPage(AppModel& model, const PreferencesServices& services, K
     slider_ = new AppSlider(tapWindow_->sliderLabel(), TapWindowSetting::minimum, TapWindowSetting::maximum,
                             TapWindowSetting::step, tap);
     tapColumn->addWidget(slider_);
-    tapFootnote_ = plainLabel({}, KitStyle::font(TypeScale::caption), Palette::textSecondary, tap);
-    tapFootnote_->setWordWrap(true);
+    // It names the profile, whose name may be one long word: cut in its middle.
+    tapFootnote_ = new WrappedLabel(KitStyle::font(TypeScale::caption), KitStyle::color(Palette::textSecondary), tap,
+                                    WrappedLabel::LongWords::cut);
     tapColumn->addWidget(tapFootnote_);
     addSettingsRows(*keyboardCard,
                     {new SettingsPreferenceRow(std::string(GeneralSettings::shapeTitle),
@@ -209,7 +211,7 @@ void GeneralPage::refresh() {
 void GeneralPage::refreshTapWindow() {
     tapValue_->setText(viewText(tapWindow_->millisecondsText()));
     slider_->setAccessibleName(viewText(tapWindow_->sliderLabel()));
-    tapFootnote_->setText(viewText(tapWindow_->footnote()));
+    tapFootnote_->setText(tapWindow_->footnote());
     // The knob is the user's while it is dragged.
     if (!tapWindow_->isDragging()) {
         const QSignalBlocker quiet(slider_);

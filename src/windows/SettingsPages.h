@@ -20,6 +20,7 @@ class InspectorPicker;
 class InspectorStatusRow;
 class SettingsPreferenceRow;
 class SymbolView;
+class WrappedLabel;
 
 // The General page: the Everyday and Keyboard cards and the input-access
 // line. Every value is read again on `refresh`.
@@ -41,7 +42,7 @@ public:
     AppSwitch* cheatSheetSwitch() const { return cheatSheet_; }
     AppSlider* tapSlider() const { return slider_; }
     QLabel* tapValueLabel() const { return tapValue_; }
-    QLabel* tapFootnote() const { return tapFootnote_; }
+    WrappedLabel* tapFootnote() const { return tapFootnote_; }
     QLabel* accessibilityLabel() const { return accessibilityText_; }
     QPushButton* openSettingsButton() const { return openSettings_; }
 
@@ -61,7 +62,7 @@ private:
     AppSwitch* cheatSheet_;
     AppSlider* slider_;
     QLabel* tapValue_;
-    QLabel* tapFootnote_;
+    WrappedLabel* tapFootnote_;
     SymbolView* accessibilitySymbol_;
     QLabel* accessibilityText_;
     QPushButton* openSettings_;

@@ -2,13 +2,16 @@
 #include "platform/linux/InstanceChannel.h"
 #include "platform/sim/ManualScheduler.h"
 
+#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -170,6 +173,68 @@ TEST(SingleInstanceProcesses, ANewerInstanceIsLeftAloneAndStaleSocketsAreRemoved
     EXPECT_EQ(::waitpid(newer, nullptr, WNOHANG), 0) << "the newer instance still runs";
     ::kill(newer, SIGKILL);
     ::waitpid(newer, nullptr, 0);
+}
+
+TEST(InstanceChannel, EachDataFolderHasItsChannelHoweverItsPathIsSpelt) {
+    TemporaryFolder runtime;
+    TemporaryFolder data;
+    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path.c_str());
+    std::filesystem::create_directories(data.path / "share" / "app.lorvo");
+    std::filesystem::create_directory_symlink(data.path / "share", data.path / "link");
+    const auto folder = InstanceChannel::defaultFolder(data.path / "share" / "app.lorvo");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->parent_path(), runtime.path / "app.lorvo" / "instances");
+    for (const auto& same : {data.path / "share" / "app.lorvo" / "", data.path / "share" / "x" / ".." / "app.lorvo",
+                             data.path / "link" / "app.lorvo"})
+        EXPECT_EQ(InstanceChannel::defaultFolder(same), folder) << same;
+    for (const auto& other : {data.path / "share" / "app.lorvo.other", data.path / "elsewhere" / "app.lorvo"})
+        EXPECT_NE(InstanceChannel::defaultFolder(other), folder) << other;
+
+    const ScopedVariable relative("XDG_RUNTIME_DIR", "run");
+    EXPECT_EQ(InstanceChannel::defaultFolder(data.path), std::nullopt);
+}
+
+// A newer instance ends the older ones of its own data folder, and those of an
+// earlier version (which listened in the folder above, for every data folder);
+// an instance on another data folder runs on.
+TEST(SingleInstanceProcesses, ANewerInstanceEndsTheOlderOnesOfItsDataFolder) {
+    TemporaryFolder runtime;
+    TemporaryFolder data;
+    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path.c_str());
+    const auto mine = data.path / "mine" / "app.lorvo";
+    const auto channel = *InstanceChannel::defaultFolder(mine);
+    const struct {
+        const char* name;
+        std::filesystem::path folder;
+        bool ended;
+    } instances[] = {
+        {"same data folder", channel, true},
+        {"earlier version", channel.parent_path(), true},
+        {"other data folder", *InstanceChannel::defaultFolder(data.path / "other" / "app.lorvo"), false},
+    };
+    std::vector<pid_t> started;
+    for (const auto& instance : instances) {
+        started.push_back(startInstance(instance.folder, true));
+        ASSERT_GT(started.back(), 0) << instance.name;
+    }
+    std::this_thread::sleep_for(30ms);
+    const pid_t newer = ::fork();
+    if (newer == 0) {
+        terminateOtherInstances(mine);
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(newer, nullptr, 0), newer);
+    for (std::size_t n = 0; n < started.size(); ++n) {
+        int status = 0;
+        const pid_t ended = ::waitpid(started[n], &status, WNOHANG);
+        EXPECT_EQ(ended == started[n], instances[n].ended) << instances[n].name;
+        if (ended == started[n]) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << instances[n].name << ": it quit when asked";
+        } else {
+            ::kill(started[n], SIGKILL);
+            ::waitpid(started[n], nullptr, 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "app/ProfileStoreOpening.h"
 #include "app/SingleInstance.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace lorvo {
@@ -109,8 +111,9 @@ TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAp
     InMemoryUserDefaults defaults;
     std::vector<std::string> order;
     DefaultProfileStoreSetup setup;
-    setup.terminateOtherInstances = [&] {
+    setup.terminateOtherInstances = [&](const std::filesystem::path& folder) {
         order.push_back("terminate");
+        EXPECT_EQ(folder, data.path / "share" / "app.lorvo") << "the instances of this data folder";
         EXPECT_FALSE(std::filesystem::exists(data.path / "share"));
     };
     setup.applicationSupport = data.path / "share";
@@ -163,6 +166,112 @@ TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {
     const auto refused = makeDefaultProfileStore(blocked, defaults);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().messageText, "Your profiles could not be opened");
+}
+
+// The folder's entries and their contents, to tell whether anything was written.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        contents[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+}
+
+// While one store lives, no second one opens its folder: the second says so,
+// after waiting a while for the lock, and writes nothing. It opens once the
+// first is gone, also when that happens during the wait (an instance that was
+// just ended).
+TEST(MakeDefaultProfileStore, OneStoreAtATimeHoldsItsFolder) {
+    TemporaryFolder data;
+    const ScopedVariable home("HOME", data.path.c_str());
+    InMemoryUserDefaults defaults;
+    MonotonicTime now{0};
+    int pauses = 0;
+    std::function<void()> duringPause;
+    DefaultProfileStoreSetup setup;
+    setup.applicationSupport = data.path / "share";
+    setup.lockWait = InstanceWait{50ms, 2000ms, [&] { return now; },
+                                  [&](Duration step) {
+                                      now += step;
+                                      ++pauses;
+                                      if (duringPause) duringPause();
+                                  }};
+
+    auto first = makeDefaultProfileStore(setup, defaults);
+    ASSERT_TRUE(first) << first.error().informativeText;
+    EXPECT_EQ(pauses, 0);
+    Profile edited = (*first)->manualProfile();
+    edited.tapThresholdMilliseconds = 260;
+    ASSERT_TRUE((*first)->save(edited));
+    const auto folder = data.path / "share" / "app.lorvo";
+    const auto before = contentsOf(folder);
+
+    const auto second = makeDefaultProfileStore(setup, defaults);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().messageText, "Your profiles could not be opened");
+    EXPECT_EQ(second.error().informativeText,
+              "Lorvo has kept your existing data and will not start keyboard remapping. Another copy of Lorvo is "
+              "already using the profiles in ~/share/app.lorvo.");
+    EXPECT_EQ(pauses, 40) << "two seconds, looked at every 50 ms";
+    EXPECT_EQ(contentsOf(folder), before) << "nothing written";
+
+    pauses = 0;
+    duringPause = [&] {
+        if (pauses == 3) first->reset();
+    };
+    auto third = makeDefaultProfileStore(setup, defaults);
+    ASSERT_TRUE(third) << third.error().informativeText;
+    EXPECT_EQ(pauses, 3);
+    EXPECT_EQ((*third)->manualProfile(), edited) << "the same library";
+}
+
+// The data folder and its files are the user's alone, also where an earlier
+// version made them readable by everyone; a link in it is left alone.
+TEST(MakeDefaultProfileStore, TheFolderAndItsFilesAreTheUsersAlone) {
+    const struct {
+        const char* name;
+        bool existing;
+    } cases[] = {{"a new folder", false}, {"an earlier version's", true}};
+    for (const auto& c : cases) {
+        TemporaryFolder data;
+        const auto folder = data.path / "app.lorvo";
+        const auto outside = data.path / "outside";
+        std::ofstream(outside) << "x";
+        std::filesystem::permissions(outside, std::filesystem::perms(0644));
+        if (c.existing) {
+            DefaultProfileStoreSetup earlier;
+            earlier.applicationSupport = data.path;
+            InMemoryUserDefaults defaults;
+            ASSERT_TRUE(makeDefaultProfileStore(earlier, defaults));
+            std::filesystem::permissions(folder, std::filesystem::perms(0755));
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                std::filesystem::permissions(entry.path(), std::filesystem::perms(0644));
+            std::filesystem::create_symlink(outside, folder / "link");
+        }
+        DefaultProfileStoreSetup setup;
+        setup.applicationSupport = data.path;
+        InMemoryUserDefaults defaults;
+        const auto store = makeDefaultProfileStore(setup, defaults);
+        ASSERT_TRUE(store) << c.name;
+        (*store)->save([&] {
+            Profile profile = (*store)->manualProfile();
+            profile.tapThresholdMilliseconds += 10;
+            return profile;
+        }());
+        const auto mode = [](const std::filesystem::path& path) {
+            return static_cast<unsigned>(std::filesystem::status(path).permissions());
+        };
+        EXPECT_EQ(mode(folder), 0700u) << c.name;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_symlink()) continue;
+            files.push_back(entry.path().filename());
+            EXPECT_EQ(mode(entry.path()), 0600u) << c.name << ": " << entry.path().filename();
+        }
+        EXPECT_NE(std::find(files.begin(), files.end(), "profiles.sqlite"), files.end()) << c.name;
+        EXPECT_EQ(mode(outside), 0644u) << c.name << ": the link's file is not Lorvo's";
+    }
 }
 
 } // namespace

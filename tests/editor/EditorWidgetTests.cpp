@@ -231,6 +231,70 @@ TEST_F(EditorWidgetTest, ARenamedLayerIsOneUndoStep) {
     EXPECT_EQ(fixture.model.edits().undoMenuItemTitle(), "Undo Edit Profile");
 }
 
+// The page header's title takes the width of its new name once the rename
+// ends, whether the name grew or shrank, without another layer being selected.
+TEST_F(EditorWidgetTest, ARenamedLayersTitleTakesTheWidthOfItsNewName) {
+    show();
+    LayerNameField& name = one<LayerNameField>("layerNameField");
+    QLineEdit* editor = name.findChild<QLineEdit*>("layerNameEditor");
+    for (const char* renamed : {"Symbols and arrows", "Sym"}) {
+        name.beginEditing();
+        editor->selectAll();
+        QTest::keyClicks(editor, renamed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        ASSERT_EQ(fixture.current().layers[1].name, renamed);
+        EXPECT_EQ(name.width(), name.sizeHint().width()) << renamed;
+        EXPECT_EQ(name.look().text, renamed);
+        if (std::string(renamed) != "Sym") {
+            const QImage header =
+                view->grab(QRect(view->page()->mapTo(view.get(), QPoint(0, 0)), QSize(700, 90))).toImage();
+            ASSERT_TRUE(header.save(QStringLiteral(LORVO_SCREENSHOT_DIR "/editor-renamed-layer.png")));
+        }
+    }
+}
+
+// Names of 200 letters without a space in the editor's questions and in its
+// alert: each keeps an alert's width, the name cut in its middle.
+TEST_F(EditorWidgetTest, AlertsQuotingALongUnbrokenNameKeepTheirWidth) {
+    const std::string name(200, 'W');
+    Profile renamed = fixture.current();
+    renamed.name = name;
+    renamed.layers[1].name = name;
+    ASSERT_TRUE(fixture.controller.store.save(renamed));
+    fixture.model.refresh();
+    show();
+    LayerList& sidebar = *view->sidebar();
+    const auto keepsItsWidth = [&name](QMessageBox& box, const char* which) {
+        box.show();
+        QApplication::processEvents();
+        EXPECT_LE(box.width(), 640) << which;
+        const std::string text = (box.text() + " " + box.informativeText()).toStdString();
+        EXPECT_EQ(text.find(name), std::string::npos) << which << ": the name is cut";
+        EXPECT_NE(text.find("“WWW"), std::string::npos) << which << ": its start stays";
+        EXPECT_NE(text.find("WWW”"), std::string::npos) << which << ": its end stays";
+    };
+    sidebar.requestDeletion(fixture.current());
+    ASSERT_TRUE(sidebar.confirmation());
+    keepsItsWidth(*sidebar.confirmation(), "deleting the profile");
+    ASSERT_TRUE(
+        sidebar.confirmation()->grab().save(QStringLiteral(LORVO_SCREENSHOT_DIR "/editor-long-name-question.png")));
+    sidebar.confirmation()->findChild<QPushButton*>("cancelButton")->click();
+    settle();
+    sidebar.requestRemoval(fixture.current().layers[1]);
+    ASSERT_TRUE(sidebar.confirmation());
+    keepsItsWidth(*sidebar.confirmation(), "removing the layer");
+    sidebar.confirmation()->findChild<QPushButton*>("cancelButton")->click();
+    settle();
+
+    fixture.model.setErrorMessage("Lorvo could not save “" + name + "”.");
+    settle();
+    ASSERT_TRUE(view->alert());
+    keepsItsWidth(*view->alert(), "the error");
+    view->alert()->findChild<QPushButton*>("alertOK")->click();
+    settle();
+}
+
 TEST_F(EditorWidgetTest, TheOneAlertShowsAndClearsTheErrorAsPlainText) {
     show();
     fixture.model.setErrorMessage("Lorvo could not save <b>“Nav”</b>.");

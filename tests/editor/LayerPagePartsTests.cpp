@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +252,53 @@ TEST_F(LayerPagePartsTest, AnotherLayerScrollsTheChipsBackToTheirStart) {
     fixture.selectLayer(1);
     settle();
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A turn of the wheel over `target`, delivered as the window system delivers it.
+void turnWheel(QWidget& target, QPoint angle) {
+    const QPointF at(target.width() / 2.0, target.height() / 2.0);
+    QWheelEvent event(at, target.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    // From the window system: what no widget takes goes on to its parent.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(&target, &event);
+}
+
+// Chips past the width of the strip are reached with either wheel; a turn the
+// strip cannot follow (at its start or its end) scrolls the page instead.
+TEST_F(LayerPagePartsTest, EitherWheelScrollsTheChipsSideways) {
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int n = 0; n < 20; ++n)
+        many.emplace_back("app" + std::to_string(n), "Application number " + std::to_string(n));
+    show();
+    // Short enough for the page to scroll too.
+    window->resize(940, 420);
+    page->resize(window->size());
+    addOverrides(many);
+    QScrollArea& chips = *page->applicationStrip()->chipsArea();
+    QScrollBar* strip = chips.horizontalScrollBar();
+    QScrollBar* pageBar = page->scrollArea()->verticalScrollBar();
+    ASSERT_GT(strip->maximum(), 0);
+    ASSERT_GT(pageBar->maximum(), 0);
+
+    const struct {
+        const char* name;
+        QPoint angle;
+        int strip; // where the strip moves: 1 towards its end, -1 back, 0 not at all
+        int page;  // and the page: 1 down, 0 not at all
+    } turns[] = {
+        {"down", {0, -120}, 1, 0},     {"down, a little sideways", {-10, -120}, 1, 0}, {"up", {0, 120}, -1, 0},
+        {"sideways", {-120, 0}, 1, 0}, {"down at the end", {0, -120}, 0, 1},
+    };
+    for (const auto& turn : turns) {
+        if (std::string_view(turn.name) == "down at the end") strip->setValue(strip->maximum());
+        const int stripBefore = strip->value();
+        const int pageBefore = pageBar->value();
+        turnWheel(*chips.viewport(), turn.angle);
+        const auto sign = [](int moved) { return (moved > 0) - (moved < 0); };
+        EXPECT_EQ(sign(strip->value() - stripBefore), turn.strip) << turn.name;
+        EXPECT_EQ(sign(pageBar->value() - pageBefore), turn.page) << turn.name;
+    }
 }
 
 TEST_F(LayerPagePartsTest, TrackpadTilesSelectSwipesAndThePreviewRunsOnlyWhileSeen) {

@@ -227,6 +227,49 @@ TEST_F(HistoryPageTest, ARestoreIsConfirmedThenReportedInTheBar) {
     EXPECT_EQ(page->confirmation(), nullptr);
 }
 
+// Names of 200 letters without a space for the profile and its layers: the
+// sidebar, the page and the restore question keep their widths.
+TEST_F(HistoryPageTest, LongUnbrokenNamesKeepThePageAndTheQuestionInTheirWidths) {
+    work.name = std::string(200, 'W');
+    for (std::size_t n = 1; n < work.layers.size(); ++n) work.layers[n].name = std::string(200, char('K' + n));
+    model.saveProfile(work);
+    saveVersions(3);
+    open(work.id);
+    // Everything fits the page's width, but in a strip that scrolls sideways (the chips keep their size).
+    const auto inSidewaysStrip = [this](QWidget* widget) {
+        for (QWidget* up = widget->parentWidget(); up && up != page.get(); up = up->parentWidget())
+            if (auto* strip = qobject_cast<QScrollArea*>(up); strip && strip->horizontalScrollBar()->maximum() > 0)
+                return true;
+        return false;
+    };
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || inSidewaysStrip(widget)) continue;
+        const QRect inPage(widget->mapTo(page.get(), QPoint(0, 0)), widget->size());
+        EXPECT_LE(inPage.right(), page->width())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    QWidget& sidebar = *page->sidebar();
+    for (QWidget* widget : sidebar.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        EXPECT_LE(widget->mapTo(&sidebar, QPoint(widget->width(), 0)).x(), sidebar.width())
+            << widget->metaObject()->className();
+    }
+    screenshot("history-long-names.png");
+
+    ProfileHistoryBrowser& browser = page->browser();
+    browser.select(Selection::saved(browser.entries()[1].id));
+    browser.requestRestore();
+    settle();
+    QMessageBox* box = page->confirmation();
+    ASSERT_NE(box, nullptr);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_LE(box->width(), 600) << "the question keeps an alert's width";
+    screenshot("history-long-names-confirmation.png", box);
+    buttonNamed(*box, "Cancel")->click();
+    settle();
+}
+
 TEST_F(HistoryPageTest, AFailedRestoreShowsTheAlertOnceAndTheModelKeepsNoMessage) {
     saveVersions(2);
     open(work.id);

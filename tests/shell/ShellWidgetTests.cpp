@@ -7,6 +7,7 @@
 #include "app/ActionFeedbackController.h"
 #include "app/ControllerProfileSync.h"
 #include "app/ProblemReport.h"
+#include "editor/LayerEditorView.h"
 #include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
@@ -15,8 +16,10 @@
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/MainMenu.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ProblemReportAlertBox.h"
+#include "shell/QuitSignals.h"
 #include "shell/ShellWindowFactories.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/TemporaryFolder.h"
@@ -26,6 +29,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/TypeScale.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
@@ -35,6 +39,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -45,10 +50,12 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -112,6 +119,25 @@ TEST_F(ShellWidgets, ALongMessageWrapsAndMakesThePanelTallerNotWider) {
     auto* longView = static_cast<FeedbackMessageView*>(many.window());
     save(picture(*shortView), "shell-feedback-short.png");
     save(picture(*longView), "shell-feedback-long.png");
+}
+
+// An action named with 200 letters without a space: the name is cut in its
+// middle to the text's width, and the panel keeps its width and a few lines.
+TEST_F(ShellWidgets, ALongUnbrokenNameInAMessageIsCutToThePanel) {
+    const std::string name(200, 'A');
+    FeedbackPanelWindow panel("Open " + name + ": App not found. Choose a replacement in the key’s settings.");
+    auto* view = static_cast<FeedbackMessageView*>(panel.window());
+    const QString shown = view->shownMessage();
+    EXPECT_TRUE(shown.startsWith("Open AAA")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("AAA: App not found."))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QString::fromStdString(name)));
+    const QRectF bounds =
+        QFontMetricsF(KitStyle::font(TypeScale::label))
+            .boundingRect(QRectF(0, 0, FeedbackMessageLayout::textWidth(), 100000), Qt::TextWordWrap, shown);
+    EXPECT_LE(bounds.width(), FeedbackMessageLayout::textWidth());
+    EXPECT_EQ(panel.fittingSize().width, 360);
+    EXPECT_LE(view->textHeight(), std::ceil(4 * QFontMetricsF(KitStyle::font(TypeScale::label)).lineSpacing()));
+    save(picture(*view), "shell-feedback-long-name.png");
 }
 
 TEST_F(ShellWidgets, OnlyTheLastMessageShowsForItsSixSecondsAtTheTopCentre) {
@@ -422,6 +448,102 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     EXPECT_TRUE(delegate.controller().monitorHasTap());
     EXPECT_TRUE(RunningApplication::shown<EditorWindow>().empty());
 }
+
+// The delegate with every window of this build, its main menu, and this
+// build's way to quit; the application stops the controller as it ends, as the
+// entry point has it do.
+struct QuittingApplication {
+    QuittingApplication() {
+        harness.customise = [this](AppDelegateHost& host) {
+            host.windows = windows;
+            host.quit = &quitApplication;
+        };
+    }
+    std::vector<Menu> menus = mainMenu("Lorvo", {"Navigation"});
+    testing::DelegateHarness harness;
+    ShellWindowFactories windows = makeShellWindowFactories([this]() -> const std::vector<Menu>& { return menus; },
+                                                            [this](MenuCommand command, int tag) {
+                                                                if (harness.delegate)
+                                                                    harness.delegate->perform(command, tag);
+                                                            },
+                                                            *harness.machine.workspace);
+};
+
+enum class QuitWay { menuInTheEditor, shortcutInTheSettings, trayPanel };
+
+class QuittingWithWindowsOpen : public ShellWidgets, public ::testing::WithParamInterface<QuitWay> {};
+
+QAction* quitItem(QWidget& window) {
+    auto* bar = window.findChild<QMenuBar*>();
+    return bar ? findAction(*bar, "Lorvo", "Quit Lorvo") : nullptr;
+}
+
+// The editor, the settings and the input-access window are open; each way to
+// quit ends the main loop at once and the controller gives the keyboards back.
+TEST_P(QuittingWithWindowsOpen, EndsTheApplicationWhateverWindowsAreOpen) {
+    QuittingApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    ASSERT_TRUE(delegate.controller().monitorHasTap());
+    delegate.openEditor();
+    delegate.openSettings();
+    delegate.onboarding()->show();
+    QApplication::processEvents();
+    QWidget* editor = nullptr;
+    QWidget* settings = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        auto* main = qobject_cast<QMainWindow*>(window);
+        if (main && dynamic_cast<LayerEditorView*>(main->centralWidget())) editor = window;
+        if (window->windowTitle() == "Settings") settings = window;
+    }
+    ASSERT_TRUE(editor && settings && delegate.onboarding()->isVisible());
+
+    const auto connection = QObject::connect(QApplication::instance(), &QCoreApplication::aboutToQuit,
+                                             [&delegate] { delegate.terminate(); });
+    QTimer::singleShot(0, [&app, editor, settings] {
+        switch (GetParam()) {
+        case QuitWay::menuInTheEditor:
+            if (QAction* quit = quitItem(*editor)) quit->trigger();
+            break;
+        case QuitWay::shortcutInTheSettings:
+            settings->activateWindow();
+            QApplication::setActiveWindow(settings);
+            QTest::keyClick(settings, Qt::Key_Q, Qt::ControlModifier);
+            break;
+        case QuitWay::trayPanel:
+            app.harness.delegate->menuBar()->showPanel();
+            app.harness.machine.settle();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* panel = dynamic_cast<MenuPanelWindow*>(window); panel && panel->isVisible())
+                    panel->view().footerButton(2).click();
+            // The panel closes, then the application ends on the next turn.
+            app.harness.machine.settle();
+            break;
+        }
+    });
+    // Only a quit that did not happen reaches this.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    stuck.start(3000);
+    const int status = QApplication::exec();
+    QObject::disconnect(connection);
+    EXPECT_EQ(status, 0) << "the application kept running";
+    EXPECT_FALSE(delegate.controller().monitorHasTap()) << "the keyboards were given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, QuittingWithWindowsOpen,
+                         ::testing::Values(QuitWay::menuInTheEditor, QuitWay::shortcutInTheSettings,
+                                           QuitWay::trayPanel),
+                         [](const ::testing::TestParamInfo<QuitWay>& info) -> std::string {
+                             switch (info.param) {
+                             case QuitWay::menuInTheEditor: return "TheEditorsMenu";
+                             case QuitWay::shortcutInTheSettings: return "CtrlQInTheSettings";
+                             case QuitWay::trayPanel: return "ThePanelsQuit";
+                             }
+                             return "";
+                         });
 
 TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
     RunningApplication app;

@@ -121,9 +121,14 @@ TEST(ShortcutsCommand, SpeaksTheCommandLineOfTheShortcutsTool) {
     }
 }
 
-// The built tool, run by the action runner as Lorvo runs it: the list, a run
-// that replaces the tool with the Shortcut, and an unknown identifier.
+// The built tool, found and run by the action runner as the built Lorvo finds
+// and runs it: the list, a run that replaces the tool with the Shortcut, and an
+// unknown identifier.
 TEST(ShortcutsTool, ListsAndRunsTheUsersShortcutsEndToEnd) {
+    // Beside the executable, in the build tree as where it is installed.
+    const std::string tool = MacActionRunner::defaultShortcutsToolPath(fs::path(LORVO_EXECUTABLE));
+    std::error_code error;
+    ASSERT_TRUE(fs::equivalent(tool, LORVO_SHORTCUTS_TOOL, error)) << tool << " is not the built tool";
     ScratchFolder scratch;
     const fs::path ran = scratch.path() / "ran";
     scratch.write("config/app.lorvo/shortcuts/Write marker", "#!/bin/sh\necho \"$# $0\" > '" + ran.string() + "'\n",
@@ -135,10 +140,10 @@ TEST(ShortcutsTool, ListsAndRunsTheUsersShortcutsEndToEnd) {
     ::setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
 
     ManualScheduler scheduler;
-    MacActionRunner runner(scheduler, MacActionRunner::Dependencies{
-                                          std::make_shared<RecordingWorkspace>(), std::make_shared<EncodedBookmarks>(),
-                                          LORVO_SHORTCUTS_TOOL, [] { return std::make_unique<SpawnedChildProcess>(); },
-                                          detachedThreads()});
+    MacActionRunner runner(
+        scheduler,
+        MacActionRunner::Dependencies{std::make_shared<RecordingWorkspace>(), std::make_shared<EncodedBookmarks>(),
+                                      tool, [] { return std::make_unique<SpawnedChildProcess>(); }, detachedThreads()});
     const auto settle = [&](auto done) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (!done() && std::chrono::steady_clock::now() < deadline) {

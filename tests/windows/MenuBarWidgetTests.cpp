@@ -276,6 +276,29 @@ TEST_F(MenuBarWidgetTest, TwentyLongProfileNamesElideWithoutOverlap) {
     EXPECT_FALSE(panel.window->isOpen());
 }
 
+// Names of 200 letters without a space, for the profile and its layers: the
+// panel keeps its width, and every row, chip and line stays inside it.
+TEST_F(MenuBarWidgetTest, LongUnbrokenNamesStayInsideThePanel) {
+    Profile profile = triggeredProfile(std::string(200, 'P'));
+    for (std::size_t n = 1; n < profile.layers.size(); ++n) profile.layers[n].name = std::string(200, char('K' + n));
+    Panel panel({profile, triggeredProfile("Home")});
+    MenuPanelView& view = panel.make();
+    EXPECT_EQ(panel.window->fittingSize().width, 462) << "as wide as with short names";
+    panel.window->setSize(panel.window->fittingSize());
+    panel.window->popUp({200, 0, 24, 24});
+    settle();
+    EXPECT_EQ(view.width(), 460);
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        const QRect inPanel(widget->mapTo(&view, QPoint(0, 0)), widget->size());
+        EXPECT_LE(inPanel.right(), view.width())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    }
+    for (const SidebarRow* row : view.profileRows()) EXPECT_LE(row->titleRect().right(), row->width());
+    panel.window->close();
+    save(panel.picture(), "panel-long-names");
+}
+
 TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
     Panel panel(library(1));
     panel.make();

@@ -5,6 +5,7 @@
 #include "editor/InspectorCard.h"
 #include "editor/InspectorPicker.h"
 #include "editor/InspectorRows.h"
+#include "editor/WrappedLabel.h"
 #include "windows/PreferencesView.h"
 #include "windows/SelectProfile.h"
 #include "windows/SettingsBlocks.h"
@@ -16,6 +17,7 @@
 #include "support/WidgetTest.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/ReduceMotion.h"
+#include "ui/kit/TooltipWidgets.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -262,6 +264,48 @@ TEST_F(SettingsWindowTest, GeneralPageScreenshots) {
         }
     }
     save("general-narrow");
+}
+
+// A profile name of 200 letters without a space: the page keeps the window's
+// width, every control stays in view, and the footnote names the profile cut
+// to its line, whole in its tooltip.
+TEST_F(SettingsWindowTest, ALongUnbrokenProfileNameIsCutNotPushingTheControlsOut) {
+    Profile profile = triggeredProfile(std::string(200, 'W'));
+    SettingsFixture settings(true, {profile});
+    open(settings);
+    save("general-long-name");
+    GeneralPage& page = *view().generalPage();
+    QWidget& viewport = *view().pageArea()->viewport();
+    EXPECT_LE(page.width(), viewport.width());
+    EXPECT_EQ(view().pageArea()->horizontalScrollBar()->maximum(), 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{page.enableSwitch(), page.loginSwitch(), page.shapeField(),
+                                                            page.cheatSheetSwitch(), page.tapSlider(),
+                                                            page.tapValueLabel(), page.tapFootnote()}) {
+        const QRect shown(control->mapTo(&viewport, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(viewport.rect().contains(QRect(shown.left(), 0, shown.width(), 1)))
+            << control->metaObject()->className() << " at " << shown.left() << "–" << shown.right() << " of "
+            << viewport.width();
+    }
+    const std::string whole = "Release within this time to count as a tap. Applies to “" + profile.name + "”.";
+    EXPECT_EQ(page.tapFootnote()->text(), whole);
+    const std::string shown = page.tapFootnote()->shownText();
+    EXPECT_TRUE(shown.starts_with("Release within this time to count as a tap. Applies to “WWW")) << shown;
+    EXPECT_TRUE(shown.ends_with("WWW”.")) << shown;
+    EXPECT_NE(shown.find("…"), std::string::npos) << "cut with an ellipsis: " << shown;
+    EXPECT_LE(page.tapFootnote()->heightForWidth(page.tapFootnote()->width()), 40) << "two lines";
+    EXPECT_EQ(TooltipModifier::title(*page.tapFootnote()), whole);
+    // Wider, more of the name shows.
+    window().resize(window().width() + 200, window().height());
+    QApplication::processEvents();
+    EXPECT_GT(page.tapFootnote()->shownText().size(), shown.size());
+
+    // A name that fits is shown whole, without a tooltip.
+    profile.name = "Home";
+    ASSERT_TRUE(settings.controller.store.save(profile));
+    settings.model.refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(page.tapFootnote()->shownText(), "Release within this time to count as a tap. Applies to “Home”.");
+    EXPECT_EQ(TooltipModifier::title(*page.tapFootnote()), std::nullopt);
 }
 
 TEST_F(SettingsWindowTest, SyncPageScreenshot) {

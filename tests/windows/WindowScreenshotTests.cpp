@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -81,6 +82,19 @@ TEST_F(WindowScreenshotTests, LayerStatusOverlay) {
     surface.adjustSize();
     EXPECT_LT(surface.fittingSize().height, fitting.height);
     save(render(surface), "layer-status-one");
+}
+
+// A name of 200 letters without a space is cut at its end: the panel keeps a
+// width that fits a screen, as wide as with a name just as wide as the column.
+TEST_F(WindowScreenshotTests, LayerStatusOverlayCutsANameTooWideForItsColumn) {
+    auto* view = new LayerStatusView({item(std::string(200, 'W'), "⇪", LayerStatusItem::Status::on),
+                                      item("Base", "·", LayerStatusItem::Status::nextKey)});
+    OverlaySurface surface(view, LayerStatusLook::cornerRadius, 0);
+    const double fixedParts = 2 * LayerStatusLook::paddingHorizontal + LayerStatusLook::keycapWidth +
+                              3 * LayerStatusLook::rowSpacing + LayerStatusLook::spacerMinimum +
+                              LayerStatusLook::symbolSize;
+    EXPECT_LE(surface.fittingSize().width, std::ceil(fixedParts + LayerStatusLook::maximumNameWidth));
+    save(render(surface), "layer-status-long-name");
 }
 
 // The cheat sheet of the Stacked preset's Select layer on the widest keyboard,

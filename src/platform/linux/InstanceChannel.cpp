@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <poll.h>
@@ -151,10 +153,21 @@ struct InstanceChannel::Listener {
     }
 };
 
-std::optional<std::filesystem::path> InstanceChannel::defaultFolder() {
+std::optional<std::filesystem::path> InstanceChannel::defaultFolder(const std::filesystem::path& storeFolder) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || runtime[0] != '/') return std::nullopt;
-    return std::filesystem::path(runtime) / "app.lorvo" / "instances";
+    // One spelling for every path of the same folder (links, "..", a trailing "/").
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(storeFolder), error);
+    if (error) resolved = std::filesystem::absolute(storeFolder).lexically_normal();
+    std::string text = resolved.string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    // FNV-1a: the same key in every build.
+    std::uint64_t key = 0xcbf29ce484222325u;
+    for (const char c : text) key = (key ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(key));
+    return std::filesystem::path(runtime) / "app.lorvo" / "instances" / name;
 }
 
 std::string InstanceChannel::messageLine(InstanceRequest request) {
@@ -176,6 +189,11 @@ std::optional<InstanceRequest> InstanceChannel::parseMessage(std::string_view li
 
 std::expected<std::unique_ptr<InstanceChannel>, std::string>
 InstanceChannel::open(const std::filesystem::path& folder) {
+    std::filesystem::path above;
+    for (const auto& part : folder.parent_path()) {
+        above /= part;
+        if (::mkdir(above.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(systemErrorText(errno));
+    }
     for (const auto& step : {folder.parent_path(), folder}) {
         if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(systemErrorText(errno));
         struct stat info {};
@@ -253,6 +271,7 @@ std::vector<std::unique_ptr<RunningInstance>> SocketRunningInstances::instances(
     std::vector<std::unique_ptr<RunningInstance>> found;
     const auto ownExecutable = executableOf("self");
     if (!ownExecutable) return found;
+    const auto ownName = std::filesystem::path(*ownExecutable).filename();
     std::vector<std::filesystem::path> sockets;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end;
@@ -286,7 +305,8 @@ std::vector<std::unique_ptr<RunningInstance>> SocketRunningInstances::instances(
         const std::string id = std::to_string(credentials->pid);
         const auto executable = executableOf(id);
         const auto launched = launchTimeOf(credentials->pid);
-        if (hasEnded(process.get()) || executable != ownExecutable) continue;
+        if (hasEnded(process.get()) || !executable || std::filesystem::path(*executable).filename() != ownName)
+            continue;
         found.push_back(std::make_unique<SocketInstance>(std::move(connection), std::move(process), launched));
     }
     return found;

@@ -19,18 +19,22 @@ namespace lorvo {
 // later requests can be added without a new channel.
 enum class InstanceRequest { quit };
 
-// The instances of the application of one user find each other through one
-// private folder of Unix sockets, "$XDG_RUNTIME_DIR/app.lorvo/instances", in
-// which each instance listens on "<process id>.socket". A peer is known by
-// the socket's credentials (never by its process name): the same user and the
-// same executable.
+// The instances of the application of one user that work on one data folder
+// find each other through one private folder of Unix sockets,
+// "$XDG_RUNTIME_DIR/app.lorvo/instances/<data folder's key>", in which each
+// instance listens on "<process id>.socket". A peer is known by the socket's
+// credentials (never by its process name): the same user, and a Lorvo
+// executable (one of the same file name, wherever it lies: the build tree's
+// and the installed one are the same application).
 class InstanceChannel {
 public:
-    // The folder under $XDG_RUNTIME_DIR; none without a runtime folder.
-    static std::optional<std::filesystem::path> defaultFolder();
+    // The folder under $XDG_RUNTIME_DIR of the instances that work on the
+    // data folder `storeFolder` (however its path is spelt); none without a
+    // runtime folder.
+    static std::optional<std::filesystem::path> defaultFolder(const std::filesystem::path& storeFolder);
 
-    // Creates the folder (0700) if needed and this instance's listening
-    // socket in it. The error text when either fails.
+    // Creates the folder (0700, and any missing folder above it) if needed and
+    // this instance's listening socket in it. The error text when either fails.
     static std::expected<std::unique_ptr<InstanceChannel>, std::string> open(const std::filesystem::path& folder);
     // Stops listening and removes the socket.
     ~InstanceChannel();
@@ -61,8 +65,8 @@ private:
 // The other instances listening in a channel folder. Each one found is held
 // by a process descriptor (pidfd) taken once its identity was checked, so the
 // forced request can never reach a process that took over its id later.
-// Sockets whose process is gone are removed; sockets of another user, of
-// another executable, or whose process cannot be reached are passed over.
+// Sockets whose process is gone are removed; sockets of another user, of a
+// program that is not Lorvo, or whose process cannot be reached are passed over.
 class SocketRunningInstances final : public RunningInstances {
 public:
     explicit SocketRunningInstances(std::filesystem::path folder);
