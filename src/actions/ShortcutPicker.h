@@ -28,7 +28,7 @@ struct ShortcutPickerTexts {
         "Put a script in Lorvo's Shortcuts folder, then refresh this list.";
     static constexpr std::string_view noMatchTitle = "No matching shortcuts";
     static constexpr std::string_view noMatchDescription = "Try a different name.";
-    static constexpr std::string_view openShortcuts = "Open Shortcuts";
+    static constexpr std::string_view openShortcuts = "Open Shortcuts Folder";
     static constexpr std::string_view refresh = "Refresh";
 
     static constexpr std::string_view closeSymbol = "xmark";
@@ -66,7 +66,7 @@ public:
 
     struct Host {
         LoadShortcuts shortcuts;
-        // "Open Shortcuts": where the user makes Shortcuts.
+        // "Open Shortcuts Folder": where the user makes Shortcuts.
         std::function<void()> openShortcutsApp;
         std::function<void(const NamedActionTarget&)> choose;
         std::function<void()> dismiss;

@@ -174,7 +174,8 @@ TEST(ShortcutsTool, ListsAndRunsTheUsersShortcutsEndToEnd) {
     scheduler.runUntilIdle();
     settle([&] { return runner.runningCount() == 0; });
     EXPECT_EQ(failures, (std::vector<std::string>{"Run Gone: The Shortcut could not complete the request. Open "
-                                                  "Shortcuts to check its permissions or choose a replacement."}));
+                                                  "Lorvo's Shortcuts folder to check its permissions or choose a "
+                                                  "replacement."}));
 
     if (saved) {
         ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
