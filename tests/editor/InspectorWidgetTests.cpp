@@ -15,6 +15,7 @@
 
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TooltipWidgets.h"
 #include "windows/WindowTestSupport.h"
 
 #include <QAction>
@@ -106,6 +107,13 @@ TEST_F(InspectorWidgetTest, ANewSubjectGetsAFreshInspectorAndAnEditKeepsIt) {
     QPointer<QWidget> first = column->inspector();
     auto* mapping = dynamic_cast<MappingInspector*>(first.data());
     ASSERT_NE(mapping, nullptr);
+    // The output chips draw glyphs; their tooltips and accessible names say the keys in words.
+    QStringList names;
+    for (auto* chip : mapping->findChildren<QAbstractButton*>(QStringLiteral("outputModifierChip"))) {
+        names << chip->accessibleName();
+        EXPECT_EQ(TooltipModifier::title(*chip), chip->accessibleName().toStdString());
+    }
+    EXPECT_EQ(names, (QStringList{"Super", "Alt", "Ctrl", "Shift", "Fn"}));
     // A chip turned on before any key is chosen is a choice in progress.
     mapping->state().toggleModifier(Modifier::command);
     mapping->state().setChosenKey("x");
