@@ -71,7 +71,13 @@ struct Installation {
     std::shared_ptr<CloudProfileTransport> transport;
 };
 
-std::string freshSpace() { return "bench." + UUID::random().uuidString(); }
+// A library of its own, set up as the server's administrator does.
+std::string freshSpace() {
+    const std::string space = "bench." + UUID::random().uuidString();
+    const std::string setUp = std::string(LORVO_POSTGRES_CLUSTER) + " library " + cluster().dir + " " + space;
+    if (std::system(setUp.c_str()) != 0) throw std::runtime_error("the library was not set up");
+    return space;
+}
 
 void BM_PostgresFetchOf100ChangedProfiles(benchmark::State& state) {
     LoopScheduler loop;

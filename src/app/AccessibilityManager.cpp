@@ -1,6 +1,6 @@
 #include "app/AccessibilityManager.h"
 
-#include "platform/linux/InstalledFiles.h"
+#include "app/HelpPages.h"
 
 namespace lorvo {
 
@@ -27,13 +27,7 @@ void AccessibilityManager::poll() {
 void AccessibilityManager::stopPolling() { pollTimer_.cancel(); }
 
 const std::string& AccessibilityManager::settingsURL() {
-    static const std::string url = [] {
-        const auto page = InstalledFiles::sharedFile(helpPage, InstalledFiles::executablePath());
-        // Not found only in a broken installation; the installed place is then the best guess.
-        const std::filesystem::path path =
-            page.value_or(std::filesystem::path(LORVO_INSTALL_PREFIX) / "share" / "lorvo" / std::string(helpPage));
-        return InstalledFiles::fileURL(path);
-    }();
+    static const std::string url = HelpPages::address(helpPage);
     return url;
 }
 

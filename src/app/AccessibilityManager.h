@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HelpPages.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 
@@ -16,7 +17,7 @@ class AccessibilityManager {
 public:
     static constexpr Duration pollInterval = std::chrono::seconds(1);
     // The help page that says how to grant input access.
-    static constexpr std::string_view helpPage = "help/input-access.html";
+    static constexpr std::string_view helpPage = HelpPages::inputAccess;
 
     AccessibilityManager(Scheduler& scheduler, std::shared_ptr<Accessibility> accessibility);
     ~AccessibilityManager();

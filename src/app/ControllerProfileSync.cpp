@@ -29,8 +29,11 @@ ProfileSync::Status ControllerProfileSync::status() const {
 ProfileSyncSetup ProfileSyncSetup::ofThisInstallation(Scheduler& scheduler, std::shared_ptr<Log> log) {
     ProfileSyncSetup setup;
     setup.containerIdentifier = cloudKitContainerIdentifier();
-    const std::optional<std::string> settingFile = SyncServerSetting::defaultPath();
-    setup.serverNamed = settingFile && SyncServerSetting::readFile(*settingFile).has_value();
+    setup.serverSetting = []() -> std::optional<std::string> {
+        const std::optional<std::string> settingFile = SyncServerSetting::defaultPath();
+        if (!settingFile) return std::nullopt;
+        return SyncServerSetting::readFile(*settingFile);
+    };
     setup.container = postgresRecordContainer(scheduler, std::move(log));
     return setup;
 }
@@ -40,11 +43,17 @@ std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::sh
     auto sqlite = std::dynamic_pointer_cast<SQLiteProfileStore>(store);
     if (!sqlite) return std::make_unique<UnavailableProfileSync>();
     ProfileSyncTransportFactory factory;
-    if (setup.containerIdentifier && setup.serverNamed && setup.container) {
+    if (setup.containerIdentifier && setup.container) {
         factory = CloudProfileTransport::factory(scheduler, std::move(setup.container), *setup.containerIdentifier);
     }
-    return std::make_unique<ControllerProfileSync>(
-        std::make_unique<ProfileSyncController>(scheduler, std::move(sqlite), std::move(factory), std::move(log)));
+    auto controller =
+        std::make_unique<ProfileSyncController>(scheduler, std::move(sqlite), std::move(factory), std::move(log));
+    if (setup.serverSetting) {
+        controller->readServerSetting = std::move(setup.serverSetting);
+        // The first reading: what later readings are compared with.
+        controller->serverSettingMayHaveChanged();
+    }
+    return std::make_unique<ControllerProfileSync>(std::move(controller));
 }
 
 std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,

@@ -7,6 +7,7 @@
 #include "sync/CloudProfileTransport.h"
 #include "sync/ProfileSyncController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,11 +36,12 @@ private:
     std::unique_ptr<ProfileSyncController> controller_;
 };
 
-// What decides whether sync can run: the build's container identifier, whether
-// the user named a sync server, and how the server's library is opened.
+// What decides whether sync can run: the build's container identifier, the
+// user's choice of sync server (read anew at each call; none while no server
+// is chosen), and how the server's library is opened.
 struct ProfileSyncSetup {
     std::optional<std::string> containerIdentifier;
-    bool serverNamed = false;
+    std::function<std::optional<std::string>()> serverSetting;
     RecordContainer container;
 
     // The installed program's identifier, the user's setting file and the PostgreSQL server.
@@ -48,8 +50,9 @@ struct ProfileSyncSetup {
 
 // The sync the entry point hands the application controller. Over the
 // preview store: unavailable sync. Over the SQLite store: a controller, which
-// gets a transport factory only when the build names a container and the user
-// named a server (else it shows sync as unavailable).
+// gets a transport factory only when the build names a container (else it
+// shows sync as unavailable), and reads the user's choice of server whenever
+// it matters, so that a server named later needs no restart.
 std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
                                              ProfileSyncSetup setup, std::shared_ptr<Log> log = nullptr);
 // The same for this installation.

@@ -3,6 +3,7 @@
 #include "app/AccessibilityManager.h"
 #include "app/BundleInfo.h"
 #include "app/ControllerProfileSync.h"
+#include "app/HelpPages.h"
 #include "app/LorvoController.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
@@ -170,9 +171,13 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
     });
     // The Sync page shows the application controller's sync controller; without
     // one (another kind of sync) the page says that sync is unavailable.
-    PreferencesView::setSyncPageFactory([](const PreferencesView::SyncPageRequest& request) -> QWidget* {
+    PreferencesView::setSyncPageFactory([&workspace](const PreferencesView::SyncPageRequest& request) -> QWidget* {
         auto* sync = dynamic_cast<ControllerProfileSync*>(request.sync);
-        return sync ? new ProfileSyncSettingsView(sync->controller()) : nullptr;
+        if (!sync) return nullptr;
+        return new ProfileSyncSettingsView(
+            sync->controller(), nullptr, nullptr, [&workspace](const std::string& section) {
+                workspace.openURL(HelpPages::address(HelpPages::sync, section), [](bool) {});
+            });
     });
     factories.editor = [](AppModel& model, std::function<void()> openSettings) {
         return std::make_unique<QtEditorWindow>(

@@ -1,9 +1,13 @@
 #include "sync/PostgresRecordServer.h"
 
+#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -113,81 +117,6 @@ namespace {
 
 const char* const serverName = "postgresql";
 
-// The tables of one library namespace. Made once, in one transaction, by the
-// first client that finds them missing; row-level security (forced, so that
-// the role that made them is held to it too) gives each role its own rows.
-// A deleted record row comes back as a deletion mark with a new sequence, so
-// that clients learn of deletions made outside Lorvo; the rows of a deleted
-// zone go with it, and the zone made again is a new incarnation. Both
-// deletions are announced to the library's listeners.
-const char* const schemaDefinition = R"sql(
-CREATE TABLE IF NOT EXISTS lorvo_schema (version integer NOT NULL);
-CREATE TABLE IF NOT EXISTS owners (
-    id uuid PRIMARY KEY DEFAULT gen_random_uuid(),
-    role name NOT NULL UNIQUE DEFAULT current_user);
-CREATE TABLE IF NOT EXISTS zones (
-    owner uuid NOT NULL REFERENCES owners (id) ON DELETE CASCADE,
-    name text NOT NULL,
-    incarnation uuid NOT NULL DEFAULT gen_random_uuid(),
-    last_sequence bigint NOT NULL DEFAULT 0,
-    PRIMARY KEY (owner, name));
-CREATE TABLE IF NOT EXISTS records (
-    owner uuid NOT NULL,
-    zone text NOT NULL,
-    name text NOT NULL,
-    type text NOT NULL,
-    change_tag text NOT NULL,
-    payload bytea,
-    change_sequence bigint NOT NULL,
-    deleted boolean NOT NULL DEFAULT false,
-    PRIMARY KEY (owner, zone, name),
-    FOREIGN KEY (owner, zone) REFERENCES zones (owner, name) ON DELETE CASCADE);
-CREATE INDEX IF NOT EXISTS records_by_sequence ON records (owner, zone, change_sequence);
-ALTER TABLE owners ENABLE ROW LEVEL SECURITY;
-ALTER TABLE owners FORCE ROW LEVEL SECURITY;
-ALTER TABLE zones ENABLE ROW LEVEL SECURITY;
-ALTER TABLE zones FORCE ROW LEVEL SECURITY;
-ALTER TABLE records ENABLE ROW LEVEL SECURITY;
-ALTER TABLE records FORCE ROW LEVEL SECURITY;
-CREATE POLICY own_rows ON owners USING (role = current_user) WITH CHECK (role = current_user);
-CREATE POLICY own_rows ON zones
-    USING (owner IN (SELECT id FROM owners WHERE role = current_user))
-    WITH CHECK (owner IN (SELECT id FROM owners WHERE role = current_user));
-CREATE POLICY own_rows ON records
-    USING (owner IN (SELECT id FROM owners WHERE role = current_user))
-    WITH CHECK (owner IN (SELECT id FROM owners WHERE role = current_user));
-GRANT SELECT ON lorvo_schema TO PUBLIC;
-GRANT SELECT, INSERT, UPDATE, DELETE ON owners, zones, records TO PUBLIC;
-CREATE OR REPLACE FUNCTION leave_deletion_mark() RETURNS trigger LANGUAGE plpgsql
-SET search_path FROM CURRENT AS $body$
-DECLARE
-    next_sequence bigint;
-BEGIN
-    UPDATE zones SET last_sequence = last_sequence + 1
-        WHERE owner = OLD.owner AND name = OLD.zone
-        RETURNING last_sequence INTO next_sequence;
-    -- The zone itself is going: its records go with it.
-    IF next_sequence IS NULL THEN
-        RETURN NULL;
-    END IF;
-    INSERT INTO records (owner, zone, name, type, change_tag, payload, change_sequence, deleted)
-        VALUES (OLD.owner, OLD.zone, OLD.name, OLD.type, gen_random_uuid()::text, NULL, next_sequence, true);
-    PERFORM pg_notify('lorvo_' || replace(OLD.owner::text, '-', ''), '');
-    RETURN NULL;
-END
-$body$;
-CREATE TRIGGER records_leave_deletion_marks AFTER DELETE ON records
-    FOR EACH ROW EXECUTE FUNCTION leave_deletion_mark();
-CREATE OR REPLACE FUNCTION announce_zone_removal() RETURNS trigger LANGUAGE plpgsql AS $body$
-BEGIN
-    PERFORM pg_notify('lorvo_' || replace(OLD.owner::text, '-', ''), '');
-    RETURN NULL;
-END
-$body$;
-CREATE TRIGGER zones_announce_removal AFTER DELETE ON zones
-    FOR EACH ROW EXECUTE FUNCTION announce_zone_removal();
-)sql";
-
 // The statements a connection prepares, by name.
 const std::map<std::string, std::pair<std::string, int>>& preparedStatements() {
     static const std::map<std::string, std::pair<std::string, int>> statements = {
@@ -267,9 +196,20 @@ Bytes readBytes(const PGresult* result, int row, int column) {
     return Bytes(bytes, bytes + PQgetlength(result, row, column));
 }
 
-std::string withoutTrailingSpace(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+// libpq's messages come in lines, some indented: they are shown on one.
+std::string oneLine(std::string_view text) {
+    std::string line;
+    bool space = false;
+    for (const char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            space = !line.empty();
+            continue;
+        }
+        if (space) line += ' ';
+        space = false;
+        line += c;
+    }
+    return line;
 }
 
 // PostgreSQL keeps 63 bytes of a name: a longer identifier keeps its start and
@@ -286,6 +226,19 @@ std::string schemaNameFor(const std::string& space) {
     return space.substr(0, longest - tail.size()) + tail;
 }
 
+// The connect time-out the parameters name, in seconds.
+int connectTimeoutOf(const std::vector<std::pair<std::string, std::string>>& parameters) {
+    for (const auto& [keyword, value] : parameters) {
+        if (keyword != "connect_timeout") continue;
+        try {
+            return std::max(2, std::stoi(value));
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    return 10;
+}
+
 bool contains(const std::string& text, std::initializer_list<const char*> needles) {
     return std::any_of(needles.begin(), needles.end(),
                        [&](const char* needle) { return text.find(needle) != std::string::npos; });
@@ -297,7 +250,8 @@ class PostgresRecordServer::Worker {
 public:
     Worker(Scheduler& scheduler, std::shared_ptr<Log> log, const PostgresRecordServerOptions& options)
         : scheduler_(&scheduler), logger_(std::move(log), "sync"), setting_(options.setting), space_(options.space),
-          connectTimeoutSeconds_(options.connectTimeoutSeconds), lockTimeout_(options.lockTimeout) {}
+          connectTimeoutSeconds_(options.connectTimeoutSeconds), lockTimeout_(options.lockTimeout),
+          callTimeout_(options.callTimeout), wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~Worker() { finish(); }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -317,12 +271,25 @@ public:
         finish();
     }
 
+    // From the main thread: a wait for the server ends now, and so does every
+    // later one, so that a server that stopped answering never holds up the
+    // one who lets it go.
+    void interrupt() {
+        interrupted_ = true;
+        const std::uint64_t one = 1;
+        // An eventfd's counter takes this write unless it is full, when it is readable already.
+        if (wake_.get() >= 0 && ::write(wake_.get(), &one, sizeof one) < 0) return;
+    }
+
+    // Each piece of work has its time: every wait for the server ends by then.
+    void beginCall() { deadline_ = std::chrono::steady_clock::now() + callTimeout_; }
+
     // A usable connection, made (schema, owner, statements, LISTEN) when there
     // is none or it broke.
     void ensureConnected() {
-        if (stopped_)
+        if (stopped_ || interrupted_)
             throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
-        if (!setting_) throw RecordServerError(RecordErrorCode::notAuthenticated, "No sync server is chosen.");
+        if (!setting_) throw ProfileSyncError::invalidDocument(std::string(SyncServerSetting::noServerText));
         if (connection_ && PQstatus(connection_) == CONNECTION_OK && PQtransactionStatus(connection_) == PQTRANS_IDLE) {
             if (listening && !listened_) listen();
             return;
@@ -398,7 +365,7 @@ public:
         WorkReport report;
         if (connection_ && PQstatus(connection_) != CONNECTION_OK) {
             logger_.error("The connection to the sync server was lost: %{public}s",
-                          withoutTrailingSpace(PQerrorMessage(connection_)));
+                          oneLine(PQerrorMessage(connection_)));
             finish();
         }
         if (connection_) {
@@ -422,7 +389,7 @@ private:
         auto parameters = SyncServerSetting::connectionParameters(*setting_, connectTimeoutSeconds_);
         if (!parameters) {
             logger_.error("The sync server setting was refused: %{public}s", parameters.error());
-            throw RecordServerError(RecordErrorCode::internalError, parameters.error());
+            throw ProfileSyncError::invalidDocument(parameters.error());
         }
         std::vector<const char*> keywords;
         std::vector<const char*> values;
@@ -432,18 +399,36 @@ private:
         }
         keywords.push_back(nullptr);
         values.push_back(nullptr);
-        connection_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+        connection_ = PQconnectStartParams(keywords.data(), values.data(), 0);
         if (!connection_) throw RecordServerError(RecordErrorCode::internalError, "Out of memory.");
         // The server's notices would go to the standard error; its errors reach us as results.
         PQsetNoticeProcessor(
             connection_, [](void*, const char*) {}, nullptr);
+        // Connecting is waited for here, within the connect time-out and the
+        // call's deadline, and ends at once when the server is let go.
+        const auto connectDeadline =
+            std::min(deadline_, std::chrono::steady_clock::now() + std::chrono::seconds(connectTimeoutOf(*parameters)));
+        for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+             PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK;) {
+            if (polling == PGRES_POLLING_FAILED) break;
+            try {
+                awaitReady(PQsocket(connection_), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, connectDeadline);
+            } catch (const RecordServerError& error) {
+                if (error.code() != RecordErrorCode::networkFailure) throw;
+                // Not answered in time: the server cannot be reached now.
+                throw RecordServerError(RecordErrorCode::networkUnavailable, error.what());
+            }
+            polling = PQconnectPoll(connection_);
+        }
+        if (PQstatus(connection_) == CONNECTION_OK && PQsetnonblocking(connection_, 1) != 0) fail(nullptr);
         if (PQstatus(connection_) != CONNECTION_OK) {
             // libpq's message names the server and the reason, never the setting.
-            const std::string message = withoutTrailingSpace(PQerrorMessage(connection_));
+            const std::string message = oneLine(PQerrorMessage(connection_));
+            const bool wantsPassword = PQconnectionNeedsPassword(connection_) != 0;
             finish();
             logger_.error("Could not connect to the sync server: %{public}s", message);
             if (contains(message, {"does not support SSL"})) {
-                throw RecordServerError(RecordErrorCode::internalError, std::string(unencryptedRefusal));
+                throw ProfileSyncError::invalidDocument(std::string(unencryptedRefusal));
             }
             if (contains(message, {"the database system is starting up", "the database system is shutting down",
                                    "the database system is in recovery mode", "the database system is not"})) {
@@ -455,6 +440,16 @@ private:
                                    "Connection reset by peer"})) {
                 throw RecordServerError(RecordErrorCode::networkUnavailable, message);
             }
+            // What only the user or the server's administrator can mend: the
+            // login refused, no such role or database, a certificate that does
+            // not check out. Tried again when the setting changes or the user
+            // asks, not every 30 seconds.
+            if (wantsPassword ||
+                contains(message, {"authentication failed", "no pg_hba.conf entry", "pg_hba.conf rejects",
+                                   "is not permitted to log in", "does not exist", "permission denied",
+                                   "no password supplied", "certificate", "private key", "does not match host name"})) {
+                throw ProfileSyncError::invalidDocument(message);
+            }
             throw RecordServerError(RecordErrorCode::internalError, message);
         }
         // Over TCP the line must be encrypted; a Unix socket needs no TLS.
@@ -463,7 +458,7 @@ private:
         if (!overSocket && !PQsslInUse(connection_)) {
             finish();
             logger_.error("The sync server was refused: it does not use an encrypted connection.");
-            throw RecordServerError(RecordErrorCode::internalError, std::string(unencryptedRefusal));
+            throw ProfileSyncError::invalidDocument(std::string(unencryptedRefusal));
         }
     }
 
@@ -474,52 +469,63 @@ private:
         const std::string schema = escaped;
         PQfreemem(escaped);
         const std::string lockTimeout = std::to_string(lockTimeout_.count()) + "ms";
-        plain("SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false)",
-              {Parameter::text(schema), Parameter::text(lockTimeout)});
+        // The server ends a statement that runs too long itself, well before
+        // the call's own deadline gives the connection up.
+        const auto statementTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(callTimeout_) * 2 / 3;
+        plain("SELECT set_config('search_path', $1, false), set_config('lock_timeout', $2, false), "
+              "set_config('statement_timeout', $3, false)",
+              {Parameter::text(schema), Parameter::text(lockTimeout),
+               Parameter::text(std::to_string(std::max<std::int64_t>(1, statementTimeout.count())) + "ms")});
 
-        command("BEGIN");
+        // The tables are the administrator's, set up once from the shipped
+        // sync-server.sql: a client only checks that they are there, in a
+        // layout it knows, and that its role may use them.
         try {
-            // Two first clients at once: one makes the tables, the other finds them.
-            plain("SELECT pg_advisory_xact_lock(hashtext($1))", {Parameter::text(space_)});
-            const Result spaceExists = plain("SELECT to_regnamespace($1) IS NOT NULL", {Parameter::text(schema)});
-            if (!readBool(spaceExists.get(), 0, 0)) {
-                // Identifiers cannot be parameters: the name is quoted by libpq.
-                command(("CREATE SCHEMA IF NOT EXISTS " + schema).c_str());
-                command(("GRANT USAGE ON SCHEMA " + schema + " TO PUBLIC").c_str());
-            }
-            const Result tablesExist = plain("SELECT to_regclass('lorvo_schema') IS NOT NULL", {});
-            if (!readBool(tablesExist.get(), 0, 0)) {
-                command(schemaDefinition);
-                plain("INSERT INTO lorvo_schema (version) VALUES ($1::integer)",
-                      {Parameter::text(std::to_string(schemaVersion))});
-            } else {
-                const Result version = plain("SELECT coalesce(max(version), 0) FROM lorvo_schema", {});
-                if (readInteger(version.get(), 0, 0) > schemaVersion) {
-                    logger_.error("The sync server's tables are of a newer version of Lorvo.");
-                    throw ProfileSyncError::invalidDocument(std::string(newerSchemaRefusal));
-                }
-            }
+            checkLayout(schema);
+            command("BEGIN");
             plain("INSERT INTO owners DEFAULT VALUES ON CONFLICT (role) DO NOTHING", {});
-            const Result owner = plain("SELECT id::text FROM owners WHERE role = current_user", {});
+            const Result owner = plain("SELECT id::text FROM owners WHERE role = session_user", {});
             if (PQntuples(owner.get()) != 1) {
                 throw RecordServerError(RecordErrorCode::internalError,
                                         "The sync server has no library for this role.");
             }
             owner_ = readText(owner.get(), 0, 0);
             command("COMMIT");
+        } catch (const RecordServerError& error) {
+            rollBack();
+            // A role outside the group may use nothing of the schema.
+            if (lastState_ == "42501") refuse(notAllowedRefusal, error.what());
+            throw;
         } catch (...) {
             rollBack();
             throw;
         }
         channel_ = "lorvo_" + owner_;
         std::erase(channel_, '-');
-        for (const auto& [name, statement] : preparedStatements()) {
-            const Result result(
-                PQprepare(connection_, name.c_str(), statement.first.c_str(), statement.second, nullptr));
-            check(result.get());
-        }
+        for (const auto& [name, statement] : preparedStatements()) prepare(name, statement.first, statement.second);
         listened_ = false;
         if (listening) listen();
+    }
+
+    void checkLayout(const std::string& schema) {
+        const Result space = plain("SELECT to_regnamespace($1) IS NOT NULL, "
+                                   "coalesce(has_schema_privilege(to_regnamespace($1), 'USAGE'), false)",
+                                   {Parameter::text(schema)});
+        if (!readBool(space.get(), 0, 0)) refuse(notSetUpRefusal, "The sync server has no schema for Lorvo.");
+        if (!readBool(space.get(), 0, 1)) refuse(notAllowedRefusal, "This role may not use Lorvo's schema.");
+        const Result tables = plain("SELECT to_regclass('lorvo_schema') IS NOT NULL", {});
+        if (!readBool(tables.get(), 0, 0)) refuse(notSetUpRefusal, "The sync server has no tables for Lorvo.");
+        const Result version = plain("SELECT coalesce(max(version), 0) FROM lorvo_schema", {});
+        const std::int64_t layout = readInteger(version.get(), 0, 0);
+        if (layout > schemaVersion) refuse(newerSchemaRefusal, "The sync server's tables are of a newer Lorvo.");
+        if (layout < 1) refuse(notSetUpRefusal, "The sync server's tables name no layout.");
+    }
+
+    // A server that the user or its administrator has to mend: said once, and
+    // not tried again until something changes.
+    [[noreturn]] void refuse(std::string_view text, const std::string& reason) {
+        logger_.error("The sync server cannot be used: %{public}s", reason);
+        throw ProfileSyncError::invalidDocument(std::string(text));
     }
 
     void listen() {
@@ -664,23 +670,92 @@ private:
             }
             ++index;
         }
-        Result result(
-            prepared ? PQexecPrepared(connection_, statement, count, values.data(), lengths.data(), formats.data(), 1)
-                     : PQexecParams(connection_, statement, count, nullptr, values.data(), lengths.data(),
-                                    formats.data(), 1));
+        const int sent = prepared ? PQsendQueryPrepared(connection_, statement, count, values.data(), lengths.data(),
+                                                        formats.data(), 1)
+                                  : PQsendQueryParams(connection_, statement, count, nullptr, values.data(),
+                                                      lengths.data(), formats.data(), 1);
+        if (!sent) fail(nullptr);
+        Result result = collect();
         check(result.get());
         return result;
     }
 
     void command(const char* statement) {
-        const Result result(PQexec(connection_, statement));
-        check(result.get());
+        if (!PQsendQuery(connection_, statement)) fail(nullptr);
+        check(collect().get());
+    }
+
+    void prepare(const std::string& name, const std::string& statement, int parameters) {
+        if (!PQsendPrepare(connection_, name.c_str(), statement.c_str(), parameters, nullptr)) fail(nullptr);
+        check(collect().get());
     }
 
     void rollBack() {
         if (!connection_ || PQstatus(connection_) != CONNECTION_OK) return;
         if (PQtransactionStatus(connection_) == PQTRANS_IDLE) return;
-        const Result result(PQexec(connection_, "ROLLBACK"));
+        try {
+            command("ROLLBACK");
+        } catch (const RecordServerError&) {
+            // The connection is gone, and its transaction with it.
+        }
+    }
+
+    // The answer to what was sent, waited for on the connection's socket until
+    // the call's deadline: the first error, else the last result.
+    Result collect() {
+        for (;;) {
+            const int flushed = PQflush(connection_);
+            if (flushed == 0) break;
+            if (flushed < 0) fail(nullptr);
+            // While the server cannot take more, it may be sending: read that.
+            if (awaitSocket(POLLIN | POLLOUT) & POLLIN) {
+                if (!PQconsumeInput(connection_)) fail(nullptr);
+            }
+        }
+        Result kept;
+        for (;;) {
+            while (PQisBusy(connection_)) {
+                awaitSocket(POLLIN);
+                if (!PQconsumeInput(connection_)) fail(nullptr);
+            }
+            PGresult* next = PQgetResult(connection_);
+            if (!next) break;
+            const ExecStatusType status = kept ? PQresultStatus(kept.get()) : PGRES_COMMAND_OK;
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                kept.reset(next);
+            } else {
+                PQclear(next);
+            }
+        }
+        return kept;
+    }
+
+    // Waits until the socket is ready for `events` and answers what it is
+    // ready for. At the deadline the connection is given up as lost.
+    short awaitSocket(short events) { return awaitReady(PQsocket(connection_), events, deadline_); }
+
+    short awaitReady(int socket, short events, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            if (interrupted_) stoppedWhileWaiting();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) unanswered();
+            pollfd descriptors[2] = {{socket, events, 0}, {wake_.get(), POLLIN, 0}};
+            const int ready = ::poll(descriptors, 2, static_cast<int>(std::min<std::int64_t>(left.count(), 60'000)));
+            if (ready < 0 && errno != EINTR) fail(nullptr);
+            if (descriptors[1].revents != 0) stoppedWhileWaiting();
+            if (ready > 0 && descriptors[0].revents != 0) return descriptors[0].revents;
+        }
+    }
+
+    [[noreturn]] void unanswered() {
+        logger_.error("The sync server did not answer in time; the connection is given up.");
+        finish();
+        throw RecordServerError(RecordErrorCode::networkFailure, std::string(unansweredText));
+    }
+
+    [[noreturn]] void stoppedWhileWaiting() {
+        finish();
+        throw RecordServerError(RecordErrorCode::networkUnavailable, "Sync with this server has stopped.");
     }
 
     void check(const PGresult* result) {
@@ -694,8 +769,9 @@ private:
     [[noreturn]] void fail(const PGresult* result) {
         const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
         const std::string code = state ? state : "";
+        lastState_ = code;
         const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const std::string message = primary ? std::string(primary) : withoutTrailingSpace(PQerrorMessage(connection_));
+        const std::string message = primary ? std::string(primary) : oneLine(PQerrorMessage(connection_));
         logger_.error("The sync server refused a request (%{public}s): %{public}s", code, message);
         if (code == "57P01" || code == "57P02" || code == "57P03") {
             throw RecordServerError(RecordErrorCode::serviceUnavailable, message);
@@ -703,6 +779,8 @@ private:
         if (code == "40001" || code == "40P01" || code == "55P03") {
             throw RecordServerError(RecordErrorCode::zoneBusy, message);
         }
+        // The statement took longer than the connection's statement_timeout.
+        if (code == "57014") throw RecordServerError(RecordErrorCode::serviceUnavailable, std::string(unansweredText));
         if (PQstatus(connection_) != CONNECTION_OK || code.empty() || code.starts_with("08")) {
             throw RecordServerError(RecordErrorCode::networkFailure, "The connection to the sync server was lost.");
         }
@@ -715,6 +793,10 @@ private:
     const std::string space_;
     const int connectTimeoutSeconds_;
     const std::chrono::milliseconds lockTimeout_;
+    const Duration callTimeout_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now();
+    FileDescriptor wake_;
+    std::atomic<bool> interrupted_ = false;
     PGconn* connection_ = nullptr;
     bool prepared_ = false;
     bool stopped_ = false;
@@ -723,6 +805,8 @@ private:
     bool reconnected_ = false;
     std::string owner_;
     std::string channel_;
+    // The SQLSTATE of the last refused statement.
+    std::string lastState_;
 };
 
 // ---- The server, on the main thread
@@ -749,13 +833,16 @@ void PostgresRecordServer::stop() {
     socketWatch_.cancel();
     armedSocket_ = -1;
     reconnectTimer_.cancel();
-    // The worker goes with the last piece of work that holds it, on the queue.
+    // A call waiting for the server ends now; the worker goes with the last
+    // piece of work that holds it, on the queue.
+    worker_->interrupt();
     queue_->async([worker = std::move(worker_)]() { worker->stop(); });
 }
 
 void PostgresRecordServer::queueWork(std::function<void(Worker&)> work) {
     if (stopped_) return;
     queue_->async([worker = worker_, work = std::move(work)]() {
+        worker->beginCall();
         try {
             work(*worker);
         } catch (...) {
@@ -779,6 +866,7 @@ auto onQueue(Scheduler& scheduler, SerialQueue& queue, std::shared_ptr<PostgresR
             PostgresRecordServer::Worker& worker;
             ~ReportOnExit() { worker.report(); }
         } reportOnExit{*worker};
+        worker->beginCall();
         return work(*worker);
     });
 }
@@ -792,7 +880,8 @@ RecordServerError stoppedError() {
 Task<ServerAccount> PostgresRecordServer::account() { return accountTask(shared_from_this()); }
 
 Task<ServerAccount> PostgresRecordServer::accountTask(std::shared_ptr<PostgresRecordServer> self) {
-    if (!self->options_.setting) co_return ServerAccount{AccountStatus::noAccount, "", ""};
+    // Nothing to connect to: the user has to choose a server first.
+    if (!self->options_.setting) throw ProfileSyncError::invalidDocument(std::string(SyncServerSetting::noServerText));
     if (self->stopped_) throw stoppedError();
     // The identity read when the connection was made: no round trip, so the
     // answer comes at once even while a fetch keeps the queue busy.

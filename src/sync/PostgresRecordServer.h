@@ -55,20 +55,24 @@ class PostgresRecordServer;
 
 // Opens the library on the server the user's setting names, read anew each
 // time, so that an edited setting is a new server (and, through its owner, a
-// new account). No setting: a server that answers no account.
+// new account). No setting: a server whose calls say to choose one.
 std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
 postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log);
 
 namespace SyncServerSetting {} // namespace SyncServerSetting
 
 struct PostgresRecordServerOptions {
-    // None: no server is configured, and there is no account.
+    // None: no server is configured; every call fails with noServerText.
     std::optional<std::string> setting;
     // The namespace of the library: the container identifier.
     std::string space;
     int connectTimeoutSeconds = 10;
     // How long a lock on the library is waited for before a save gives up (zoneBusy).
     std::chrono::milliseconds lockTimeout{5000};
+    // How long one call may wait for the server in all: then the connection
+    // is given up as lost (networkFailure). The server's statement_timeout is
+    // two thirds of it.
+    Duration callTimeout = std::chrono::seconds(30);
     // Reconnecting after a lost connection, while someone watches for changes:
     // the first wait, doubled after each failure up to the longest.
     Duration firstReconnectDelay = std::chrono::seconds(1);
@@ -78,17 +82,33 @@ struct PostgresRecordServerOptions {
 // A record server on PostgreSQL, through libpq. Every libpq call runs on one
 // serial background queue; its results come back to the main thread, which
 // never waits for the server. The library lives in a schema named by the
-// container identifier, made on first use, where row-level security gives
-// each database role only its own rows. Push works through LISTEN and NOTIFY,
-// the connection's socket watched by the scheduler.
+// container identifier, which the server's administrator sets up once from
+// the shipped sync-server.sql (a client never makes or alters it), where
+// row-level security gives each login role only its own rows. Push works
+// through LISTEN and NOTIFY, the connection's socket watched by the scheduler.
+//
+// What only the user or the server's administrator can mend (no server
+// chosen, a setting that cannot be used, the login refused, no such role or
+// database, a certificate that does not check out, an unencrypted server, the
+// tables not set up or of a newer layout) fails as a ProfileSyncError with a
+// text that says so, which stops sync until something changes; a server out of
+// reach or busy fails as a RecordServerError, which passes. libpq's messages
+// are given on one line.
 class PostgresRecordServer final : public RecordServer, public std::enable_shared_from_this<PostgresRecordServer> {
     struct Passkey {};
 
 public:
+    // A call that reached its deadline, or a statement the server ended for its time.
+    static inline constexpr std::string_view unansweredText = "The sync server did not answer in time.";
     static inline constexpr std::string_view unencryptedRefusal =
         "The sync server does not use an encrypted connection.";
     static inline constexpr std::string_view newerSchemaRefusal =
         "The sync server was set up by a newer version of Lorvo. Update Lorvo before syncing.";
+    // The server's administrator has not run the shipped sync-server.sql in this database.
+    static inline constexpr std::string_view notSetUpRefusal = "The sync server is not set up for Lorvo yet. See Help.";
+    // The user's role is not a member of the group that may use Lorvo's tables.
+    static inline constexpr std::string_view notAllowedRefusal =
+        "Your account on the sync server is not allowed to use Lorvo yet. See Help.";
     // The highest layout of the server's tables that this build knows.
     static constexpr int schemaVersion = 1;
 

@@ -65,6 +65,7 @@ ProfileSyncController::~ProfileSyncController() {
     // is shut down like any other.
     self_.reset();
     retryTimer_.cancel();
+    quickRetry_.cancel();
     if (work_) work_->cancel();
     if (auto transport = std::exchange(transport_, nullptr)) {
         scheduler_.post([transport] { transport->stop(); });
@@ -123,17 +124,57 @@ void ProfileSyncController::refresh() {
 void ProfileSyncController::start() {
     if (retryTimer_.isActive()) return;
     retryTimer_ = scheduler_.scheduleRepeating(retryInterval, [weak = Weak(self_)] {
-        // While blocked, a tick does nothing at all.
+        // While blocked, a tick does nothing at all, unless the user has
+        // chosen another server meanwhile.
         auto* self = lock(weak);
-        if (self && !self->connectionBlocked_) self->syncNow();
+        if (!self || self->serverSettingMayHaveChanged()) return;
+        if (!self->connectionBlocked_) self->syncNow();
     });
     syncNow();
 }
 
 void ProfileSyncController::cancelRetryTimer() { retryTimer_.cancel(); }
 
+bool ProfileSyncController::readSettingAgain() {
+    if (!readServerSetting) return false;
+    std::optional<std::string> setting = readServerSetting();
+    const bool differs = lastSetting_ && *lastSetting_ != setting;
+    lastSetting_ = std::move(setting);
+    return differs;
+}
+
+bool ProfileSyncController::serverSettingMayHaveChanged() {
+    if (!readSettingAgain()) return false;
+    if (!store_ || !factory_) {
+        changed();
+    } else if (reviewing_) {
+        // A review of the server that was named before shows the wrong library.
+        connect();
+    } else if (isEnabled()) {
+        stop();
+        connectionBlocked_ = false;
+        syncNow();
+    } else {
+        refresh();
+    }
+    return true;
+}
+
+void ProfileSyncController::retrySoonWhenChangesWait() {
+    if (!isEnabled() || reviewing_ || connectionBlocked_ || !hasSendableRecords() || nextQuickRetry_ >= retryInterval) {
+        return;
+    }
+    const Duration delay = nextQuickRetry_;
+    nextQuickRetry_ *= 2;
+    quickRetry_ = scheduler_.schedule(delay, [weak = Weak(self_)] {
+        auto* self = lock(weak);
+        if (self && !self->connectionBlocked_ && !self->isBusy()) self->syncNow();
+    });
+}
+
 void ProfileSyncController::stop() {
     generation_ = UUID::random();
+    quickRetry_.cancel();
     if (work_) work_->cancel();
     work_.reset();
     reviewing_ = false;
@@ -170,6 +211,12 @@ void ProfileSyncController::connect() {
     if (!store_ || !factory_) {
         status_ = Status::unavailable;
         changed();
+        return;
+    }
+    readSettingAgain();
+    // Nothing to review before a server is chosen; the sync page says so.
+    if (!isServerChosen()) {
+        refresh();
         return;
     }
     stop();
@@ -361,6 +408,8 @@ ProfileSyncController::Outgoing ProfileSyncController::applyAndCollect() {
 }
 
 void ProfileSyncController::completeSession(const std::map<UUID, UUID>& startingRevisions) {
+    // The server answered: a later failure starts its quick retries over.
+    nextQuickRetry_ = firstQuickRetry;
     const ProfileSyncState& current = store_->state();
     if (!current.pending.empty() || !current.incoming.empty() || !current.conflicts.empty() ||
         !current.quarantined.empty()) {
@@ -391,6 +440,9 @@ void ProfileSyncController::sessionFailed(const UUID& token, const std::exceptio
     setStatus(blocking ? Status::attention : Status::waiting, describe(error));
     // The next session begins with a fresh transport and an account check.
     stop();
+    // Edits made while the server was out of reach go as soon as it answers
+    // again, not with the next tick.
+    retrySoonWhenChangesWait();
 }
 
 bool ProfileSyncController::hasSendableRecords() const {
@@ -518,6 +570,7 @@ void ProfileSyncController::eventFailed(const UUID& token, const std::exception_
     connectionBlocked_ = blocking;
     setStatus(blocking ? Status::attention : Status::waiting, describe(error));
     stop();
+    retrySoonWhenChangesWait();
 }
 
 // ---------------------------------------------------------------- waiting changes and conflicts

@@ -41,6 +41,10 @@ public:
     static constexpr Duration retryInterval = std::chrono::seconds(30);
     // A burst of edits within this time is sent in one session.
     static constexpr Duration followUpDelay = std::chrono::seconds(1);
+    // After a session that could not reach the server, while local changes
+    // wait to be sent: the first wait before trying again, doubled after each
+    // failure while it stays shorter than the 30 s timer.
+    static constexpr Duration firstQuickRetry = std::chrono::seconds(1);
 
     static inline const std::string quarantinedText =
         "Some profiles on the server could not be read. They have been kept unchanged. Update Lorvo, then try "
@@ -91,6 +95,19 @@ public:
     // Whether remote changes of the selected profile may be applied now (the
     // keyboard is idle). Asked each time it matters. Default: always.
     std::function<bool()> canApply = [] { return true; };
+
+    // The user's choice of server as it stands now, read anew at each call (a
+    // file the user edits); none while no server is chosen. Unset: sync needs
+    // no such choice. Read when the switch is turned on, when the sync page
+    // asks, and at each tick of the timer while sync is blocked.
+    std::function<std::optional<std::string>()> readServerSetting;
+    // Whether a server is chosen, as last read; true without a setting to read.
+    bool isServerChosen() const { return !lastSetting_ || lastSetting_->has_value(); }
+    // Reads the setting again (the sync page does so when it is shown, the
+    // timer at each tick). When it changed since it was last read, sync starts
+    // over with it: a review begins again, and sync that is on (blocked or
+    // not) gets a new transport; true then. The first reading only notes it.
+    bool serverSettingMayHaveChanged();
 
     // ---- Lifecycle
     // Installs the 30 s timer once and syncs; a second call does nothing.
@@ -144,6 +161,10 @@ private:
     void applyIncomingChanges();
     void setStatus(Status status, std::optional<std::string> message);
     void changed();
+    // Reads the setting; true when it differs from the one read before.
+    bool readSettingAgain();
+    // After a failure that passes: local changes that wait are tried again soon.
+    void retrySoonWhenChangesWait();
     Date now() const { return scheduler_.wallNow(); }
 
     static Task<void> sessionTask(Weak weak, UUID token, std::map<UUID, UUID> startingRevisions);
@@ -185,6 +206,10 @@ private:
     ProfileSyncTransportFactory factory_;
     std::shared_ptr<ProfileSyncTransport> transport_;
     TimerHandle retryTimer_;
+    TimerHandle quickRetry_;
+    Duration nextQuickRetry_ = firstQuickRetry;
+    // The setting as last read; none before the first reading.
+    std::optional<std::optional<std::string>> lastSetting_;
     std::optional<TaskHandle> work_;
     UUID generation_ = UUID::random();
     bool reviewing_ = false;

@@ -47,7 +47,9 @@ public:
     // becomes its reference account: it sends only while the account is still
     // that one. Throws CloudUnavailableError when the account cannot be told
     // now, ProfileSyncError::accountChanged when there is none or it is
-    // restricted, the server's error when it cannot be asked.
+    // restricted, another ProfileSyncError when the server cannot be used as
+    // it is set up (its text says what to mend), the server's error when it
+    // cannot be asked.
     virtual Task<std::string> account() = 0;
     // Makes the engine from a stored engine state (none: start from scratch
     // and read the whole library on the next fetch); calling it again

@@ -143,6 +143,11 @@ Task<void> RecordSyncEngine::fetchZone(std::shared_ptr<RecordSyncEngine> self, R
     const auto known = self->state_.zones.find(zone.name);
     std::int64_t after = known != self->state_.zones.end() ? known->second.sequence : 0;
     if (zone.lastSequence <= after) co_return;
+    // Without a token the zone is read as it is: its live records. Deletions
+    // are news only to a reader whose token predates them, so the marks left
+    // before this fetch began are not reported; one left while it runs is, as
+    // its record may have come on an earlier page.
+    const std::int64_t marksSeenUpTo = known == self->state_.zones.end() ? zone.lastSequence : 0;
     for (;;) {
         ChangePage page;
         bool zoneGone = false;
@@ -168,7 +173,7 @@ Task<void> RecordSyncEngine::fetchZone(std::shared_ptr<RecordSyncEngine> self, R
         for (RecordChange& change : page.changes) {
             SyncRecordID id{zone.name, std::move(change.recordName)};
             if (!change.record) {
-                changes.deletions.push_back(std::move(id));
+                if (change.sequence > marksSeenUpTo) changes.deletions.push_back(std::move(id));
                 continue;
             }
             StoredRecord& stored = *change.record;

@@ -57,6 +57,8 @@ public:
     // `fetchedRecordZoneChanges`, then its token as `stateUpdate`, so a stop
     // between the two only reads that page again. A zone that is gone, or
     // came back as a new incarnation, is reported as `fetchedDatabaseChanges`.
+    // A zone read without a token reports its live records only: the
+    // deletions made before the fetch began are not news to this reader.
     // Throws the server's errors.
     Task<void> fetchChanges();
     // Saves the pending zones, then asks the delegate for batches of the

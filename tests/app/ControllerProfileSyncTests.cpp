@@ -36,23 +36,30 @@ TEST(ControllerProfileSync, RunsAControllerOnlyOverTheDatabaseStoreAndAFactoryOn
         const char* name;
         std::shared_ptr<ProfileStore> store;
         std::optional<std::string> identifier;
-        bool serverNamed;
+        std::optional<std::string> setting;
         bool controller;
         ProfileSync::Status status;
     };
     const Case cases[] = {
-        {"preview store", preview, "iCloud.app.lorvo", true, false, ProfileSync::Status::unavailable},
-        {"no container", database, std::nullopt, true, true, ProfileSync::Status::unavailable},
-        {"no server", database, "iCloud.app.lorvo", false, true, ProfileSync::Status::unavailable},
-        {"container and server", database, "iCloud.app.lorvo", true, true, ProfileSync::Status::off},
+        {"preview store", preview, "iCloud.app.lorvo", "host=db", false, ProfileSync::Status::unavailable},
+        {"no container", database, std::nullopt, "host=db", true, ProfileSync::Status::unavailable},
+        // Sync can be switched on once a server is named, without a restart.
+        {"no server yet", database, "iCloud.app.lorvo", std::nullopt, true, ProfileSync::Status::off},
+        {"container and server", database, "iCloud.app.lorvo", "host=db", true, ProfileSync::Status::off},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto sync = makeProfileSync(scheduler, c.store, ProfileSyncSetup{c.identifier, c.serverNamed, container});
+        std::optional<std::string> setting = c.setting;
+        auto sync = makeProfileSync(scheduler, c.store,
+                                    ProfileSyncSetup{c.identifier, [&setting] { return setting; }, container});
         EXPECT_EQ(sync->status(), c.status);
         auto* run = dynamic_cast<ControllerProfileSync*>(sync.get());
         ASSERT_EQ(run != nullptr, c.controller);
         if (!run) continue;
+        EXPECT_EQ(run->controller().isServerChosen(), c.setting.has_value());
+        setting = "host=elsewhere";
+        run->controller().serverSettingMayHaveChanged();
+        EXPECT_TRUE(run->controller().isServerChosen());
         // The application controller's idle test reaches the sync controller.
         EXPECT_TRUE(run->controller().canApply());
         sync->canApply = [] { return false; };

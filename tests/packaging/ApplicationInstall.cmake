@@ -16,7 +16,8 @@ endif()
 
 set(root "${WORK_DIR}${PREFIX}")
 foreach(file bin/lorvo bin/lorvo-shortcuts share/applications/app.lorvo.desktop
-             share/icons/hicolor/scalable/apps/app.lorvo.svg share/lorvo/help/input-access.html)
+             share/icons/hicolor/scalable/apps/app.lorvo.svg share/lorvo/help/input-access.html
+             share/lorvo/help/sync.html share/lorvo/help/help.css share/lorvo/sync-server.sql)
   if(NOT EXISTS "${root}/${file}")
     message(FATAL_ERROR "The install left out ${file}")
   endif()

@@ -481,6 +481,44 @@ TEST_F(CloudProfileTransportTest, DeletionsOutsideLorvoReportTheirTexts) {
                   "Your profile library on the sync server was removed. Review sync setup before reconnecting."});
 }
 
+TEST_F(CloudProfileTransportTest, ADeletionIsNewsOnlyToAReaderWhoseTokenPredatesIt) {
+    const std::string removedText =
+        "Cloud profiles were removed outside Lorvo. Sync is paused; your local profiles are safe.";
+    first.connect();
+    std::vector<SyncedProfile> versions;
+    for (int i = 0; i < 60; ++i) versions.push_back(versionOf(profileNamed("P" + std::to_string(i)), i));
+    ASSERT_FALSE(first.send(versions).error);
+    ASSERT_FALSE(first.fetch().error);
+    const auto tokenBefore = first.log->storedState;
+    server->deleteRecord(accountA, CloudProfileTransport::zoneName, versions[0].id.uuidString());
+    scheduler.runUntilIdle();
+
+    // A reader without a token (a review, a new installation) gets the live records, and no word of the mark.
+    Installation fresh(scheduler, server, accountA);
+    fresh.connect();
+    ASSERT_FALSE(fresh.fetch().error);
+    auto events = fresh.log->take();
+    EXPECT_TRUE(failureTexts(events).empty()) << ::testing::PrintToString(failureTexts(events));
+    EXPECT_EQ(receivedRecords(events).size(), 59u);
+
+    // A reader whose token predates the deletion hears of it.
+    Installation behind(scheduler, server, accountA);
+    behind.connect(tokenBefore);
+    ASSERT_FALSE(behind.fetch().error);
+    EXPECT_EQ(failureTexts(behind.log->take()), std::vector<std::string>{removedText});
+
+    // A record of an earlier page deleted while a reader without a token reads the later ones: that one is news.
+    Installation reading(scheduler, server, accountA);
+    reading.connect();
+    reading.log->onEvent = [&](const CloudProfileEvent& event) {
+        if (event.kind() != Case::received || event.asReceived()->empty()) return;
+        reading.log->onEvent = nullptr;
+        server->deleteRecord(accountA, CloudProfileTransport::zoneName, event.asReceived()->front().id.uuidString());
+    };
+    ASSERT_FALSE(reading.fetch().error);
+    EXPECT_EQ(failureTexts(reading.log->take()), std::vector<std::string>{removedText});
+}
+
 TEST_F(CloudProfileTransportTest, AZoneMadeAgainIsANewIncarnationAndReportsTheLibrariesRemoval) {
     first.connect();
     ASSERT_FALSE(first.send({versionOf(profileNamed("A"))}).error);

@@ -1,8 +1,13 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
+#include "platform/sim/InMemoryUserDefaults.h"
 #include "storage/ProfileSyncError.h"
+#include "storage/SQLiteProfileStore.h"
+#include "support/RunProgram.h"
+#include "support/TemporaryFolder.h"
 #include "sync/CloudProfileTransport.h"
 #include "sync/PostgresRecordServer.h"
+#include "sync/ProfileSyncController.h"
 
 #include "LoopScheduler.h"
 #include "TransportTestSupport.h"
@@ -15,10 +20,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace lorvo {
@@ -158,20 +165,29 @@ protected:
         // A namespace of its own: tests run side by side on one cluster.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         space = "test." + UUID::random().uuidString().substr(0, 8) + "." + std::string(info->name()).substr(0, 40);
+        setUpLibrary(space);
+    }
+
+    // What the server's administrator does once: the shipped set-up for the container `library`.
+    void setUpLibrary(const std::string& library) const {
+        EXPECT_EQ(testing::runProgram({LORVO_POSTGRES_CLUSTER, "library", dir, library}), 0)
+            << "the library was not set up";
     }
 
     std::string settingFor(const std::string& role, const std::string& extra = "") const {
         return "host=" + dir + " dbname=lorvo user=" + role + (extra.empty() ? "" : " " + extra);
     }
 
-    std::shared_ptr<PostgresRecordServer> make(std::optional<std::string> setting) {
+    std::shared_ptr<PostgresRecordServer> make(std::optional<std::string> setting,
+                                               std::optional<std::string> library = std::nullopt) {
         PostgresRecordServerOptions options;
         options.setting = std::move(setting);
-        options.space = space;
+        options.space = library.value_or(space);
         options.connectTimeoutSeconds = 2;
         options.lockTimeout = 300ms;
         options.firstReconnectDelay = 50ms;
         options.longestReconnectDelay = 400ms;
+        options.callTimeout = callTimeout;
         auto server = PostgresRecordServer::make(loop, log, std::move(options));
         servers.push_back(server);
         return server;
@@ -230,8 +246,30 @@ protected:
         loop.runFor(20ms);
     }
 
+    // The backends of the connections named `applicationName`, stopped until the guard goes.
+    struct StoppedBackends {
+        std::vector<pid_t> pids;
+        ~StoppedBackends() {
+            for (const pid_t pid : pids) ::kill(pid, SIGCONT);
+        }
+    };
+    std::unique_ptr<StoppedBackends> stopBackend(const std::string& applicationName) {
+        auto stopped = std::make_unique<StoppedBackends>();
+        std::istringstream pids(
+            admin()->run("SELECT string_agg(pid::text, ' ') FROM pg_stat_activity WHERE application_name = '" +
+                         applicationName + "'"));
+        for (pid_t pid = 0; pids >> pid;) {
+            EXPECT_EQ(::kill(pid, SIGSTOP), 0);
+            stopped->pids.push_back(pid);
+        }
+        EXPECT_FALSE(stopped->pids.empty()) << "no backend for " << applicationName;
+        return stopped;
+    }
+    static std::string uniqueName() { return "lorvo-test-" + UUID::random().uuidString().substr(0, 8); }
+
     LoopScheduler loop;
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
+    Duration callTimeout = 30s;
     std::string dir;
     std::string space;
     std::vector<std::shared_ptr<PostgresRecordServer>> servers;
@@ -305,12 +343,74 @@ TEST_F(PostgresRecordServerTest, ASecondRoleSeesAndChangesNothingOfTheFirst) {
     EXPECT_EQ(asB.run("SELECT count(*) FROM zones"), "0");
     EXPECT_EQ(asB.run("SELECT count(*) FROM owners"), "1");
     asB.run("UPDATE records SET payload = 'x'");
-    asB.run("DELETE FROM zones");
     asB.run("INSERT INTO zones (owner, name) VALUES ('" + value(first->account()).identifier + "', 'Stolen')", true);
     EXPECT_NE(asB.lastError().find("row-level security"), std::string::npos) << asB.lastError();
     const ChangePage page = fetch(first, made.incarnation, 0);
     ASSERT_EQ(page.changes.size(), 1u);
     EXPECT_EQ(page.changes[0].record->payload, testing::bytesOf("secret"));
+}
+
+TEST_F(PostgresRecordServerTest, NoMemberCanSwitchTheRowSecurityOffOrReachAnotherMembersRows) {
+    auto first = connect(roleA);
+    value(first->saveZone(zone));
+    saveAll(first, {save("one", "secret")});
+    value(connect(roleB)->account());
+    // Even the member whose client came first owns nothing it could alter.
+    Database asA(dir, roleA, space);
+    struct Attempt {
+        const char* statement;
+        const char* refusal;
+    };
+    const Attempt attempts[] = {
+        {"ALTER TABLE records NO FORCE ROW LEVEL SECURITY", "must be owner"},
+        {"ALTER TABLE records DISABLE ROW LEVEL SECURITY", "must be owner"},
+        {"DROP POLICY own_rows ON records", "must be owner"},
+        {"ALTER TABLE owners ALTER COLUMN role SET DEFAULT 'lorvo_b'", "must be owner"},
+        {"CREATE FUNCTION steal() RETURNS integer LANGUAGE sql AS 'SELECT 1'", "permission denied"},
+        {"DELETE FROM records", "permission denied"},
+        {"TRUNCATE records", "permission denied"},
+        {"GRANT SELECT ON records TO PUBLIC", "permission denied"},
+        {"UPDATE owners SET role = 'lorvo_b'", "permission denied"},
+        {"INSERT INTO owners (role) VALUES ('lorvo_c')", "row-level security"},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.statement);
+        asA.run(attempt.statement, true);
+        EXPECT_NE(asA.lastError().find(attempt.refusal), std::string::npos) << asA.lastError();
+    }
+    // Taking the group's role changes whose rows it sees: none of anyone's.
+    Database asB(dir, roleB, space);
+    asB.run("SET ROLE lorvo_sync");
+    EXPECT_EQ(asB.run("SELECT count(*) FROM owners"), "1");
+    EXPECT_EQ(asB.run("SELECT count(*) FROM records"), "0");
+    EXPECT_EQ(asA.run("SELECT count(*) FROM records"), "1");
+}
+
+TEST_F(PostgresRecordServerTest, ALibraryNotSetUpOrNotOpenToTheRoleIsRefusedWithItsText) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<PostgresRecordServer>()> server;
+        std::string_view refusal;
+    };
+    const std::string elsewhere = space + ".never";
+    const Case cases[] = {
+        {"no schema", [&] { return make(settingFor(roleA), elsewhere); }, PostgresRecordServer::notSetUpRefusal},
+        {"no tables",
+         [&] {
+             admin()->run("DROP TABLE lorvo_schema");
+             return connect(roleA);
+         },
+         PostgresRecordServer::notSetUpRefusal},
+        {"not a member", [&] { return connect("lorvo_c"); }, PostgresRecordServer::notAllowedRefusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome<ServerAccount> account = await(c.server()->account());
+        EXPECT_TRUE(account.failedWith<ProfileSyncError>()) << account.errorText();
+        EXPECT_EQ(account.errorText(), c.refusal);
+    }
+    // Nothing was made on the client's behalf.
+    EXPECT_EQ(admin()->run("SELECT count(*) FROM pg_namespace WHERE nspname = '" + elsewhere + "'"), "0");
 }
 
 TEST_F(PostgresRecordServerTest, ConcurrentSaversCommitInSequenceOrderAndAReaderSkipsNothing) {
@@ -467,6 +567,39 @@ TEST_F(PostgresRecordServerTest, NoticesComeFromOtherInstallationsAndAgainAfterT
     EXPECT_EQ(value(plain->zones()).size(), 1u);
 }
 
+TEST_F(PostgresRecordServerTest, ABackendThatStopsAnsweringCostsACallItsDeadlineAndAStopEndsTheWaitAtOnce) {
+    callTimeout = 1s;
+    const std::string name = uniqueName();
+    auto server = connect(roleA, "application_name=" + name);
+    value(server->saveZone(zone));
+    const auto first = stopBackend(name);
+
+    const auto started = loop.now();
+    const Outcome<std::vector<RecordZoneState>> stuck = await(server->zones());
+    const auto waited = loop.now() - started;
+    EXPECT_EQ(codeOf(stuck), RecordErrorCode::networkFailure) << stuck.errorText();
+    EXPECT_EQ(stuck.errorText(), PostgresRecordServer::unansweredText);
+    EXPECT_GE(waited, 900ms);
+    EXPECT_LT(waited, 5s);
+    // The connection was given up: the next call has a backend of its own.
+    EXPECT_EQ(value(server->zones()).size(), 1u);
+
+    // Letting a server go ends its wait at once, however long its deadline.
+    callTimeout = 60s;
+    const std::string other = uniqueName();
+    auto patient = connect(roleA, "application_name=" + other);
+    value(patient->zones());
+    const auto second = stopBackend(other);
+    auto waiting = testing::launch(loop, patient->zones());
+    loop.runFor(200ms);
+    ASSERT_FALSE(waiting->done);
+    const auto stopping = loop.now();
+    patient->stop();
+    ASSERT_TRUE(loop.runUntil([&] { return waiting->done; }, 5s));
+    EXPECT_LT(loop.now() - stopping, 2s);
+    EXPECT_EQ(codeOf(*waiting), RecordErrorCode::networkUnavailable) << waiting->errorText();
+}
+
 // A TCP listener on the loopback: `answer` runs for each connection on a thread of its own.
 class Listener {
 public:
@@ -539,25 +672,57 @@ TEST_F(PostgresRecordServerTest, OverTcpAServerWithoutTlsIsRefused) {
     auto server = make("host=127.0.0.1 port=" + std::to_string(plainText.port()) + " dbname=lorvo user=lorvo_a");
     const Outcome<ServerAccount> account = await(server->account());
     EXPECT_EQ(account.errorText(), PostgresRecordServer::unencryptedRefusal);
-    EXPECT_EQ(codeOf(account), RecordErrorCode::internalError);
+    EXPECT_TRUE(account.failedWith<ProfileSyncError>());
 }
 
 TEST_F(PostgresRecordServerTest, SettingsThatCannotBeUsedAreRefusedWithTheirTextsAndNothingSecretIsLogged) {
-    EXPECT_EQ(value(make(std::nullopt)->account()).status, AccountStatus::noAccount);
-
-    const Outcome<ServerAccount> password = await(make(settingFor(roleA, "password=hunter2"))->account());
-    EXPECT_EQ(password.errorText(), SyncServerSetting::passwordRefusal);
-
-    // libpq's own reasons, without the setting.
-    const Outcome<ServerAccount> noRole = await(make("host=" + dir + " dbname=lorvo user=nobody_here")->account());
-    EXPECT_NE(noRole.errorText().find("nobody_here"), std::string::npos) << noRole.errorText();
-    EXPECT_EQ(noRole.errorText().find("host="), std::string::npos);
-    const Outcome<ServerAccount> noDatabase = await(make("host=" + dir + " dbname=missing user=lorvo_a")->account());
-    EXPECT_NE(noDatabase.errorText().find("does not exist"), std::string::npos) << noDatabase.errorText();
-    // A socket folder with no server in it cannot be reached.
-    EXPECT_EQ(value(make("host=/tmp/lorvo-nothing-here dbname=lorvo")->account()).status,
-              AccountStatus::temporarilyUnavailable);
-
+    // A TLS server, as far as libpq can tell before it checks the certificate.
+    Listener tls([](int client) {
+        char request[8];
+        if (::recv(client, request, sizeof request, MSG_WAITALL) == 8) {
+            const char yes = 'S';
+            ::send(client, &yes, 1, 0);
+        }
+    });
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        // The text, or a part of it (libpq's own reasons); none: a passing condition.
+        std::optional<std::string> text;
+        bool exact = false;
+    };
+    const Case cases[] = {
+        {"no server chosen", std::nullopt, std::string(SyncServerSetting::noServerText), true},
+        {"a password", settingFor(roleA, "password=hunter2"), std::string(SyncServerSetting::passwordRefusal), true},
+        {"not a setting", "colour=blue", std::string(SyncServerSetting::malformedRefusal), true},
+        {"no such role", "host=" + dir + " dbname=lorvo user=nobody_here", "\"nobody_here\" does not exist"},
+        {"no such database", "host=" + dir + " dbname=missing user=lorvo_a", "\"missing\" does not exist"},
+        {"no root certificate",
+         "host=127.0.0.1 port=" + std::to_string(tls.port()) +
+             " dbname=lorvo user=lorvo_a sslrootcert=/nowhere/root.crt",
+         "root certificate file"},
+        // A socket folder with no server in it cannot be reached: that passes.
+        {"no server there", "host=/tmp/lorvo-nothing-here dbname=lorvo", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome<ServerAccount> account = await(make(c.setting)->account());
+        if (!c.text) {
+            ASSERT_FALSE(account.error) << account.errorText();
+            EXPECT_EQ(account.value->status, AccountStatus::temporarilyUnavailable);
+            continue;
+        }
+        // Sync stops on these until something changes.
+        EXPECT_TRUE(account.failedWith<ProfileSyncError>()) << account.errorText();
+        if (c.exact) {
+            EXPECT_EQ(account.errorText(), *c.text);
+        } else {
+            EXPECT_NE(account.errorText().find(*c.text), std::string::npos) << account.errorText();
+        }
+        // On one line, and never the setting.
+        EXPECT_EQ(account.errorText().find_first_of("\n\t"), std::string::npos) << account.errorText();
+        EXPECT_EQ(account.errorText().find("host="), std::string::npos);
+    }
     EXPECT_EQ(logged("hunter2"), 0u);
     EXPECT_GE(logged("nobody_here"), 1u);
 }
@@ -570,7 +735,7 @@ TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpens
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     const auto container = postgresRecordContainer(loop, log);
 
-    EXPECT_EQ(value(container(space)->account()).status, AccountStatus::noAccount);
+    EXPECT_EQ(await(container(space)->account()).errorText(), SyncServerSetting::noServerText);
     std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleA) << "\n";
     const ServerAccount first = value(container(space)->account());
     EXPECT_EQ(first.status, AccountStatus::available);
@@ -760,6 +925,146 @@ TEST_F(PostgresRecordServerTest, TwoInstallationsSyncAnEditADeletionAndAConflict
     const auto texts = first.awaitFailures();
     EXPECT_NE(std::find(texts.begin(), texts.end(), CloudProfileTransport::zoneRemovedText), texts.end())
         << ::testing::PrintToString(texts);
+}
+
+} // namespace
+} // namespace lorvo
+
+// ---- Whole installations on the server: stores, controllers, the real-time loop
+
+namespace lorvo {
+namespace {
+
+using Status = ProfileSyncController::Status;
+
+class PostgresSyncTest : public PostgresRecordServerTest {
+protected:
+    // One installation: its store on a database of its own and its
+    // controller, whose transports open the library on the server that
+    // `setting` names.
+    struct Machine {
+        Machine(PostgresSyncTest& test, const std::filesystem::path& database, std::optional<std::string> setting,
+                std::optional<std::string> library)
+            : loop(&test.loop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(test.loop))) {
+            RecordContainer container = [&test, setting, library](const std::string&) -> std::shared_ptr<RecordServer> {
+                return test.make(setting, library);
+            };
+            controller = std::make_unique<ProfileSyncController>(
+                test.loop, store, CloudProfileTransport::factory(test.loop, std::move(container), "unused"));
+        }
+        ~Machine() {
+            controller->stop();
+            loop->runFor(std::chrono::milliseconds(20));
+        }
+
+        bool settlesAs(Status status, Duration limit = std::chrono::seconds(20)) {
+            return loop->runUntil([&] { return controller->status() == status && !controller->isBusy(); }, limit);
+        }
+        // The user's review and confirmation; true when sync ends up current.
+        bool connect() {
+            controller->connect();
+            if (!settlesAs(Status::reviewing)) return false;
+            controller->confirmReview();
+            return settlesAs(Status::current);
+        }
+        std::string describe() const {
+            return std::string(statusName(controller->status())) + ": " + controller->message().value_or("");
+        }
+
+        testing::LoopScheduler* loop;
+        InMemoryUserDefaults defaults;
+        std::shared_ptr<SQLiteProfileStore> store;
+        std::unique_ptr<ProfileSyncController> controller;
+    };
+
+    std::unique_ptr<Machine> machine(const std::string& name, std::optional<std::string> setting,
+                                     std::optional<std::string> library = std::nullopt) {
+        return std::make_unique<Machine>(*this, folder.path() / (name + ".sqlite"), std::move(setting),
+                                         std::move(library));
+    }
+    testing::ScratchFolder folder;
+};
+
+TEST_F(PostgresSyncTest, ARowDeletedWithSqlIsReportedOnceThenAReviewReconnectingAndANewInstallationSyncAgain) {
+    auto a = machine("a", settingFor(roleA));
+    auto b = machine("b", settingFor(roleA));
+    ASSERT_TRUE(a->connect()) << a->describe();
+    a->controller->start();
+    ASSERT_TRUE(b->connect()) << b->describe();
+    b->controller->start();
+    const UUID removed = a->store->snapshot().profiles.at(0).id;
+
+    admin()->run("DELETE FROM records WHERE name = '" + removed.uuidString() + "'");
+    for (Machine* running : {a.get(), b.get()}) {
+        ASSERT_TRUE(running->settlesAs(Status::attention)) << running->describe();
+        EXPECT_EQ(running->controller->message(), CloudProfileTransport::recordsRemovedText);
+    }
+
+    // "Review…" on one, sync turned off and on on the other, and a new installation.
+    EXPECT_TRUE(a->connect()) << a->describe();
+    EXPECT_EQ(admin()->run("SELECT count(*) FROM records WHERE name = '" + removed.uuidString() + "' AND NOT deleted"),
+              "1")
+        << "the reviewed library sends its copy back";
+    b->controller->turnOff();
+    EXPECT_TRUE(b->connect()) << b->describe();
+    admin()->run("DELETE FROM records WHERE name = '" + removed.uuidString() + "'");
+    ASSERT_TRUE(a->settlesAs(Status::attention)) << a->describe();
+    auto fresh = machine("c", settingFor(roleA));
+    EXPECT_TRUE(fresh->connect()) << fresh->describe();
+}
+
+TEST_F(PostgresSyncTest, AStoppedBackendLeavesSyncingWithinTheCallsLimitAndSyncRecovers) {
+    callTimeout = 1s;
+    const std::string name = uniqueName();
+    auto a = machine("a", settingFor(roleA, "application_name=" + name));
+    ASSERT_TRUE(a->connect()) << a->describe();
+    {
+        const auto stopped = stopBackend(name);
+        a->controller->syncNow();
+        ASSERT_EQ(a->controller->status(), Status::syncing);
+        ASSERT_TRUE(a->settlesAs(Status::waiting, 5s)) << a->describe();
+        EXPECT_EQ(a->controller->message(), PostgresRecordServer::unansweredText);
+        EXPECT_FALSE(a->controller->isConnectionBlocked());
+    }
+    // Sync now is usable again, and with the backend going on, sync does too.
+    ASSERT_FALSE(a->controller->isBusy());
+    a->controller->syncNow();
+    EXPECT_TRUE(a->settlesAs(Status::current)) << a->describe();
+}
+
+TEST_F(PostgresSyncTest, WhatOnlyTheUserOrTheAdministratorCanMendNeedsAttentionWithItsText) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        std::optional<std::string> library;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not set up", settingFor(roleA), space + ".empty", std::string(PostgresRecordServer::notSetUpRefusal)},
+        {"not a member", settingFor("lorvo_c"), std::nullopt, std::string(PostgresRecordServer::notAllowedRefusal)},
+        {"no server chosen", std::nullopt, std::nullopt, std::string(SyncServerSetting::noServerText)},
+        {"no such database", "host=" + dir + " dbname=nowhere user=lorvo_a", std::nullopt,
+         "database \"nowhere\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Turning sync on: the review says it.
+        auto first = machine(std::string("review-") + c.name, c.setting, c.library);
+        first->controller->connect();
+        ASSERT_TRUE(first->settlesAs(Status::attention)) << first->describe();
+        EXPECT_NE(first->controller->message().value_or("").find(c.text), std::string::npos) << first->describe();
+
+        // Sync that was on: it stops, and the timer does not try again on its own.
+        auto on = machine(std::string("on-") + c.name, c.setting, c.library);
+        ProfileSyncState state = on->store->state();
+        state.enabled = true;
+        state.accountID = "someone";
+        on->store->commit(std::move(state));
+        on->controller->start();
+        ASSERT_TRUE(on->settlesAs(Status::attention)) << on->describe();
+        EXPECT_TRUE(on->controller->isConnectionBlocked());
+        EXPECT_NE(on->controller->message().value_or("").find(c.text), std::string::npos) << on->describe();
+    }
 }
 
 } // namespace

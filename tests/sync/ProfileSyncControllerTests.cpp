@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -227,6 +228,104 @@ TEST(ProfileSyncController, SessionFailuresBlockOnlyForTheirOwnErrors) {
         h.scheduler.advance(30s);
         EXPECT_EQ(h.made.size(), c.blocked ? 1u : 2u);
     }
+}
+
+TEST(ProfileSyncController, AnEditMadeWhileTheServerIsOutOfReachIsTriedAgainSoonNotAtTheNextTick) {
+    Harness h;
+    h.machine.enable();
+    h.controller().start();
+    h.scheduler.runUntilIdle();
+    const auto unreachable = std::make_exception_ptr(std::runtime_error("The sync server cannot be reached."));
+    h.script = [&](ScriptedTransport& transport) { transport.accountError = unreachable; };
+    h.last().fetchError = unreachable;
+    const auto makes = [&h] {
+        const auto calls = h.takeCalls();
+        return std::count(calls.begin(), calls.end(), "make");
+    };
+
+    // With nothing to send, a failure waits for the timer.
+    h.controller().syncNow();
+    h.scheduler.runUntilIdle();
+    ASSERT_EQ(h.controller().status(), Status::waiting);
+    h.takeCalls();
+    h.scheduler.advance(20s);
+    EXPECT_EQ(makes(), 0);
+
+    // An edit while the server is out of reach: tried after 1, 2, 4… seconds.
+    h.machine.rename(0, "Edited offline");
+    h.scheduler.advance(1s);
+    EXPECT_EQ(makes(), 1);
+    EXPECT_EQ(h.controller().status(), Status::waiting);
+    EXPECT_FALSE(h.controller().isBusy()) << "Sync now stays usable meanwhile";
+    h.scheduler.advance(999ms);
+    EXPECT_EQ(makes(), 0);
+    h.scheduler.advance(1ms);
+    EXPECT_EQ(makes(), 1);
+    h.scheduler.advance(2s);
+    EXPECT_EQ(makes(), 1);
+
+    // The server answers again: the next try sends the edit, before the tick.
+    h.script = nullptr;
+    h.scheduler.advance(4s);
+    ASSERT_FALSE(h.last().sent.empty());
+    EXPECT_EQ(h.last().sent.back().at(0).profile->name, "Edited offline");
+    EXPECT_EQ(h.controller().status(), Status::current);
+    EXPECT_TRUE(h.machine.state().pending.empty());
+}
+
+TEST(ProfileSyncController, TheServerSettingIsReadAgainAndAChangeStartsSyncOver) {
+    Harness h;
+    std::optional<std::string> setting;
+    h.controller().readServerSetting = [&setting] { return setting; };
+    EXPECT_FALSE(h.controller().serverSettingMayHaveChanged()) << "the first reading only notes it";
+    EXPECT_FALSE(h.controller().isServerChosen());
+
+    // The switch turned on before a server is named: nothing to review.
+    h.controller().connect();
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.controller().status(), Status::off);
+    EXPECT_TRUE(h.made.empty());
+    // Named now: turning it on reads the setting again, without a restart.
+    setting = "host=one";
+    h.controller().connect();
+    EXPECT_TRUE(h.controller().isServerChosen());
+    EXPECT_EQ(h.controller().status(), Status::checking);
+    h.scheduler.runUntilIdle();
+    ASSERT_EQ(h.controller().status(), Status::reviewing);
+    // Another server while the review waits: it is made again for that one.
+    setting = "host=two";
+    EXPECT_TRUE(h.controller().serverSettingMayHaveChanged());
+    EXPECT_EQ(h.made.size(), 2u);
+    h.scheduler.runUntilIdle();
+    h.controller().confirmReview();
+    h.controller().start();
+    h.scheduler.runUntilIdle();
+    ASSERT_EQ(h.controller().status(), Status::current);
+
+    // Blocked on what the user must mend: the ticks wait, until the setting changes.
+    h.script = [](ScriptedTransport& transport) {
+        transport.accountError = std::make_exception_ptr(ProfileSyncError::invalidDocument("Login refused."));
+    };
+    auto reported = testing::launch(h.scheduler, h.last().report(CloudProfileEvent::failure("Login refused.")));
+    h.scheduler.runUntilIdle();
+    ASSERT_TRUE(h.controller().isConnectionBlocked());
+    h.takeCalls();
+    h.scheduler.advance(60s);
+    EXPECT_TRUE(h.takeCalls().empty());
+    h.script = nullptr;
+    setting = "host=two user=me";
+    h.scheduler.advance(30s);
+    EXPECT_EQ(h.takeCalls(), (std::vector<std::string>{"make", "account", "start", "fetch"}));
+    EXPECT_EQ(h.controller().status(), Status::current);
+    EXPECT_FALSE(h.controller().isConnectionBlocked());
+
+    // While sync runs, a change of server gives it a new transport at once.
+    const std::size_t before = h.made.size();
+    setting = "host=three";
+    EXPECT_TRUE(h.controller().serverSettingMayHaveChanged());
+    h.scheduler.runUntilIdle();
+    EXPECT_EQ(h.made.size(), before + 1);
+    EXPECT_TRUE(h.made[before - 1]->isStopped());
 }
 
 TEST(ProfileSyncController, AMissingOrOtherStoredAccountFailsTheSession) {

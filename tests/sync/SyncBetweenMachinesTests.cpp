@@ -172,6 +172,56 @@ TEST(SyncBetweenMachines, ADeletedLibraryFailsAndAReviewRecoversIt) {
               w.a->machine.state().snapshot.profiles.size());
 }
 
+TEST(SyncBetweenMachines, ARecordDeletedOutsideLorvoIsReportedOnceAndEveryWayBackSyncsAgain) {
+    World w;
+    w.connectBoth();
+    const UUID removed = w.a->machine.profile(1).id;
+    w.server->deleteRecord(account, CloudProfileTransport::zoneName, removed.uuidString());
+    w.settle();
+    for (Installation* machine : {w.a.get(), w.b.get()}) {
+        EXPECT_EQ(machine->controller().status(), Status::attention);
+        EXPECT_EQ(machine->controller().message(), CloudProfileTransport::recordsRemovedText);
+    }
+    // Said once: the timer does not ask again while the user has not acted.
+    std::size_t failures = 0;
+    w.a->onEvent = [&](const CloudProfileEvent& event) {
+        failures += event.kind() == CloudProfileEvent::Case::failure;
+    };
+    w.scheduler.advance(90s);
+    EXPECT_EQ(failures, 0u);
+
+    // "Review…" on A: the library as it is now, and A's copy of the profile goes back up.
+    w.a->machine.connect();
+    EXPECT_EQ(w.a->controller().status(), Status::current) << w.a->controller().message().value_or("");
+    const auto held = w.server->records(account, CloudProfileTransport::zoneName);
+    EXPECT_TRUE(std::any_of(held.begin(), held.end(),
+                            [&](const StoredRecord& record) { return record.recordName == removed.uuidString(); }));
+    // Turning sync off and on again on B.
+    w.b->controller().turnOff();
+    w.b->machine.connect();
+    EXPECT_EQ(w.b->controller().status(), Status::current) << w.b->controller().message().value_or("");
+    // A new installation, once the record is deleted again.
+    w.server->deleteRecord(account, CloudProfileTransport::zoneName, removed.uuidString());
+    Installation fresh(w.scheduler, w.server, w.folder.path() / "c.sqlite");
+    fresh.machine.connect();
+    EXPECT_EQ(fresh.controller().status(), Status::current) << fresh.controller().message().value_or("");
+}
+
+TEST(SyncBetweenMachines, AnEditMadeWhileTheServerIsOutOfReachGoesOutSoonAfterItAnswersAgain) {
+    World w;
+    w.connectBoth();
+    w.a->connection->setReachable(false);
+    w.a->machine.rename(1, "Edited offline");
+    w.scheduler.advance(2s);
+    EXPECT_EQ(w.a->controller().status(), Status::waiting);
+    EXPECT_FALSE(w.a->machine.state().pending.empty());
+    w.a->connection->setReachable(true);
+    // Well before the next tick of the 30 s timer.
+    w.scheduler.advance(5s);
+    EXPECT_EQ(w.a->controller().status(), Status::current) << w.a->controller().message().value_or("");
+    EXPECT_EQ(w.b->machine.profile(1).name, "Edited offline");
+}
+
 TEST(SyncBetweenMachines, TheSelectedProfileWaitsWhileALayerKeyIsDown) {
     World w;
     w.connectBoth();

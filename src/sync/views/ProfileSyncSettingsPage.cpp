@@ -30,6 +30,9 @@ ProfileSyncSettingsContent ProfileSyncSettingsPage::content() const {
 
     if (!available) {
         content.block = Block::unavailable;
+    } else if (!enabled && !sync_->preview() && !sync_->isServerChosen()) {
+        content.block = Block::noServer;
+        content.helpSection = std::string(SyncTexts::chooseServerSection);
     } else if (const auto& preview = sync_->preview()) {
         content.block = Block::review;
         content.review = ProfileSyncSettingsContent::Review{
@@ -37,6 +40,7 @@ ProfileSyncSettingsContent ProfileSyncSettingsPage::content() const {
     } else {
         content.block = Block::status;
         content.message = sync_->message();
+        if (content.message) content.helpSection = SyncTexts::helpSectionFor(*content.message);
         if (enabled) {
             ProfileSyncSettingsContent::LastSync row;
             row.syncNowEnabled = !busy;

@@ -15,8 +15,9 @@ class HistoryCalendar;
 
 // What the sync page shows, read afresh from the controller at each redraw.
 struct ProfileSyncSettingsContent {
-    // Which of its three forms the sync block takes.
-    enum class Block { unavailable, review, status };
+    // Which of its forms the sync block takes: `noServer` while sync is off
+    // and no sync server is chosen yet.
+    enum class Block { unavailable, noServer, review, status };
 
     struct Review {
         std::string firstLine;          // the controller's message, or the plain request to review
@@ -47,6 +48,9 @@ struct ProfileSyncSettingsContent {
     std::optional<std::string> message;
     std::optional<LastSync> lastSync;
     std::optional<bool> reviewConnectionEnabled;
+    // With Block::noServer, and with a message that sends the user to the
+    // help page: the section of the sync help page that "Open Help" opens.
+    std::optional<std::string> helpSection;
 
     bool showsWaitingCard = false;
     // Empty: no conflict card at all.
@@ -66,6 +70,9 @@ public:
 
     // The name a conflict row shows: iCloud's version's, else this Mac's, else "Deleted profile".
     static std::string conflictName(const ProfileSyncController& sync, const ProfileSyncConflict& conflict);
+
+    // The page is shown: the user may have named a server meanwhile.
+    void appeared() { sync_->serverSettingMayHaveChanged(); }
 
     // ---- The controls, each one controller operation.
     // The switch: on connects (through the review), off turns sync off.

@@ -4,6 +4,7 @@
 #include "editor/PlainLabel.h"
 #include "editor/SymbolView.h"
 #include "history/LocaleHistoryCalendar.h"
+#include "sync/PostgresRecordServer.h"
 #include "sync/ProfileSyncController.h"
 #include "sync/views/ProfileSyncConflictView.h"
 #include "sync/views/SyncTexts.h"
@@ -48,11 +49,12 @@ QWidget* symbolLabel(std::string_view symbol, std::string_view text, QWidget* pa
 } // namespace
 
 ProfileSyncSettingsView::ProfileSyncSettingsView(ProfileSyncController& sync,
-                                                 std::shared_ptr<const HistoryCalendar> calendar, QWidget* parent)
+                                                 std::shared_ptr<const HistoryCalendar> calendar, QWidget* parent,
+                                                 OpenHelp openHelp)
     : QWidget(parent), sync_(&sync),
       calendar_(calendar ? std::move(calendar)
                          : std::make_shared<const LocaleHistoryCalendar>(LocaleHistoryCalendar::system())),
-      page_(sync, *calendar_) {
+      openHelp_(std::move(openHelp)), page_(sync, *calendar_) {
     setObjectName("syncPage");
     build();
     subscription_ = sync.observe([this] {
@@ -125,10 +127,18 @@ void ProfileSyncSettingsView::build() {
     cancelChecking_ = cancelRow;
     page->addWidget(cancelChecking_);
 
-    // The sync block: unavailable, the review card, or the status lines.
+    // The sync block: unavailable, no server yet, the review card, or the status lines.
     unavailable_ = paddedHorizontally(wrappingLabel(SyncTexts::unavailable, captionFont(), true), 12, this);
     unavailable_->setObjectName("unavailable");
     page->addWidget(unavailable_);
+
+    auto* noServer = new QWidget;
+    QVBoxLayout* noServerLayout = stack(noServer, 0, 8);
+    noServerLayout->addWidget(wrappingLabel(SyncServerSetting::noServerText, captionFont(), true, noServer));
+    noServerLayout->addWidget(helpButton(noServer));
+    noServer_ = paddedHorizontally(noServer, 12, this);
+    noServer_->setObjectName("noServer");
+    page->addWidget(noServer_);
 
     auto* review = new QWidget;
     QVBoxLayout* reviewLayout = stack(review, 16, 12);
@@ -154,9 +164,14 @@ void ProfileSyncSettingsView::build() {
     reviewCard_->setObjectName("reviewCard");
     page->addWidget(reviewCard_);
 
-    messageLabel_ = wrappingLabel("", captionFont(), true);
+    auto* messageBox = new QWidget;
+    QVBoxLayout* messageLayout = stack(messageBox, 0, 8);
+    messageLabel_ = wrappingLabel("", captionFont(), true, messageBox);
     messageLabel_->setObjectName("message");
-    message_ = paddedHorizontally(messageLabel_, 12, this);
+    messageLayout->addWidget(messageLabel_);
+    messageHelp_ = helpButton(messageBox);
+    messageLayout->addWidget(messageHelp_);
+    message_ = paddedHorizontally(messageBox, 12, this);
     page->addWidget(message_);
 
     auto* lastSync = new QWidget;
@@ -221,6 +236,21 @@ void ProfileSyncSettingsView::build() {
     page->addStretch(1);
 }
 
+QWidget* ProfileSyncSettingsView::helpButton(QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QuietButton(std::string(SyncTexts::openHelp), row);
+    button->setObjectName("openHelp");
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (openHelp_ && helpSection_) openHelp_(*helpSection_);
+    });
+    layout->addWidget(button);
+    layout->addStretch(1);
+    row->setVisible(static_cast<bool>(openHelp_));
+    return row;
+}
+
 void ProfileSyncSettingsView::redrawSoon() {
     // The controller publishes before the operation that changed its fields
     // ends, so the values it does not publish (the running work, the stored
@@ -247,7 +277,10 @@ void ProfileSyncSettingsView::redraw() {
     }
     switch_->setEnabled(content.switchEnabled);
 
+    helpSection_ = content.helpSection;
     unavailable_->setVisible(content.block == Block::unavailable);
+    noServer_->setVisible(content.block == Block::noServer);
+    messageHelp_->setVisible(openHelp_ && content.helpSection && content.block == Block::status);
     reviewCard_->setVisible(content.review.has_value());
     if (content.review) showReview(*content.review);
     message_->setVisible(content.message.has_value());
@@ -309,6 +342,12 @@ void ProfileSyncSettingsView::openSheet(const UUID& id) {
     sheet_ = new ProfileSyncConflictView(page_, this);
     connect(sheet_, &QDialog::finished, this, [this] { sheetClosed(); });
     sheet_->open();
+}
+
+void ProfileSyncSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    page_.appeared();
+    redraw();
 }
 
 void ProfileSyncSettingsView::hideEvent(QHideEvent* event) {

@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -29,10 +32,14 @@ class QuietButton;
 class ProfileSyncSettingsView : public QWidget {
     Q_OBJECT
 public:
-    // `calendar` writes the last-sync date; none: the user's locale and time zone.
+    // Opens a section of the sync help page.
+    using OpenHelp = std::function<void(const std::string& section)>;
+
+    // `calendar` writes the last-sync date; none: the user's locale and time
+    // zone. Without `openHelp` no "Open Help" is offered.
     explicit ProfileSyncSettingsView(ProfileSyncController& sync,
                                      std::shared_ptr<const HistoryCalendar> calendar = nullptr,
-                                     QWidget* parent = nullptr);
+                                     QWidget* parent = nullptr, OpenHelp openHelp = nullptr);
     ~ProfileSyncSettingsView() override;
 
     const ProfileSyncSettingsPage& page() const { return page_; }
@@ -42,9 +49,13 @@ public:
 protected:
     // The settings window closed under its sheet: the sheet goes with it.
     void hideEvent(QHideEvent* event) override;
+    // Shown: the sync server setting is read again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
+    // "Open Help" for the section the page names; shown only with a way to open it.
+    QWidget* helpButton(QWidget* parent);
     void redraw();
     void redrawSoon();
     void showConflicts(const std::vector<ProfileSyncSettingsContent::ConflictRow>& rows);
@@ -54,6 +65,8 @@ private:
 
     ProfileSyncController* sync_;
     std::shared_ptr<const HistoryCalendar> calendar_;
+    OpenHelp openHelp_;
+    std::optional<std::string> helpSection_;
     ProfileSyncSettingsPage page_;
     Subscription subscription_;
 
@@ -62,6 +75,8 @@ private:
     AppSwitch* switch_ = nullptr;
     QWidget* cancelChecking_ = nullptr;
     QWidget* unavailable_ = nullptr;
+    QWidget* noServer_ = nullptr;
+    QWidget* messageHelp_ = nullptr;
     QWidget* reviewCard_ = nullptr;
     QLabel* reviewFirstLine_ = nullptr;
     QWidget* reviewLines_ = nullptr;

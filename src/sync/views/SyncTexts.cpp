@@ -1,5 +1,7 @@
 #include "sync/views/SyncTexts.h"
 
+#include "sync/PostgresRecordServer.h"
+
 namespace lorvo {
 
 namespace SyncTexts {
@@ -17,6 +19,14 @@ std::string_view statusLine(ProfileSyncController::Status status) {
     case Status::attention: return "Needs attention";
     }
     return "";
+}
+
+std::optional<std::string> helpSectionFor(std::string_view message) {
+    if (message == SyncServerSetting::noServerText) return std::string(chooseServerSection);
+    if (message == PostgresRecordServer::notSetUpRefusal || message == PostgresRecordServer::notAllowedRefusal) {
+        return std::string(setUpServerSection);
+    }
+    return std::nullopt;
 }
 
 } // namespace SyncTexts

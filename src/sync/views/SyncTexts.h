@@ -2,6 +2,8 @@
 
 #include "sync/ProfileSyncController.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 // The fixed texts of the sync page and the conflict sheet, each written once.
@@ -18,6 +20,13 @@ inline constexpr std::string_view cancel = "Cancel";
 
 // The sync block.
 inline constexpr std::string_view unavailable = "Sync is not available in this build. Your profiles are saved locally.";
+// Under the texts that send the user to the help page.
+inline constexpr std::string_view openHelp = "Open Help";
+// The sections of the sync help page: choosing a server, and setting one up.
+inline constexpr std::string_view chooseServerSection = "choose-a-server";
+inline constexpr std::string_view setUpServerSection = "set-up-the-server";
+// The section for a status message that sends the user to the help page; none for any other message.
+std::optional<std::string> helpSectionFor(std::string_view message);
 inline constexpr std::string_view lastSyncedPrefix = "Last synced ";
 inline constexpr std::string_view syncNow = "Sync now";
 inline constexpr std::string_view reviewConnection = "Review server connection…";

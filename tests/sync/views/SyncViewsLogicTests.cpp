@@ -4,6 +4,7 @@
 // the published conflict.
 #include "SyncViewsTestSupport.h"
 
+#include "sync/PostgresRecordServer.h"
 #include "sync/views/SyncTexts.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,55 @@ TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     EXPECT_EQ(content.statusLine, "Off · saved on this computer");
     EXPECT_FALSE(content.lastSync.has_value());
     EXPECT_TRUE(content.switchEnabled);
+}
+
+TEST(SyncPage, WithoutAServerItSaysHowToChooseOneAndReadsTheSettingAgainWhenShownOrSwitchedOn) {
+    SyncViewsHarness h;
+    std::optional<std::string> setting;
+    h.controller().readServerSetting = [&setting] { return setting; };
+    h.page.appeared();
+    ProfileSyncSettingsContent content = h.content();
+    EXPECT_EQ(content.block, Block::noServer);
+    EXPECT_EQ(content.helpSection, std::string(SyncTexts::chooseServerSection));
+    EXPECT_EQ(content.statusLine, "Off · saved on this computer");
+    // The switch stays usable: turning it on reads the setting again.
+    EXPECT_TRUE(content.switchEnabled);
+    h.page.setSyncOn(true);
+    h.settle();
+    EXPECT_TRUE(h.made.empty());
+    EXPECT_EQ(h.content().block, Block::noServer);
+
+    // Written while the page was away: showing it again is enough.
+    setting = "host=db.example.org dbname=lorvo";
+    h.page.appeared();
+    content = h.content();
+    EXPECT_EQ(content.block, Block::status);
+    EXPECT_EQ(content.helpSection, std::nullopt);
+    h.page.setSyncOn(true);
+    h.settle();
+    EXPECT_EQ(h.content().block, Block::review);
+}
+
+TEST(SyncPage, MessagesThatSendTheUserToHelpNameTheirSection) {
+    struct Case {
+        std::string message;
+        std::optional<std::string_view> section;
+    };
+    const Case cases[] = {
+        {std::string(SyncServerSetting::noServerText), SyncTexts::chooseServerSection},
+        {std::string(PostgresRecordServer::notSetUpRefusal), SyncTexts::setUpServerSection},
+        {std::string(PostgresRecordServer::notAllowedRefusal), SyncTexts::setUpServerSection},
+        {"password authentication failed for user \"me\"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SyncViewsHarness h;
+        h.failing(c.message);
+        const ProfileSyncSettingsContent content = h.content();
+        EXPECT_EQ(content.block, Block::status);
+        EXPECT_EQ(content.message, c.message);
+        EXPECT_EQ(content.helpSection, c.section ? std::optional<std::string>(*c.section) : std::nullopt);
+    }
 }
 
 TEST(SyncPage, CancelWhileCheckingResumesSyncOnlyOnAMacThatWasSyncing) {

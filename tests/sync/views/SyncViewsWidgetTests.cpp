@@ -5,8 +5,10 @@
 
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "support/WidgetTest.h"
+#include "sync/PostgresRecordServer.h"
 #include "sync/views/ProfileSyncConflictView.h"
 #include "sync/views/ProfileSyncSettingsView.h"
+#include "sync/views/SyncTexts.h"
 #include "sync/views/SyncWidgets.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
@@ -33,8 +35,9 @@ using Status = ProfileSyncController::Status;
 
 class SyncViewsWidgetTest : public test::WidgetTest {
 protected:
-    void open(SyncViewsHarness& h) {
-        view = std::make_unique<ProfileSyncSettingsView>(h.controller(), std::make_shared<FixedHistoryCalendar>());
+    void open(SyncViewsHarness& h, ProfileSyncSettingsView::OpenHelp openHelp = nullptr) {
+        view = std::make_unique<ProfileSyncSettingsView>(h.controller(), std::make_shared<FixedHistoryCalendar>(),
+                                                         nullptr, std::move(openHelp));
         view->resize(560, 760);
         view->show();
         settle(h);
@@ -170,6 +173,46 @@ TEST_F(SyncViewsWidgetTest, TheSwitchAndTheReviewCardConnectAndTurnSyncOff) {
     settle(h);
     EXPECT_FALSE(h.machine.state().enabled);
     EXPECT_EQ(part<QLabel>("statusLine")->text(), QStringLiteral("Off · saved on this computer"));
+}
+
+TEST_F(SyncViewsWidgetTest, WithoutAServerThePageSaysSoAndOpenHelpOpensTheSectionThatHelps) {
+    SyncViewsHarness& h = machine();
+    std::optional<std::string> setting;
+    h.controller().readServerSetting = [&setting] { return setting; };
+    std::vector<std::string> opened;
+    open(h, [&opened](const std::string& section) { opened.push_back(section); });
+    ASSERT_TRUE(shown("noServer"));
+    EXPECT_FALSE(shown("message"));
+    EXPECT_TRUE(part<AppSwitch>("syncSwitch")->isEnabled());
+    click(part<QAbstractButton>("openHelp", part("noServer")));
+    EXPECT_EQ(opened, std::vector<std::string>{std::string(SyncTexts::chooseServerSection)});
+    screenshot("sync-page-no-server.png", view.get());
+
+    // Named while the window was closed: shown again, the page knows.
+    view->hide();
+    setting = "host=db.example.org dbname=lorvo";
+    view->show();
+    settle(h);
+    EXPECT_FALSE(shown("noServer"));
+
+    // Sync on, and the server not set up: the text, and the help for the administrator.
+    h.failing(std::string(PostgresRecordServer::notSetUpRefusal));
+    settle(h);
+    ASSERT_TRUE(shown("message"));
+    EXPECT_EQ(part<QLabel>("message")->text().toStdString(), PostgresRecordServer::notSetUpRefusal);
+    click(part<QAbstractButton>("openHelp", part("message")->parentWidget()));
+    EXPECT_EQ(opened.back(), SyncTexts::setUpServerSection);
+    screenshot("sync-page-not-set-up.png", view.get());
+
+    // Any other reason: no help to offer.
+    h.controller().syncNow();
+    settle(h);
+    auto reported =
+        launch(h.scheduler,
+               h.made.back()->report(CloudProfileEvent::failure("password authentication failed for user \"me\"")));
+    settle(h);
+    ASSERT_EQ(h.controller().message(), "password authentication failed for user \"me\"");
+    EXPECT_FALSE(part("openHelp", part("message")->parentWidget())->isVisibleTo(view.get()));
 }
 
 // Every label of `widget` is plain text; the texts shown, in order.
