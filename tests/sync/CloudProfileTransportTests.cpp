@@ -483,7 +483,7 @@ TEST_F(CloudProfileTransportTest, DeletionsOutsideLorvoReportTheirTexts) {
 
 TEST_F(CloudProfileTransportTest, ADeletionIsNewsOnlyToAReaderWhoseTokenPredatesIt) {
     const std::string removedText =
-        "Cloud profiles were removed outside Lorvo. Sync is paused; your local profiles are safe.";
+        "Profiles on the server were removed outside Lorvo. Sync is paused; your local profiles are safe.";
     first.connect();
     std::vector<SyncedProfile> versions;
     for (int i = 0; i < 60; ++i) versions.push_back(versionOf(profileNamed("P" + std::to_string(i)), i));
