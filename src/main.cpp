@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
     auto made = AppDelegate::make(options, std::move(delegateHost));
     if (!made) {
         // Said where it was started from too, before the alert waits for its answer.
-        std::fprintf(stderr, "lorvo: %s. %s\n", made.error().messageText.c_str(), made.error().informativeText.c_str());
+        const ProfileStoreOpeningFailure& failure = made.error();
+        std::fprintf(stderr, "lorvo: %s. %s%s%s\n", failure.messageText.c_str(), failure.informativeText.c_str(),
+                     failure.detailText.empty() ? "" : " ", failure.detailText.c_str());
         showStoreOpeningAlert(made.error());
         return made.error().exitStatus;
     }

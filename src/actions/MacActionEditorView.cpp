@@ -3,6 +3,7 @@
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/PickerParts.h"
 #include "ui/kit/ApplicationControlStyle.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
@@ -334,6 +335,7 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
         inFrame->addWidget(linkField_);
         link->addWidget(frame);
         useLink_ = new QPushButton(qText(Texts::useLink), linkSection_);
+        RoundedActionStyle::apply(*useLink_, false);
         link->addWidget(useLink_, 0, Qt::AlignLeft);
         column->addWidget(linkSection_);
         connect(linkField_, &QLineEdit::textEdited, this,

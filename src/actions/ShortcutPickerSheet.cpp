@@ -3,6 +3,7 @@
 #include "actions/PickerParts.h"
 #include "actions/ShortcutsFolderOpener.h"
 #include "app/MacActionRunner.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/ControlLooks.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
@@ -81,11 +82,11 @@ ShortcutPickerSheet::ShortcutPickerSheet(Services services, std::function<void(c
 
     auto* footer = new QHBoxLayout;
     openShortcuts_ = new QPushButton(text(Texts::openShortcuts), this);
-    openShortcuts_->setFont(KitStyle::font(TypeScale::label));
+    RoundedActionStyle::apply(*openShortcuts_, false);
     openShortcuts_->setAutoDefault(false);
     connect(openShortcuts_, &QPushButton::clicked, this, [this] { picker_->openShortcutsApp(); });
     refresh_ = new QPushButton(text(Texts::refresh), this);
-    refresh_->setFont(KitStyle::font(TypeScale::label));
+    RoundedActionStyle::apply(*refresh_, false);
     refresh_->setAutoDefault(false);
     const QImage arrow = SymbolImages::image(Texts::refreshSymbol, 28, KitStyle::color(Palette::textPrimary));
     if (!arrow.isNull()) refresh_->setIcon(QIcon(QPixmap::fromImage(arrow)));

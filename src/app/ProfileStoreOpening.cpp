@@ -3,6 +3,7 @@
 #include "app/BundleInfo.h"
 #include "platform/linux/FolderLock.h"
 #include "platform/linux/XDGDirectory.h"
+#include "storage/ProfileSyncError.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -20,16 +21,6 @@ struct LockedStore {
     FolderLock lock;
     SQLiteProfileStore store;
 };
-
-// A folder as the user knows it: under the home folder as "~/…".
-std::string shownFolder(const fs::path& folder) {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') {
-        const fs::path relative = folder.lexically_relative(fs::path(home));
-        if (!relative.empty() && *relative.begin() != ".." && relative != ".") return "~/" + relative.string();
-    }
-    return folder.string();
-}
 
 // Only the user reads the folder and its files: group and others lose their
 // rights on the folder and on every file in it (the database and the files
@@ -55,36 +46,83 @@ std::expected<FolderLock, FolderLock::Failure> lockFolder(const fs::path& folder
     }
 }
 
+// What the store's failure says for the alert's detail. The database's own
+// failure says only that it could not save: its cause is told apart elsewhere.
+std::string detailOf(const std::exception& failure) {
+    if (const auto* sync = dynamic_cast<const ProfileSyncError*>(&failure);
+        sync && sync->kind() == ProfileSyncError::Case::storageUnavailable)
+        return {};
+    return failure.what();
+}
+
 } // namespace
 
-ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forError(const std::string& description) {
+ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forDatabase(const std::string& file, std::string detail) {
     ProfileStoreOpeningFailure failure;
-    failure.informativeText = "Lorvo has kept your existing data and will not start keyboard remapping. " + description;
+    failure.informativeText = std::string(keptSentence) + " Your profiles are in " + file +
+                              ", which is left as it is. To start Lorvo with new profiles, move that file to "
+                              "another folder, then open Lorvo again.";
+    failure.detailText = std::move(detail);
     return failure;
+}
+
+ProfileStoreOpeningFailure ProfileStoreOpeningFailure::forFolder(const std::optional<std::string>& folder,
+                                                                 std::string detail) {
+    ProfileStoreOpeningFailure failure;
+    failure.informativeText = std::string(keptSentence);
+    if (folder) failure.informativeText += " It cannot use the folder " + *folder + " for its data.";
+    failure.detailText = std::move(detail);
+    return failure;
+}
+
+ProfileStoreOpeningFailure ProfileStoreOpeningFailure::inUse(const std::string& folder) {
+    ProfileStoreOpeningFailure failure;
+    failure.informativeText =
+        std::string(keptSentence) + " Another copy of Lorvo is already using the profiles in " + folder + ".";
+    return failure;
+}
+
+std::string homeRelativePath(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home) {
+    const std::filesystem::path whole = path.lexically_normal();
+    if (home && !home->empty()) {
+        const std::filesystem::path base = home->lexically_normal();
+        const std::filesystem::path inside = whole.lexically_relative(base);
+        if (!inside.empty() && *inside.begin() != ".." && inside != ".")
+            return (std::filesystem::path("~") / inside).string();
+    }
+    return whole.string();
 }
 
 std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefaults& defaults) {
     if (!setup.applicationSupport) {
-        return std::unexpected(ProfileStoreOpeningFailure::forError(
-            "Neither XDG_DATA_HOME nor HOME names the folder for application data."));
+        return std::unexpected(ProfileStoreOpeningFailure::forFolder(
+            std::nullopt, "Neither XDG_DATA_HOME nor HOME names the folder for application data."));
     }
     const fs::path folder = *setup.applicationSupport / setup.folderName;
     if (setup.terminateOtherInstances) setup.terminateOtherInstances(folder);
     std::error_code error;
     fs::create_directories(*setup.applicationSupport, error);
-    if (error) return std::unexpected(ProfileStoreOpeningFailure::forError(error.message()));
+    if (error) {
+        return std::unexpected(ProfileStoreOpeningFailure::forFolder(
+            homeRelativePath(*setup.applicationSupport, setup.home), error.message()));
+    }
     // A new folder is private from the start; an existing one is made private
     // once this process holds it.
     if (fs::create_directory(folder, error))
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) return std::unexpected(ProfileStoreOpeningFailure::forError(error.message()));
+    if (error) {
+        return std::unexpected(
+            ProfileStoreOpeningFailure::forFolder(homeRelativePath(folder, setup.home), error.message()));
+    }
 
     auto lock = lockFolder(folder, setup.lockWait);
     if (!lock) {
-        if (!lock.error().held) return std::unexpected(ProfileStoreOpeningFailure::forError(lock.error().text));
-        return std::unexpected(ProfileStoreOpeningFailure::forError(
-            "Another copy of Lorvo is already using the profiles in " + shownFolder(folder) + "."));
+        if (!lock.error().held) {
+            return std::unexpected(
+                ProfileStoreOpeningFailure::forFolder(homeRelativePath(folder, setup.home), lock.error().text));
+        }
+        return std::unexpected(ProfileStoreOpeningFailure::inUse(homeRelativePath(folder, setup.home)));
     }
     keepPrivate(folder);
     const auto file = folder / SQLiteProfileStore::databaseFileName;
@@ -94,7 +132,8 @@ makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefault
         keepPrivate(folder);
         return std::shared_ptr<SQLiteProfileStore>(held, &held->store);
     } catch (const std::exception& failure) {
-        return std::unexpected(ProfileStoreOpeningFailure::forError(failure.what()));
+        return std::unexpected(
+            ProfileStoreOpeningFailure::forDatabase(homeRelativePath(file, setup.home), detailOf(failure)));
     }
 }
 
@@ -110,6 +149,7 @@ makeDefaultProfileStore(const UserDefaults& defaults) {
     setup.terminateOtherInstances = [](const std::filesystem::path& folder) { terminateOtherInstances(folder); };
     setup.applicationSupport = xdgBaseDirectory("XDG_DATA_HOME", ".local/share");
     setup.folderName = BundleInfo::main().identifierOrDefault();
+    if (const char* home = std::getenv("HOME"); home && *home == '/') setup.home = std::filesystem::path(home);
     return makeDefaultProfileStore(setup, defaults);
 }
 

@@ -12,22 +12,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lorvo {
 
 // The alert the entry point shows when the profiles cannot be opened, and the
 // status the process then exits with. Nothing has been started at that point.
 struct ProfileStoreOpeningFailure {
+    static constexpr std::string_view keptSentence =
+        "Lorvo has kept your existing data and will not start keyboard remapping.";
+
     std::string messageText = "Your profiles could not be opened";
     std::string informativeText;
+    // Why, in the words of what failed, for whoever helps; empty when unknown.
+    std::string detailText;
     std::string buttonTitle = "Quit";
     int exitStatus = 1;
 
-    // The alert for an error of the folder look-up or of opening the store.
-    static ProfileStoreOpeningFailure forError(const std::string& description);
+    // The database `file` (as the user knows it: "~/.local/share/app.lorvo/profiles.sqlite")
+    // could not be opened: the alert names it, says it is left as it is and
+    // how to start with new profiles.
+    static ProfileStoreOpeningFailure forDatabase(const std::string& file, std::string detail);
+    // The data folder is unknown or cannot be made; `folder` when it is known.
+    static ProfileStoreOpeningFailure forFolder(const std::optional<std::string>& folder, std::string detail);
+    // Another process holds the store's `folder`.
+    static ProfileStoreOpeningFailure inUse(const std::string& folder);
 
     friend bool operator==(const ProfileStoreOpeningFailure&, const ProfileStoreOpeningFailure&) = default;
 };
+
+// `path` as its owner reads it: inside the home folder with "~" in its place.
+std::string homeRelativePath(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
 
 // What opening the default store needs of the host.
 struct DefaultProfileStoreSetup {
@@ -38,6 +53,8 @@ struct DefaultProfileStoreSetup {
     std::optional<std::filesystem::path> applicationSupport;
     // The store's folder inside it: the application's identifier.
     std::string folderName = "app.lorvo";
+    // The user's home ($HOME), which the alert's paths are shown against.
+    std::optional<std::filesystem::path> home;
     HistoryClock now = &SQLiteProfileStore::systemNow;
     // How long the store's folder lock is waited for while someone else holds
     // it: an instance that was just ended lets it go as its process ends.

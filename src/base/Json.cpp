@@ -4,6 +4,7 @@
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -204,11 +205,33 @@ Json parse(std::string_view text) {
     }
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& error) {
+    } catch (const Json::parse_error& error) {
+        // The parser counts the bytes it read, the offending one included.
+        const std::size_t offset = error.byte > 0 ? static_cast<std::size_t>(error.byte) - 1 : 0;
         throw DecodingError(DecodingError::Kind::dataCorrupted, "",
                             // The parser's message may quote the offending bytes.
+                            "The given data was not valid JSON: " + UTF8::replacingInvalid(error.what()),
+                            positionOf(text, offset));
+    } catch (const Json::exception& error) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "",
                             "The given data was not valid JSON: " + UTF8::replacingInvalid(error.what()));
     }
+}
+
+TextPosition positionOf(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    TextPosition position;
+    for (std::size_t index = 0; index < offset; ++index) {
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (byte == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            // Continuation bytes belong to the character before them.
+            ++position.column;
+        }
+    }
+    return position;
 }
 
 } // namespace JsonText

@@ -28,6 +28,13 @@ public:
     using Error::Error;
 };
 
+// A place in a text, both counted from 1; the column in characters.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
 // A value that could not be read. `what()` is `description`: the system's own
 // text where it defines one ("Unknown action type"), otherwise a sentence that
 // names the failing value by its path.
@@ -35,18 +42,23 @@ class DecodingError : public Error {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
 
-    DecodingError(Kind kind, std::string path, std::string description)
-        : Error(description), kind_(kind), path_(std::move(path)), description_(std::move(description)) {}
+    DecodingError(Kind kind, std::string path, std::string description,
+                  std::optional<TextPosition> position = std::nullopt)
+        : Error(description), kind_(kind), path_(std::move(path)), description_(std::move(description)),
+          position_(position) {}
 
     Kind kind() const { return kind_; }
     // Where the failing value sits, "layers[0].mappings.h"; empty for the top level.
     const std::string& path() const { return path_; }
     const std::string& description() const { return description_; }
+    // For text that is no JSON: where in the text the reading stopped.
+    const std::optional<TextPosition>& position() const { return position_; }
 
 private:
     Kind kind_;
     std::string path_;
     std::string description_;
+    std::optional<TextPosition> position_;
 };
 
 namespace JsonText {
@@ -71,8 +83,13 @@ using PlaceholderWriter = std::function<void(const Json::binary_t& placeholder, 
 std::string encode(const Json& value, const PlaceholderWriter& writePlaceholder);
 
 // Reads one JSON document. Text that is no JSON, not UTF-8, nested too deeply or
-// followed by anything but whitespace throws DecodingError (dataCorrupted).
+// followed by anything but whitespace throws DecodingError (dataCorrupted);
+// but for the nesting, the error has the position where reading stopped.
 Json parse(std::string_view text);
+
+// The line and column of the byte at `offset` in `text` (the end counts as a
+// place after the last character).
+TextPosition positionOf(std::string_view text, std::size_t offset);
 
 } // namespace JsonText
 

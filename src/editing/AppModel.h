@@ -40,6 +40,11 @@ public:
     static constexpr std::string_view deleteFailedMessage = "Lorvo could not delete the profile or its history.";
     static constexpr std::string_view restoreFailedMessage = "Lorvo could not restore this profile version.";
     static constexpr std::string_view fileTooLargeMessage = "This file is too large to be a Lorvo profile.";
+    // A file the system refused, named with its folder: "Lorvo could not
+    // export “Work.json” to the folder “/home/me/Gone”: No such file or
+    // directory." (`exporting`), or "Lorvo could not read “Work.json” in the
+    // folder “/home/me”: Permission denied."
+    static std::string fileFailedMessage(bool exporting, const std::filesystem::path& file, std::string_view reason);
     // No profile document comes near this; a larger file is not read at all.
     static constexpr std::uint64_t maximumDocumentBytes = 16u * 1024 * 1024;
 

@@ -1,5 +1,6 @@
 // The operations on whole profiles: add, import, export, save, rename,
 // delete, history and restore.
+#include "base/UTF8.h"
 #include "base/UnicodeText.h"
 #include "editing/AppModel.h"
 #include "editing/ProfileExportName.h"
@@ -50,8 +51,9 @@ void AppModel::importProfile() {
     if (!file) return;
     const auto document = panels_.read(*file, maximumDocumentBytes);
     if (!document) {
-        setErrorMessage(document.error().kind == FileAccessError::Case::tooLarge ? std::string(fileTooLargeMessage)
-                                                                                 : document.error().description);
+        setErrorMessage(document.error().kind == FileAccessError::Case::tooLarge
+                            ? std::string(fileTooLargeMessage)
+                            : fileFailedMessage(false, *file, document.error().description));
         return;
     }
     ProfileStore& store = profileStore();
@@ -79,8 +81,17 @@ void AppModel::exportProfile(const Profile& profile) {
         return;
     }
     if (const auto written = panels_.writeAtomically(*file, document); !written) {
-        setErrorMessage(written.error().description);
+        setErrorMessage(fileFailedMessage(true, *file, written.error().description));
     }
+}
+
+std::string AppModel::fileFailedMessage(bool exporting, const std::filesystem::path& file, std::string_view reason) {
+    // Names are the file system's bytes; whatever is not UTF-8 is shown replaced.
+    const std::string name = UTF8::replacingInvalid(file.filename().string());
+    const std::filesystem::path parent = file.parent_path();
+    const std::string folder = UTF8::replacingInvalid(parent.empty() ? std::string(".") : parent.string());
+    return std::string(exporting ? "Lorvo could not export “" : "Lorvo could not read “") + name +
+           (exporting ? "” to the folder “" : "” in the folder “") + folder + "”: " + std::string(reason) + ".";
 }
 
 bool AppModel::checkReservations(const Profile& profile) {

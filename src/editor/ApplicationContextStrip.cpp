@@ -5,6 +5,7 @@
 #include "editor/ApplicationLabelButton.h"
 #include "editor/ElidedLabel.h"
 #include "editor/PlainLabel.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/ApplicationIconView.h"
 #include "ui/kit/KitStyle.h"
@@ -222,6 +223,7 @@ void ApplicationContextStrip::askToRemove(const std::string& id) {
         else
             removal_.cancel();
     });
+    Alerts::fitToTitle(*box);
     alert_ = box;
     box->open();
 }

@@ -1,5 +1,6 @@
 #include "editor/InspectorDestructiveButton.h"
 
+#include "ui/kit/Alerts.h"
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
@@ -52,6 +53,7 @@ void InspectorDestructiveButton::press() {
     connect(box, &QMessageBox::finished, box, [box, destroy, action = action_] {
         if (box->clickedButton() == destroy) action();
     });
+    Alerts::fitToTitle(*box);
     confirmation_ = box;
     box->open();
 }

@@ -6,6 +6,7 @@
 #include "ui/kit/SymbolImages.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -101,6 +102,9 @@ void InspectorPicker::openMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pickerMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // One choice of many, across the sections: drawn as exclusive choices.
+    auto* choices = new QActionGroup(menu);
+    choices->setExclusive(true);
     bool first = true;
     for (const PickerSection& section : sections_) {
         if (!first) menu->addSeparator();
@@ -116,6 +120,7 @@ void InspectorPicker::openMenu() {
             QAction* entry = menu->addAction(menuText(option.title));
             entry->setCheckable(true);
             entry->setChecked(option.isChecked);
+            choices->addAction(entry);
             // The choice may rebuild the picker: it runs from its own copy.
             connect(entry, &QAction::triggered, menu, [choose = option.choose] {
                 if (choose) choose();

@@ -4,6 +4,7 @@
 #include "editor/LayerList.h"
 #include "editor/LayersPage.h"
 #include "editor/PlainLabel.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
 #include "ui/kit/ReduceMotion.h"
@@ -153,6 +154,7 @@ void LayerEditorView::refreshAlert() {
     box->setTextFormat(Qt::PlainText);
     box->setText(viewText(EditorRootState::alertTitle));
     setAlertMessage(*box, state_.alertMessage());
+    Alerts::fitToTitle(*box);
     QPushButton* ok = box->addButton(viewText(EditorRootState::alertButton), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("alertOK"));
     box->setEscapeButton(ok);

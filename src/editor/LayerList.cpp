@@ -8,6 +8,7 @@
 #include "editor/ScrollStyle.h"
 #include "editor/SidebarStatus.h"
 #include "editor/SymbolView.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/ChordBadgeView.h"
 #include "ui/kit/ControlLooks.h"
 #include "ui/kit/Controls.h"
@@ -389,6 +390,7 @@ QMessageBox* LayerList::ask(const Confirmation& question, std::function<void()> 
                 if (box->clickedButton() == confirm) confirmed();
                 done();
             });
+    Alerts::fitToTitle(*box);
     confirmation_ = box;
     box->open();
     return box;

@@ -110,7 +110,14 @@ void MappingInspector::build(const Shape& shape) {
         lines->setSpacing(6);
         applicationName_ = wrapping({}, TypeScale::captionStrong, Palette::textSecondary, header, "applicationName");
         defaultLine_ = wrapping({}, detailText, Palette::textTertiary, header, "defaultLine");
-        usingDefault_ = wrapping({}, detailText, Palette::textSecondary, header, "usingDefault");
+        // The line keeps its room when it goes, so that what is below it (the
+        // key chooser's search field) stays where the pointer is.
+        usingDefault_ =
+            wrapping(QString::fromStdString(MappingInspectorState::usingDefaultText(state_.subject().isGesture)),
+                     detailText, Palette::textSecondary, header, "usingDefault");
+        QSizePolicy keepsRoom = usingDefault_->sizePolicy();
+        keepsRoom.setRetainSizeWhenHidden(true);
+        usingDefault_->setSizePolicy(keepsRoom);
         lines->addWidget(applicationName_);
         lines->addWidget(defaultLine_);
         lines->addWidget(usingDefault_);
@@ -170,7 +177,6 @@ void MappingInspector::refresh() {
     if (const auto header = state_.applicationHeader()) {
         applicationName_->setText(QString::fromStdString(header->name));
         defaultLine_->setText(QString::fromStdString(header->defaultLine));
-        usingDefault_->setText(QString::fromStdString(header->usingDefault.value_or(std::string())));
         usingDefault_->setVisible(header->usingDefault.has_value());
     }
     const std::vector<MappingInspectorState::Chip> chips = state_.chips();

@@ -145,6 +145,11 @@ std::optional<MappingInspectorState::TriggerNotice> MappingInspectorState::trigg
     return notice;
 }
 
+std::string MappingInspectorState::usingDefaultText(bool isGesture) {
+    return isGesture ? "Using Default. Choose an output to customize this swipe."
+                     : "Using Default. Choose an output to customize this key.";
+}
+
 std::optional<MappingInspectorState::ApplicationHeader> MappingInspectorState::applicationHeader() const {
     std::optional<std::string> name = model_.selectedApplicationName();
     if (!name) return std::nullopt;
@@ -158,8 +163,7 @@ std::optional<MappingInspectorState::ApplicationHeader> MappingInspectorState::a
     }
     const Mappings own = subject_.isGesture ? model_.currentGestures() : model_.currentMappings();
     if (!entry(own, subject_.source)) {
-        header.usingDefault = subject_.isGesture ? "Using Default. Choose an output to customize this swipe."
-                                                 : "Using Default. Choose an output to customize this key.";
+        header.usingDefault = usingDefaultText(subject_.isGesture);
     }
     return header;
 }

@@ -98,6 +98,8 @@ public:
     // For a key that triggers a layer, the only thing the inspector shows.
     std::optional<TriggerNotice> triggerNotice() const;
     std::optional<ApplicationHeader> applicationHeader() const;
+    // The header's last line for a key or a swipe that uses the Default.
+    static std::string usingDefaultText(bool isGesture);
     std::string_view assignmentLabel() const {
         return subject_.isGesture ? gestureAssignmentLabel : keyAssignmentLabel;
     }

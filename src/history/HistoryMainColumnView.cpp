@@ -4,6 +4,7 @@
 #include "history/HistoryDetailColumn.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
@@ -83,6 +84,8 @@ QWidget* HistoryMainColumnView::makeMessageView() {
     messageText_->setMaximumWidth(360);
     messageText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* back = new QPushButton(QString::fromUtf8(HistoryTexts::backToEditing.data()));
+    back->setObjectName(QStringLiteral("messageBackToEditing"));
+    RoundedActionStyle::apply(*back, false);
     QObject::connect(back, &QPushButton::clicked, this, [this] { browser_.close(); });
     // The wrapping texts take the whole width (the message at most 360 pt,
     // centred), so that their height follows the lines they need.

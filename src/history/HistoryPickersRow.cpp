@@ -60,8 +60,15 @@ void fitContent(QScrollArea& strip) {
     for (QWidget* chip : strip.widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!chip->testAttribute(Qt::WA_WState_ExplicitShowHide)) chip->show();
     }
-    strip.widget()->layout()->activate();
-    strip.widget()->adjustSize();
+    QWidget& content = *strip.widget();
+    content.layout()->activate();
+    // As wide as the chips whole where the strip has the room, else as wide
+    // as the strip, each chip shortened, down to their least.
+    const bool fixed = strip.minimumWidth() == strip.maximumWidth();
+    const int room = fixed ? strip.maximumWidth() : strip.viewport()->width();
+    const QSize whole = content.sizeHint();
+    const int least = content.minimumSizeHint().width();
+    content.resize(std::max(least, std::min(whole.width(), room)), whole.height());
 }
 
 } // namespace
@@ -73,15 +80,35 @@ HistoryLayerChipButton::HistoryLayerChipButton(HistoryLayerChip chip, QWidget* p
     setFont(chipFont());
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QString::fromStdString(chip_.name));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Whole where the strip has the room, shorter (down to its minimum) where not.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
-QSize HistoryLayerChipButton::sizeHint() const {
-    const QFontMetricsF metrics(font());
-    const double text = std::ceil(metrics.horizontalAdvance(QString::fromStdString(chip_.name)));
+namespace {
+
+// The chip around a name `text` wide.
+QSize chipSize(double text, const QFontMetricsF& metrics) {
     const double width = 2 * chipHorizontalPadding + HistoryPickers::glyphBox + chipSpacing + text;
     const double height = 2 * chipVerticalPadding + std::max(HistoryPickers::glyphBox, std::ceil(metrics.height()));
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+// How much of a name a squeezed chip keeps: its first letters and the ellipsis.
+constexpr int keptLetters = 3;
+
+} // namespace
+
+QSize HistoryLayerChipButton::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    return chipSize(std::ceil(metrics.horizontalAdvance(QString::fromStdString(chip_.name))), metrics);
+}
+
+QSize HistoryLayerChipButton::minimumSizeHint() const {
+    const QFontMetricsF metrics(font());
+    const QString name = QString::fromStdString(chip_.name);
+    if (name.size() <= keptLetters + 1) return sizeHint();
+    const QString kept = name.left(keptLetters) + QChar(0x2026);
+    return chipSize(std::ceil(metrics.horizontalAdvance(kept)) + 1, metrics).boundedTo(sizeHint());
 }
 
 void HistoryLayerChipButton::paintEvent(QPaintEvent*) {
@@ -148,20 +175,28 @@ void HistoryPickersRow::show(const HistoryPickers& pickers, double areaWidth) {
     const bool withApplications = pickers.applications.has_value();
     divider_->setVisible(withApplications);
     applicationPicker_->setVisible(withApplications);
+    HistoryLayerChipButton* scrollTo = nullptr;
+    if (!shown_ || shown_->layers != pickers.layers) scrollTo = showLayers(pickers.layers);
+    if (withApplications && (!shown_ || shown_->applications != pickers.applications)) {
+        showApplications(*pickers.applications);
+    }
     if (withApplications) {
-        layerStrip_->setFixedWidth(static_cast<int>(std::floor(HistoryPickers::stripWidth(areaWidth))));
+        const double layers = layerStrip_->widget()->sizeHint().width();
+        const double applications = defaultSlot_->sizeHint().width() + HistoryPickers::applicationSpacing +
+                                    applicationStrip_->widget()->sizeHint().width();
+        layerStrip_->setFixedWidth(
+            static_cast<int>(std::floor(HistoryPickers::layerStripWidth(areaWidth, layers, applications))));
     } else {
         layerStrip_->setMinimumWidth(0);
         layerStrip_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
-    if (!shown_ || shown_->layers != pickers.layers) showLayers(pickers.layers);
-    if (withApplications && (!shown_ || shown_->applications != pickers.applications)) {
-        showApplications(*pickers.applications);
-    }
+    // The strip's width may have changed: its chips take what it has now.
+    fitContent(*layerStrip_);
+    if (scrollTo) layerStrip_->ensureWidgetVisible(scrollTo, 0, 0);
     shown_ = pickers;
 }
 
-void HistoryPickersRow::showLayers(const std::vector<HistoryLayerChip>& chips) {
+HistoryLayerChipButton* HistoryPickersRow::showLayers(const std::vector<HistoryLayerChip>& chips) {
     const auto selectedBefore = [&]() -> std::optional<UUID> {
         for (const HistoryLayerChipButton* chip : layerChips_) {
             if (chip->chip().selected) return chip->chip().layerID;
@@ -186,9 +221,8 @@ void HistoryPickersRow::showLayers(const std::vector<HistoryLayerChip>& chips) {
     }
     fitContent(*layerStrip_);
     // Only a change to another chip scrolls; the strip's first showing does not.
-    if (selected && selectedBefore && *selectedBefore != selected->chip().layerID) {
-        layerStrip_->ensureWidgetVisible(selected, 0, 0);
-    }
+    if (selected && selectedBefore && *selectedBefore != selected->chip().layerID) return selected;
+    return nullptr;
 }
 
 void HistoryPickersRow::showApplications(const std::vector<HistoryApplicationChip>& chips) {

@@ -23,7 +23,10 @@ public:
 
     const HistoryLayerChip& chip() const { return chip_; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Where the strip is too narrow for every chip whole, a chip gives up
+    // the end of its name, never all of it: the glyph and the name's first
+    // letters and an ellipsis stay.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +56,8 @@ public:
     QWidget* applicationPicker() const { return applicationPicker_; }
 
 private:
-    void showLayers(const std::vector<HistoryLayerChip>& chips);
+    // The chip to bring into view once the strip has its width, if any.
+    HistoryLayerChipButton* showLayers(const std::vector<HistoryLayerChip>& chips);
     void showApplications(const std::vector<HistoryApplicationChip>& chips);
 
     ProfileHistoryBrowser& browser_;

@@ -57,4 +57,10 @@ std::optional<HistoryPickers> HistoryPickers::of(const ProfileHistoryBrowser& br
 
 double HistoryPickers::stripWidth(double width) { return std::min((width - 48) * 0.35, 260.0); }
 
+double HistoryPickers::layerStripWidth(double width, double layers, double applications) {
+    // The row: the strip, a divider a point wide and the picker, each two apart by the row's spacing.
+    const double room = (width - 48) - 2 * rowSpacing - 1 - applications;
+    return std::max(stripWidth(width), std::min(layers, room));
+}
+
 } // namespace lorvo

@@ -76,6 +76,11 @@ struct HistoryPickers {
     static std::optional<HistoryPickers> of(const ProfileHistoryBrowser& browser);
     // The layer strip's width beside the application picker, for a detail area `width` wide.
     static double stripWidth(double width);
+    // The layer strip beside the application picker in an area `width` wide:
+    // as wide as its chips (`layers` wide) where the row has the room beside
+    // the picker's chips (`applications` wide), else what the row leaves the
+    // picker, and never narrower than stripWidth(width).
+    static double layerStripWidth(double width, double layers, double applications);
 
     friend bool operator==(const HistoryPickers&, const HistoryPickers&) = default;
 };

@@ -8,6 +8,7 @@
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
 #include "history/LocaleHistoryCalendar.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
 
@@ -31,6 +32,7 @@ QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string
     box->setWindowModality(Qt::WindowModal);
     box->setIcon(icon);
     setAlertTexts(*box, heading, message);
+    Alerts::fitToTitle(*box);
     return box;
 }
 

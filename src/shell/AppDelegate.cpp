@@ -78,7 +78,7 @@ void AppDelegate::finishLaunching() {
     case PreviewWindow::onboarding:
         if (host_.windows.permission) {
             onboarding_ = host_.windows.permission(
-                *model_, *controller_, updates_.get(), [] {}, [] {});
+                *model_, *controller_, updates_.get(), [] {}, [] {}, [] {});
             onboarding_->show();
         }
         break;
@@ -117,6 +117,7 @@ void AppDelegate::startNormally() {
         onboarding_ = host_.windows.permission(*model_, *controller_, updates_.get(), weakly([](AppDelegate& self) {
             if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
         }),
+                                               weakly([](AppDelegate& self) { self.openEditor(); }),
                                                weakly([](AppDelegate& self) { self.onboardingClosed(); }));
 
     controller_->onStateChanged = weakly([](AppDelegate& self) { self.stateChanged(); });
@@ -207,6 +208,7 @@ void AppDelegate::perform(MenuCommand command, int tag) {
     switch (command) {
     case MenuCommand::about: openSettings(SettingsPage::about); return;
     case MenuCommand::openSettings: openSettings(); return;
+    case MenuCommand::openEditor: openEditor(); return;
     case MenuCommand::quit:
         if (host_.quit) host_.quit();
         return;

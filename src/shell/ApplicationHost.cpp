@@ -60,8 +60,10 @@
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/ProblemReportAlertBox.h"
 #include "shell/QuitSignals.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 #include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>
@@ -333,13 +335,26 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     }
 }
 
-void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(appDisplayName()),
-                    QString::fromStdString(failure.messageText));
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QString::fromStdString(failure.informativeText));
-    box.addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
-    box.exec();
+namespace {
+constexpr int storeAlertWidth = 520;
+} // namespace
+
+std::unique_ptr<QMessageBox> storeOpeningAlert(const ProfileStoreOpeningFailure& failure) {
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        KitStyle::applyDarkAppearance(*application);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QString::fromStdString(appDisplayName()),
+                                             QString::fromStdString(failure.messageText));
+    box->setObjectName(QStringLiteral("storeOpeningAlert"));
+    box->setTextFormat(Qt::PlainText);
+    // The cause in the words of what failed, a paragraph of its own.
+    setAlertMessage(*box, failure.detailText.empty() ? failure.informativeText
+                                                     : failure.informativeText + "\n\n" + failure.detailText);
+    box->addButton(QString::fromStdString(failure.buttonTitle), QMessageBox::AcceptRole);
+    // Wide enough for the database's path on a line of the message.
+    Alerts::fitToTitle(*box, storeAlertWidth);
+    return box;
 }
+
+void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure) { storeOpeningAlert(failure)->exec(); }
 
 } // namespace lorvo

@@ -10,6 +10,8 @@
 
 class QApplication;
 
+class QMessageBox;
+
 namespace lorvo {
 
 // Everything the delegate runs over on this desktop, owned for the life of
@@ -44,7 +46,11 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-// Shows the alert of a store that cannot be opened, modally.
+// The alert of a store that cannot be opened, in the application's dark look
+// (nothing else has given it yet): the heading, the message, the cause below
+// it when there is one, and the one button.
+std::unique_ptr<QMessageBox> storeOpeningAlert(const ProfileStoreOpeningFailure& failure);
+// Shows that alert, modally.
 void showStoreOpeningAlert(const ProfileStoreOpeningFailure& failure);
 
 } // namespace lorvo

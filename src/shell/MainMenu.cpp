@@ -26,6 +26,8 @@ std::vector<Menu> mainMenu(std::string_view displayName, const std::vector<std::
                          {
                              item("About " + name, MenuCommand::about, delegate),
                              MenuItem::separator(),
+                             // Every window's way to the editor, the input-access window's too.
+                             item("Edit layers…", MenuCommand::openEditor, delegate),
                              item("Settings…", MenuCommand::openSettings, delegate, "Ctrl+,"),
                              MenuItem::separator(),
                              item("Quit " + name, MenuCommand::quit, delegate, "Ctrl+Q"),

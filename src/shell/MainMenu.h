@@ -12,6 +12,7 @@ namespace lorvo {
 enum class MenuCommand {
     about,
     openSettings,
+    openEditor,
     quit,
     newProfile,
     newFromPreset,

@@ -1,6 +1,8 @@
 #include "shell/ProblemReportAlertBox.h"
 
 #include "app/BundleInfo.h"
+#include "ui/kit/Alerts.h"
+#include "ui/kit/LongWords.h"
 
 namespace lorvo {
 
@@ -8,7 +10,8 @@ std::unique_ptr<QMessageBox> problemReportAlertBox(const ProblemReportAlert& ale
     auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QString::fromStdString(appDisplayName()),
                                              QString::fromStdString(alert.message));
     box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(alert.informativeText));
+    setAlertMessage(*box, alert.informativeText);
+    Alerts::fitToTitle(*box);
     return box;
 }
 

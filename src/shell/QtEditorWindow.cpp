@@ -4,7 +4,9 @@
 #include "editing/AppModel.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 
 namespace lorvo {
 
@@ -25,10 +27,14 @@ QtEditorWindow::QtEditorWindow(AppModel& model, QWidget* content)
     : window_(std::make_unique<EditorTopWindow>(content)) {
     window_->setUndoSession(&model.edits());
     window_->setMappingModel(&model);
-    // The sizes are the content's; the menu bar comes on top of them.
+    // The sizes are the content's; the menu bar comes on top of them. The
+    // window opens as tall as the screen leaves room for, up to the roomy height.
     const int bar = window_->menuBar()->sizeHint().height();
     window_->setMinimumSize(minimumContentWidth, minimumContentHeight + bar);
-    window_->resize(contentWidth, contentHeight + bar);
+    int room = contentHeight;
+    if (const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().height() - EditorWindow::assumedDecorations - bar;
+    window_->resize(contentWidth, initialContentHeight(room) + bar);
     window_->onClose = [this] {
         if (onClose) onClose();
     };

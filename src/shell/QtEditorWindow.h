@@ -10,7 +10,8 @@
 namespace lorvo {
 
 // The editor's top-level window: the shared window class with the content
-// the editor builds, 1180 × 700 at first and never smaller than 1080 × 620.
+// the editor builds, 1180 wide at first and as tall as the screen leaves room
+// for up to 900 (the mapping list in sight), never smaller than 1080 × 620.
 // Closing it only hides it; the delegate shows the same window again.
 class EditorTopWindow final : public EditorWindow {
 public:

@@ -111,9 +111,11 @@ PermissionServices permissionServices(LorvoController& controller, UpdateControl
 class PermissionWindows final : public PermissionWindowHandle {
 public:
     PermissionWindows(AppModel& model, LorvoController& controller, UpdateController* updates,
-                      std::function<void()> onOpenSettings, std::function<void()> onClose)
+                      std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                      std::function<void()> onClose)
         : services_(permissionServices(controller, updates)),
-          controller_(model, onOpenSettings, std::move(onClose), permissionWindows(model, services_, onOpenSettings)) {}
+          controller_(model, onOpenSettings, std::move(onClose),
+                      permissionWindows(model, services_, onOpenSettings, std::move(onOpenEditor))) {}
     void show() override { controller_.show(); }
     void closeWindow() override { controller_.closeWindow(); }
     bool isVisible() const override {
@@ -192,9 +194,10 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
         return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
     };
     factories.permission = [](AppModel& model, LorvoController& controller, UpdateController* updates,
-                              std::function<void()> onOpenSettings, std::function<void()> onClose) {
+                              std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                              std::function<void()> onClose) {
         return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
-                                                   std::move(onClose));
+                                                   std::move(onOpenEditor), std::move(onClose));
     };
     return factories;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/LayerActivity.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,14 @@ public:
     static constexpr int contentHeight = 700;
     static constexpr int minimumContentWidth = 1080;
     static constexpr int minimumContentHeight = 620;
+    // Tall enough to show the first rows of the mapping list under the
+    // keyboard and the trackpad, where the screen has the room.
+    static constexpr int roomyContentHeight = 900;
+
+    // The content height the window opens with when the screen leaves
+    // `room` for it: the roomy height where it fits, else all the room, but
+    // never below the minimum.
+    static int initialContentHeight(int room) { return std::clamp(room, minimumContentHeight, roomyContentHeight); }
 
     virtual ~EditorWindowHandle() = default;
     // Centres the window on the screen (once, when it is first shown).
@@ -98,10 +107,11 @@ struct ShellWindowFactories {
     std::function<std::unique_ptr<LayerStatusHandle>(AppModel& model)> layerStatus;
     // `controller` owns the login item and announces state changes; `updates`
     // (none when the build has no update checks) lets the window's switch
-    // reach a running updater. Both outlive the window.
+    // reach a running updater. Both outlive the window. `onOpenEditor` is the
+    // window's way to the editor while input access is missing.
     std::function<std::unique_ptr<PermissionWindowHandle>(
         AppModel& model, LorvoController& controller, UpdateController* updates, std::function<void()> onOpenSettings,
-        std::function<void()> onClose)>
+        std::function<void()> onOpenEditor, std::function<void()> onClose)>
         permission;
     // `controller` owns the login item and the sync, and announces state changes; it outlives the window.
     std::function<std::unique_ptr<PreferencesHandle>(AppModel& model, LorvoController& controller,

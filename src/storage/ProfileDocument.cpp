@@ -39,9 +39,26 @@ Bytes encode(const Profile& profile) {
     return Bytes(text.begin(), text.end());
 }
 
+std::string emptyFileMessage() { return std::string(notAProfilePrefix) + "it is empty."; }
+
+std::string notJSONMessage(const TextPosition& position) {
+    return std::string(notAProfilePrefix) + "it is not valid JSON (line " + std::to_string(position.line) +
+           ", column " + std::to_string(position.column) + ").";
+}
+
 Profile decode(std::string_view document) {
-    // Text that is no JSON fails both attempts alike.
-    const Json json = JsonText::parse(document);
+    // Text that is no JSON fails both attempts alike; it is told in the
+    // user's words, with the place where reading stopped.
+    if (document.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "", emptyFileMessage());
+    Json json;
+    try {
+        json = JsonText::parse(document);
+    } catch (const DecodingError& error) {
+        if (!error.position()) throw;
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "", notJSONMessage(*error.position()),
+                            error.position());
+    }
     const JsonReader reader(json);
     std::optional<Envelope> envelope;
     try {

@@ -5,6 +5,7 @@
 #include "model/Profile.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace lorvo {
@@ -40,12 +41,20 @@ struct Envelope {
 // EncodingError when the profile holds text that is not UTF-8.
 Bytes encode(const Profile& profile);
 
+// What a file that is no JSON at all is told apart by.
+inline constexpr std::string_view notAProfilePrefix = "The file is not a Lorvo profile: ";
+// "The file is not a Lorvo profile: it is empty."
+std::string emptyFileMessage();
+// "The file is not a Lorvo profile: it is not valid JSON (line 1, column 1)."
+std::string notJSONMessage(const TextPosition& position);
+
 // The validated profile of a document, its ids as the document has them.
 // Tries the envelope first, then the bare profile. Throws
-// ProfileSyncError::invalidDocument for an envelope of another version, the
-// bare-profile attempt's DecodingError for anything else that is no profile
-// document, or the profile's ProfileError. Every file action comes back with
-// an empty bookmark and a fresh local identifier.
+// ProfileSyncError::invalidDocument for an envelope of another version, a
+// DecodingError with one of the texts above for a file that is empty or no
+// JSON, the bare-profile attempt's DecodingError for anything else that is no
+// profile document, or the profile's ProfileError. Every file action comes
+// back with an empty bookmark and a fresh local identifier.
 Profile decode(std::string_view document);
 Profile decode(const Bytes& document);
 

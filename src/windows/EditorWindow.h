@@ -41,6 +41,10 @@ public:
     // The window's background and palette, shared by every window.
     static void applyChrome(QWidget& window);
 
+    // What the window manager adds above and below a window, a title bar and
+    // borders, counted while the window's own frame is not known yet.
+    static constexpr int assumedDecorations = 40;
+
     // Centres the window on its screen (the primary one before it has one).
     void centreOnScreen();
     // Shows it (restored when minimised) above the others with the focus.

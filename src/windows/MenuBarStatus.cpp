@@ -3,6 +3,7 @@
 #include "editing/AppModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lorvo {
 
@@ -38,16 +39,53 @@ MenuBarStatus MenuBarStatus::of(const AppModel& model, std::string_view appName)
 }
 
 PanelTone panelToneFor(std::string_view currentDesktop, std::optional<std::uint32_t> colorScheme) {
-    if (colorScheme != 2u) return PanelTone::dark;
     // The list is separated by colons ("ubuntu:GNOME", "KDE").
+    bool followsScheme = false;
+    bool gnome = false;
     std::size_t start = 0;
     while (start <= currentDesktop.size()) {
         const std::size_t end = std::min(currentDesktop.find(':', start), currentDesktop.size());
         const std::string_view name = currentDesktop.substr(start, end - start);
-        if (name == "KDE" || name == "LXQt") return PanelTone::light;
+        followsScheme = followsScheme || name == "KDE" || name == "LXQt";
+        gnome = gnome || name == "GNOME";
         start = end + 1;
     }
-    return PanelTone::dark;
+    if (followsScheme && colorScheme == 2u) return PanelTone::light;
+    if (followsScheme && colorScheme == 1u) return PanelTone::dark;
+    if (gnome && !followsScheme) return PanelTone::dark;
+    return PanelTone::unknown;
+}
+
+namespace {
+
+// Relative luminance of sRGB components from 0 to 1.
+double luminance(double red, double green, double blue) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+// Half way between black and white as the eye sees it.
+constexpr double middleLuminance = 0.18;
+
+} // namespace
+
+PanelTone panelToneOfInk(double red, double green, double blue) {
+    return luminance(red, green, blue) > middleLuminance ? PanelTone::dark : PanelTone::light;
+}
+
+PanelTone panelToneOfBackground(const std::vector<std::uint32_t>& pixels) {
+    std::vector<double> levels;
+    levels.reserve(pixels.size());
+    for (const std::uint32_t pixel : pixels) {
+        // A see-through pixel shows what is behind the tray, not the tray.
+        if ((pixel >> 24) < 0x80) continue;
+        levels.push_back(
+            luminance(((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0));
+    }
+    if (levels.empty()) return PanelTone::unknown;
+    const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+    std::nth_element(levels.begin(), middle, levels.end());
+    return *middle > middleLuminance ? PanelTone::light : PanelTone::dark;
 }
 
 } // namespace lorvo

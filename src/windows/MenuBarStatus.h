@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvo {
 
@@ -32,8 +33,16 @@ struct MenuBarStatus {
 
 // The tray's tone on a desktop (the XDG_CURRENT_DESKTOP list) whose settings
 // portal reports `colorScheme` (0 no preference, 1 dark, 2 light; none when
-// there is no portal). Panels are dark unless the desktop draws its panels
-// in the light scheme it reports: Plasma does, GNOME's top bar stays dark.
+// there is no portal), where the tray cannot be looked at: Plasma and LXQt
+// draw their panels in the scheme they report, GNOME's top bar is dark;
+// anything else is unknown.
 PanelTone panelToneFor(std::string_view currentDesktop, std::optional<std::uint32_t> colorScheme);
+
+// The tone of a tray that names the colour its icons are drawn in
+// (components from 0 to 1): a light ink stands on a dark panel.
+PanelTone panelToneOfInk(double red, double green, double blue);
+// The tone of a tray from what its background shows (0xAARRGGBB pixels, the
+// icons on it among them): the lightness most of it has; unknown without pixels.
+PanelTone panelToneOfBackground(const std::vector<std::uint32_t>& pixels);
 
 } // namespace lorvo

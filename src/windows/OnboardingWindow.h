@@ -9,9 +9,11 @@ namespace lorvo {
 
 // The windows the permission controller shows: each a window of the shared
 // class holding a fresh PermissionView, as large as its content and no
-// larger, closable but neither minimised nor resized. `services` must outlive
-// every window.
+// larger, closable but neither minimised nor resized. On a screen without
+// room for the whole content the window is as tall as the room and the
+// content scrolls. `services` must outlive every window.
 PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const PermissionServices& services,
-                                                            std::function<void()> onOpenSettings);
+                                                            std::function<void()> onOpenSettings,
+                                                            std::function<void()> onOpenEditor = {});
 
 } // namespace lorvo

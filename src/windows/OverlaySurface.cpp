@@ -1,5 +1,6 @@
 #include "windows/OverlaySurface.h"
 
+#include "ui/kit/Compositing.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Palette.h"
 
@@ -66,20 +67,7 @@ OverlaySurface::OverlaySurface(QWidget* content, double cornerRadius, double ins
     layout->addWidget(content);
 }
 
-bool OverlaySurface::desktopComposites() {
-    if (QGuiApplication::platformName() == "wayland") return true;
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen) return false;
-    const xcb_atom_t selection = atom(connection, "_NET_WM_CM_S0");
-    if (selection == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_NONE;
-    std::free(reply);
-    return owned;
-}
+bool OverlaySurface::desktopComposites() { return lorvo::desktopComposites(); }
 
 OverlaySize OverlaySurface::fittingSize() const {
     const QSize size = content_->sizeHint();

@@ -48,6 +48,11 @@ void PermissionContent::setChecksForUpdates(bool on) {
     model_.refresh();
 }
 
+PermissionContent::WindowFit PermissionContent::fitWindow(int viewHeight, int room) {
+    if (room <= 0 || viewHeight <= room) return {viewHeight, false};
+    return {room, true};
+}
+
 std::string PermissionContent::feedHost(std::string_view feed) {
     while (!feed.empty() && static_cast<unsigned char>(feed.front()) <= ' ') feed.remove_prefix(1);
     const std::size_t scheme = feed.find("://");

@@ -33,7 +33,8 @@ public:
     static constexpr double width = 520;
     static constexpr double keyboardWidth = 472;
     static constexpr double sidePadding = 24;
-    static constexpr double topPadding = 52;
+    // The window manager draws the title bar above the content: no room is kept for one.
+    static constexpr double topPadding = 24;
     static constexpr double bottomPadding = 24;
     static constexpr double spacing = 20;
     static constexpr double cardPadding = 16;
@@ -49,6 +50,8 @@ public:
     static constexpr std::string_view permissionTitle = "Allow keyboard remapping";
     static constexpr std::string_view permissionSymbol = "hand.raised";
     static constexpr std::string_view openSettings = "How to Allow Access…";
+    // The way to the editor while access is missing, beside the access button.
+    static constexpr std::string_view editLayers = "Edit layers…";
     static constexpr std::string_view optional = "Optional";
     static constexpr std::string_view updatesRowTitle = "Check for updates automatically";
 
@@ -69,6 +72,16 @@ public:
     void flipLaunchAtLogin();
     bool checksForUpdates() const;
     void setChecksForUpdates(bool on);
+
+    // How tall the window's content is on a screen: as tall as the view, or,
+    // where the room the screen leaves is less, that room with the view
+    // scrolling inside it.
+    struct WindowFit {
+        int height = 0;
+        bool scrolls = false;
+        friend bool operator==(const WindowFit&, const WindowFit&) = default;
+    };
+    static WindowFit fitWindow(int viewHeight, int room);
 
     // The host of an https feed address: "updates.example.org"; empty when it has none.
     static std::string feedHost(std::string_view feed);

@@ -86,8 +86,10 @@ void OnboardingSettingRow::setOn(bool on) {
 bool OnboardingSettingRow::isOn() const { return switch_->isOn(); }
 
 PermissionView::PermissionView(AppModel& model, const PermissionServices& services,
-                               std::function<void()> onOpenSettings, QWidget* parent)
-    : QWidget(parent), content_(model, services), onOpenSettings_(std::move(onOpenSettings)) {
+                               std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                               QWidget* parent)
+    : QWidget(parent), content_(model, services), onOpenSettings_(std::move(onOpenSettings)),
+      onOpenEditor_(std::move(onOpenEditor)) {
     fillBackground(*this, Palette::windowBackground);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, KitStyle::color(Palette::textPrimary));
@@ -140,7 +142,19 @@ PermissionView::PermissionView(AppModel& model, const PermissionServices& servic
     QObject::connect(openSettings_, &QPushButton::clicked, this, [this] {
         if (onOpenSettings_) onOpenSettings_();
     });
-    card->addWidget(openSettings_, 0, Qt::AlignLeft);
+    // The editor works without input access: its layers are set up now and
+    // take effect once access is ready.
+    editLayers_ = new QPushButton(text(Look::editLayers));
+    RoundedActionStyle::apply(*editLayers_, false);
+    QObject::connect(editLayers_, &QPushButton::clicked, this, [this] {
+        if (onOpenEditor_) onOpenEditor_();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(openSettings_);
+    buttons->addWidget(editLayers_);
+    buttons->addStretch(1);
+    card->addLayout(buttons);
     column->addWidget(permission);
 
     auto* settings = new QVBoxLayout;

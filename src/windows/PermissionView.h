@@ -31,14 +31,14 @@ private:
 };
 
 // The onboarding window's content: the welcome, the first built-in layer on
-// the keyboard, the card that asks for input access with its button, the
-// optional settings and the note on what network contact the application
+// the keyboard, the card that asks for input access with its button and the
+// way to the editor beside it, the optional settings and the note on what network contact the application
 // makes. The switches and the note are read afresh on every change the model
 // announces. `services` must outlive the view.
 class PermissionView : public QWidget {
 public:
     PermissionView(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,
-                   QWidget* parent = nullptr);
+                   std::function<void()> onOpenEditor = {}, QWidget* parent = nullptr);
 
     void refresh();
 
@@ -48,13 +48,16 @@ public:
     OnboardingSettingRow* updatesRow() const { return updatesRow_; }
     QLabel& privacyNote() const { return *privacyNote_; }
     QPushButton& openSettingsButton() const { return *openSettings_; }
+    QPushButton& editLayersButton() const { return *editLayers_; }
     QWidget& keyboard() const { return *keyboard_; }
 
 private:
     PermissionContent content_;
     std::function<void()> onOpenSettings_;
+    std::function<void()> onOpenEditor_;
     QWidget* keyboard_ = nullptr;
     QPushButton* openSettings_ = nullptr;
+    QPushButton* editLayers_ = nullptr;
     OnboardingSettingRow* loginRow_ = nullptr;
     OnboardingSettingRow* updatesRow_ = nullptr;
     QLabel* privacyNote_ = nullptr;

@@ -1,6 +1,7 @@
 #include "windows/QtStatusItem.h"
 
 #include "windows/MenuBarStatus.h"
+#include "windows/X11TrayTone.h"
 
 #include <QCursor>
 #include <QDBusConnection>
@@ -8,9 +9,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
+#include <functional>
+#include <optional>
+
 namespace lorvo {
 
-QtStatusItem::QtStatusItem(std::optional<PanelTone> tone) : tone_(tone.value_or(PanelTone::dark)) {
+QtStatusItem::QtStatusItem(std::optional<PanelTone> tone) : tone_(tone.value_or(PanelTone::unknown)) {
     redraw();
     if (!tone) followDesktopTone();
     QObject::connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -58,26 +62,61 @@ OverlayRect QtStatusItem::anchor() const {
     return {double(pointer.x()), double(pointer.y()), 1, 1};
 }
 
+namespace {
+
+// Asks `call` of the session bus without waiting; `answered` gets the value
+// of the reply (unwrapped from its variants), or none for an error.
+void askBus(QObject& owner, const QDBusMessage& call, std::function<void(std::optional<QVariant>)> answered) {
+    auto* answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), &owner);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, &owner, [answer, answered = std::move(answered)] {
+        answer->deleteLater();
+        const QDBusMessage reply = answer->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            answered(std::nullopt);
+            return;
+        }
+        QVariant value = reply.arguments().front();
+        // Properties and the portal wrap the value in a variant, older portals twice.
+        while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+        answered(value);
+    });
+}
+
+} // namespace
+
 void QtStatusItem::followDesktopTone() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return;
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        followTrayTone();
+        return;
+    }
+    // Qt shows the item to a StatusNotifier host where one is registered,
+    // else in the X11 tray.
+    QDBusMessage hosted = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    hosted << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
+    askBus(*this, hosted, [this](std::optional<QVariant> host) {
+        if (host && host->toBool())
+            followSchemeTone();
+        else
+            followTrayTone();
+    });
+}
+
+void QtStatusItem::followTrayTone() {
+    if (const std::optional<PanelTone> tone = xembedTrayTone()) setPanelTone(*tone);
+}
+
+void QtStatusItem::followSchemeTone() {
     QDBusMessage read = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
     read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(read, 2000), this);
-    QObject::connect(answer, &QDBusPendingCallWatcher::finished, this, [this, answer] {
-        answer->deleteLater();
-        const QDBusMessage reply = answer->reply();
+    askBus(*this, read, [this](std::optional<QVariant> value) {
         std::optional<std::uint32_t> scheme;
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            QVariant value = reply.arguments().front();
-            // The portal wraps the number in a variant, older ones twice.
-            while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-            bool isNumber = false;
-            const uint number = value.toUInt(&isNumber);
-            if (isNumber) scheme = number;
-        }
+        bool isNumber = false;
+        const uint number = value ? value->toUInt(&isNumber) : 0;
+        if (isNumber) scheme = number;
         setPanelTone(panelToneFor(qgetenv("XDG_CURRENT_DESKTOP").toStdString(), scheme));
     });
 }

@@ -15,8 +15,12 @@ namespace lorvo {
 // icon is shown at once and appears when a tray comes later. Main thread.
 class QtStatusItem final : public QObject, public StatusItem {
 public:
-    // Without a tone, the item asks the desktop's settings portal for its
-    // colour scheme (without waiting for the answer) and draws for dark panels till then.
+    // Without a tone, the item reads the tone of the tray that shows it: the
+    // X11 tray's own colours or background, or, for a StatusNotifier host,
+    // whose panel cannot be looked at, the desktop's colour scheme where its
+    // panels follow it (the bus is asked without waiting for the answer).
+    // Until then, and where nothing tells, its images are outlined to read on
+    // either tone.
     explicit QtStatusItem(std::optional<PanelTone> tone = std::nullopt);
     ~QtStatusItem() override;
 
@@ -27,11 +31,14 @@ public:
     OverlayRect anchor() const override;
 
     void setPanelTone(PanelTone tone);
+    PanelTone panelTone() const { return tone_; }
     QSystemTrayIcon& trayIcon() { return tray_; }
 
 private:
     void redraw();
     void followDesktopTone();
+    void followTrayTone();
+    void followSchemeTone();
 
     QSystemTrayIcon tray_;
     PanelTone tone_;

@@ -233,6 +233,7 @@ AboutPage::AboutPage(AppModel& model, const PreferencesServices& services, QWidg
         updates_ = new InspectorCard(std::string(AboutSettings::updatesTitle), settings_.updatesFooter(), this);
         automatic_ = new AppSwitch(std::string(AboutSettings::automaticLabel));
         check_ = new QPushButton;
+        RoundedActionStyle::apply(*check_, false);
         status_ = new InspectorStatusRow({}, KitStyle::color(Palette::textSecondary), false, check_);
         addSettingsRows(*updates_, {new SettingsPreferenceRow(std::string(AboutSettings::automaticTitle),
                                                               std::string(AboutSettings::automaticDetail), automatic_),

@@ -5,14 +5,45 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace lorvo::StatusImages {
 namespace {
 
+const QColor lightInk(0xF3, 0xF3, 0xF5);
+const QColor darkInk(0x22, 0x27, 0x31);
+
 QColor ink(PanelTone tone, bool disabled) {
-    // Near white on dark panels, near black on light ones, as symbolic icons are.
-    QColor color = tone == PanelTone::dark ? QColor(0xF3, 0xF3, 0xF5) : QColor(0x22, 0x27, 0x31);
+    // Near white on dark panels, near black on light ones, as symbolic icons
+    // are; on a tray of unknown colour the dark ink inside a light outline.
+    QColor color = tone == PanelTone::dark ? lightInk : darkInk;
     if (disabled) color.setAlphaF(static_cast<float>(disabledOpacity));
     return color;
+}
+
+// The outline's width, in pixels of an image `pixels` square.
+double outlineWidth(int pixels) { return std::max(1.0, pixels / 16.0); }
+
+// `drawn` (dark ink on transparency) inside a light outline: the ink spread
+// by the outline's width in the light colour (as see-through as the ink),
+// under the ink itself.
+QImage outlined(const QImage& drawn) {
+    QImage halo(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    {
+        QPainter painter(&halo);
+        const double reach = outlineWidth(drawn.width());
+        for (int step = 0; step < 16; ++step) {
+            const double angle = step * 3.14159265358979 / 8;
+            painter.drawImage(QPointF(reach * std::cos(angle), reach * std::sin(angle)), drawn);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(halo.rect(), lightInk);
+    }
+    QPainter painter(&halo);
+    painter.drawImage(0, 0, drawn);
+    return halo;
 }
 
 // The application's mark as one ink: three keycaps stacked as layers, the top
@@ -53,18 +84,36 @@ void paintMark(QPainter& painter, double size, const QColor& color) {
 } // namespace
 
 QImage image(StatusItemImage kind, PanelTone tone, bool disabled, int pixels) {
-    const QColor color = ink(tone, disabled);
-    if (kind == StatusItemImage::warning) {
-        // The kit's own triangle, as the panel's cards show it.
-        QImage symbol = SymbolImages::image("exclamationmark.triangle", pixels, color);
-        if (!symbol.isNull()) return symbol;
-    }
+    const bool outline = tone == PanelTone::unknown;
+    // Outlined, the ink and its outline are drawn whole and dimmed together.
+    const QColor color = ink(tone, disabled && !outline);
+    // Outlined, the picture keeps room for its outline inside the square.
+    const int inner = outline ? pixels - 2 * static_cast<int>(std::ceil(outlineWidth(pixels))) : pixels;
     QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintMark(painter, pixels, color);
-    return drawn;
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double offset = (pixels - inner) / 2.0;
+        QImage symbol;
+        // The kit's own triangle, as the panel's cards show it.
+        if (kind == StatusItemImage::warning) symbol = SymbolImages::image("exclamationmark.triangle", inner, color);
+        if (!symbol.isNull()) {
+            painter.drawImage(QRectF(offset, offset, inner, inner), symbol);
+        } else {
+            painter.translate(offset, offset);
+            paintMark(painter, inner, color);
+        }
+    }
+    if (!outline) return drawn;
+    const QImage whole = outlined(drawn);
+    if (!disabled) return whole;
+    QImage dimmed(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    dimmed.fill(Qt::transparent);
+    QPainter painter(&dimmed);
+    painter.setOpacity(disabledOpacity);
+    painter.drawImage(0, 0, whole);
+    return dimmed;
 }
 
 QIcon icon(StatusItemImage kind, PanelTone tone, bool disabled) {

@@ -7,7 +7,8 @@
 
 // The status item's images, drawn here in one ink like the tray's other
 // icons: the mark (three stacked layers) and the warning triangle, each for
-// dark and for light panels and dimmed for the disabled look.
+// dark and for light panels, outlined for a panel of unknown colour, and
+// dimmed for the disabled look.
 namespace lorvo::StatusImages {
 
 // How much of the ink the disabled look keeps.

@@ -7,8 +7,10 @@
 
 namespace lorvo {
 
-// The colour of the tray behind the item, which its one-colour images stand on.
-enum class PanelTone { dark, light };
+// The colour of the tray behind the item, which its one-colour images stand
+// on; `unknown` where it cannot be read, and the images are outlined to read
+// on either.
+enum class PanelTone { dark, light, unknown };
 
 // The two images of the status item: the application's mark, and the warning
 // triangle shown while remapping cannot do its work.

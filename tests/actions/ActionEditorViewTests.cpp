@@ -330,6 +330,7 @@ TEST_F(ActionEditorViewTests, UseThisLinkIsEnabledOnlyForACompleteLink) {
     EXPECT_TRUE(view.useLinkButton()->isEnabled());
     QTest::mouseClick(view.useLinkButton(), Qt::LeftButton);
     EXPECT_EQ(assigned, std::vector{MacAction::url("https://example.com/a")});
+    test::expectKitButtons(view);
     save(view, "editor-link-typed.png");
 }
 

@@ -137,6 +137,7 @@ TEST_F(PickerSheetTests, TheShortcutSheetInEachState) {
         if (c.result) list.answer(*c.result);
         sheet.searchField()->edit()->setText(QString::fromStdString(c.search));
         EXPECT_EQ(sheet.refreshButton()->isEnabled(), c.result.has_value()) << c.file;
+        test::expectKitButtons(sheet);
         save(sheet, c.file);
     }
 }

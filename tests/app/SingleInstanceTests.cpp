@@ -1,7 +1,6 @@
 #include "app/ProfileStoreOpening.h"
 #include "app/SingleInstance.h"
 #include "platform/sim/InMemoryUserDefaults.h"
-#include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -126,23 +125,28 @@ TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAp
 
 TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertAndIsLeftUntouched) {
     TemporaryFolder data;
-    const auto folder = data.path / "app.lorvo";
+    const auto folder = data.path / ".local/share/app.lorvo";
     std::filesystem::create_directories(folder);
     const std::string garbage = "This is not a database, but it is the user's file.\n" + std::string(4096, 'x');
     std::ofstream(folder / "profiles.sqlite", std::ios::binary) << garbage;
 
     InMemoryUserDefaults defaults;
     DefaultProfileStoreSetup setup;
-    setup.applicationSupport = data.path;
+    setup.applicationSupport = data.path / ".local/share";
+    setup.home = data.path;
     const auto store = makeDefaultProfileStore(setup, defaults);
     ASSERT_FALSE(store.has_value());
     const ProfileStoreOpeningFailure& failure = store.error();
     EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
     EXPECT_EQ(failure.buttonTitle, "Quit");
     EXPECT_EQ(failure.exitStatus, 1);
-    const std::string sentence = "Lorvo has kept your existing data and will not start keyboard remapping. ";
-    ASSERT_TRUE(failure.informativeText.starts_with(sentence)) << failure.informativeText;
-    EXPECT_GT(failure.informativeText.size(), sentence.size()) << "the store's own error text follows";
+    // The file by the name its owner knows, that it is left alone, and the
+    // way to new profiles; it was not saving that failed, and "kept" is said once.
+    EXPECT_EQ(failure.informativeText,
+              "Lorvo has kept your existing data and will not start keyboard remapping. Your profiles are in "
+              "~/.local/share/app.lorvo/profiles.sqlite, which is left as it is. To start Lorvo with new profiles, "
+              "move that file to another folder, then open Lorvo again.");
+    EXPECT_EQ(failure.detailText.find("could not save"), std::string::npos) << failure.detailText;
 
     std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -158,14 +162,36 @@ TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {
     const auto none = makeDefaultProfileStore(unknown, defaults);
     ASSERT_FALSE(none.has_value());
     EXPECT_EQ(none.error().exitStatus, 1);
+    EXPECT_EQ(none.error().informativeText, ProfileStoreOpeningFailure::keptSentence);
+    EXPECT_EQ(none.error().detailText, "Neither XDG_DATA_HOME nor HOME names the folder for application data.");
 
     TemporaryFolder data;
     std::ofstream(data.path / "file") << "x";
     DefaultProfileStoreSetup blocked;
     blocked.applicationSupport = data.path / "file" / "share";
+    blocked.home = data.path;
     const auto refused = makeDefaultProfileStore(blocked, defaults);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().messageText, "Your profiles could not be opened");
+    EXPECT_EQ(refused.error().informativeText, std::string(ProfileStoreOpeningFailure::keptSentence) +
+                                                   " It cannot use the folder ~/file/share for its data.");
+    EXPECT_FALSE(refused.error().detailText.empty());
+}
+
+TEST(HomeRelativePath, ShowsTheHomeFolderAsATilde) {
+    const struct {
+        const char* path;
+        std::optional<std::filesystem::path> home;
+        const char* shown;
+    } cases[] = {
+        {"/home/me/.local/share/app.lorvo/profiles.sqlite", "/home/me", "~/.local/share/app.lorvo/profiles.sqlite"},
+        {"/home/me/.local/share/app.lorvo/profiles.sqlite", "/home/me/", "~/.local/share/app.lorvo/profiles.sqlite"},
+        {"/home/meadow/profiles.sqlite", "/home/me", "/home/meadow/profiles.sqlite"},
+        {"/data/app.lorvo/profiles.sqlite", "/home/me", "/data/app.lorvo/profiles.sqlite"},
+        {"/data/app.lorvo/profiles.sqlite", std::nullopt, "/data/app.lorvo/profiles.sqlite"},
+        {"/home/me", "/home/me", "/home/me"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(homeRelativePath(c.path, c.home), c.shown) << c.path;
 }
 
 // The folder's entries and their contents, to tell whether anything was written.
@@ -184,13 +210,13 @@ std::map<std::string, std::string> contentsOf(const std::filesystem::path& folde
 // just ended).
 TEST(MakeDefaultProfileStore, OneStoreAtATimeHoldsItsFolder) {
     TemporaryFolder data;
-    const ScopedVariable home("HOME", data.path.c_str());
     InMemoryUserDefaults defaults;
     MonotonicTime now{0};
     int pauses = 0;
     std::function<void()> duringPause;
     DefaultProfileStoreSetup setup;
     setup.applicationSupport = data.path / "share";
+    setup.home = data.path;
     setup.lockWait = InstanceWait{50ms, 2000ms, [&] { return now; },
                                   [&](Duration step) {
                                       now += step;

@@ -105,6 +105,28 @@ TEST(JsonParse, RefusesTextThatIsNotOneJsonValue) {
     EXPECT_EQ(JsonText::parse(R"("a\/b")").get<std::string>(), "a/b");
 }
 
+// Where reading stopped, as an editor counts it: lines and characters from 1.
+TEST(JsonParse, TellsWhereTheTextStopsBeingJSON) {
+    const struct {
+        const char* text;
+        TextPosition position;
+    } cases[] = {
+        {"x", {1, 1}},           {"nul", {1, 4}},
+        {"{\"a\":1} x", {1, 9}}, {"{\n  \"a\": 1,\n  ]", {3, 3}},
+        {"{\n", {2, 1}},         {"[\"Größe\", x]", {1, 11}},
+        {"\"\xff\"", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        try {
+            JsonText::parse(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const DecodingError& error) {
+            ASSERT_TRUE(error.position()) << c.text;
+            EXPECT_EQ(*error.position(), c.position) << c.text;
+        }
+    }
+}
+
 TEST(JsonParse, RefusesNestingBeyondTheLimitButNotBracketsInText) {
     const std::string deep =
         std::string(JsonText::maximumDepth + 1, '[') + std::string(JsonText::maximumDepth + 1, ']');

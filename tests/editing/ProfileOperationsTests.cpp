@@ -254,7 +254,14 @@ TEST_F(ProfileOperationsTest, AnUnusableFileIsRefusedWithItsOwnTextAndLeavesEver
         const char* message;
     };
     const Case cases[] = {
-        {"not JSON", "not a profile", nullptr},
+        // The JSON library's own words never reach the user; the place where reading stopped does.
+        {"not JSON", "not a profile", "The file is not a Lorvo profile: it is not valid JSON (line 1, column 2)."},
+        {"cut off on its third line", "{\n  \"id\": \"x\",\n  \"name\": ",
+         "The file is not a Lorvo profile: it is not valid JSON (line 3, column 11)."},
+        {"columns in characters", "{\"name\": \"Größe\", x}",
+         "The file is not a Lorvo profile: it is not valid JSON (line 1, column 19)."},
+        {"empty", "", "The file is not a Lorvo profile: it is empty."},
+        {"only blank lines", " \n\t\n", "The file is not a Lorvo profile: it is empty."},
         {"other version", R"({"version": 3, "profile": )" + document + "}",
          "A profile could not be read. Update Lorvo before trying again."},
         {"breaks a rule", twoBaseLayers, nullptr},
@@ -280,7 +287,8 @@ TEST_F(ProfileOperationsTest, AnUnusableFileIsRefusedWithItsOwnTextAndLeavesEver
     // A file that vanished between the panel and the read.
     panels.answerNextPanel("/home/user/gone.json");
     model.importProfile();
-    EXPECT_EQ(model.errorMessage(), "No such file or directory");
+    EXPECT_EQ(model.errorMessage(),
+              "Lorvo could not read “gone.json” in the folder “/home/user”: No such file or directory.");
 }
 
 TEST_F(ProfileOperationsTest, ExportSuggestsTheNameAndWritesTheStoresDocument) {
@@ -294,7 +302,7 @@ TEST_F(ProfileOperationsTest, ExportSuggestsTheNameAndWritesTheStoresDocument) {
     panels.writeFailure = "Permission denied";
     panels.answerNextPanel("/home/user/out.json");
     model.exportProfile(named("Home"));
-    EXPECT_EQ(model.errorMessage(), "Permission denied");
+    EXPECT_EQ(model.errorMessage(), "Lorvo could not export “out.json” to the folder “/home/user”: Permission denied.");
 
     model.setErrorMessage(std::nullopt);
     model.exportProfile(named("Home")); // cancelled

@@ -4,6 +4,8 @@
 #include "editor/LayersPage.h"
 #include "editor/RenameProfileSheet.h"
 
+#include "support/WidgetTest.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitTestSupport.h"
@@ -161,6 +163,7 @@ TEST_F(EditorWidgetTest, TheRenameSheetIgnoresBlanksAndTrimsTheName) {
     RenameProfileSheet* sheet = sidebar.renameSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->field()->text().toStdString(), "Home");
+    test::expectKitButtons(*sheet);
     sheet->field()->setText(QStringLiteral("   "));
     QTest::keyClick(sheet->field(), Qt::Key_Return);
     settle();
@@ -306,6 +309,16 @@ TEST_F(EditorWidgetTest, TheOneAlertShowsAndClearsTheErrorAsPlainText) {
     auto* message = alert->findChild<QLabel*>("qt_msgbox_informativelabel");
     ASSERT_TRUE(message);
     EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    alert->findChild<QPushButton*>("alertOK")->click();
+    settle();
+
+    // A short message still leaves room for the whole title in a title bar.
+    fixture.model.setErrorMessage("Permission denied");
+    settle();
+    alert = view->alert();
+    ASSERT_TRUE(alert && alert->isVisible());
+    EXPECT_EQ(alert->windowTitle().toStdString(), "Could not complete that action");
+    EXPECT_GE(alert->width(), Alerts::widthForTitle(alert->windowTitle()));
     alert->findChild<QPushButton*>("alertOK")->click();
     settle();
     EXPECT_FALSE(fixture.model.errorMessage());

@@ -13,6 +13,7 @@
 #include "ui/kit/WindowPanel.h"
 #include "windows/WindowTestSupport.h"
 
+#include <QActionGroup>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -160,8 +161,20 @@ TEST_F(InspectorScreenshots, ThePopoversAndTheTriggerMenu) {
     settle();
     layer->triggerKeyField()->picker()->openMenu();
     settle();
-    ASSERT_NE(layer->triggerKeyField()->picker()->menu(), nullptr);
-    save(*layer->triggerKeyField()->picker()->menu(), "inspector-trigger-menu.png");
+    QMenu* menu = layer->triggerKeyField()->picker()->menu();
+    ASSERT_NE(menu, nullptr);
+    // One trigger of many: every choice is in one exclusive group, so the
+    // style draws them as exclusive choices, and one is chosen.
+    int chosen = 0;
+    for (QAction* action : menu->actions()) {
+        if (!action->isCheckable()) continue;
+        ASSERT_NE(action->actionGroup(), nullptr) << action->text().toStdString();
+        EXPECT_TRUE(action->actionGroup()->isExclusive());
+        EXPECT_EQ(action->actionGroup(), menu->actions().back()->actionGroup());
+        chosen += action->isChecked() ? 1 : 0;
+    }
+    EXPECT_EQ(chosen, 1);
+    save(*menu, "inspector-trigger-menu.png");
     layer->triggerKeyField()->picker()->menu()->close();
 }
 

@@ -194,6 +194,40 @@ TEST_F(InspectorWidgetTest, TheKeyChooserSearchesAsPlainTextAndWritesTheClickedK
     EXPECT_EQ(chooser.selection(), "leftArrow");
 }
 
+// In an application override the "Using Default" line goes once the key has
+// its own mapping, and comes back with undo: the search field below it stays
+// where it was, so that a second click lands where the first did.
+TEST_F(InspectorWidgetTest, TheSearchFieldKeepsItsPlaceAsTheDefaultLineComesAndGoes) {
+    fixture.model.setSelectedApplicationID("org.example.Mail");
+    fixture.model.setSelectedKeys({"j"});
+    show();
+    auto* mapping = dynamic_cast<MappingInspector*>(column->inspector());
+    ASSERT_NE(mapping, nullptr);
+    QWidget* line = find<QWidget>("usingDefault");
+    ASSERT_NE(line, nullptr);
+    KeyChooser& chooser = *mapping->chooser();
+    const auto placeOfSearch = [&] { return chooser.searchField()->mapTo(column.get(), QPoint(0, 0)); };
+    const QPoint before = placeOfSearch();
+
+    chooser.searchField()->setText("ARROW");
+    settle();
+    KeyChooserCell* left = nullptr;
+    for (KeyChooserCell* cell : chooser.findChildren<KeyChooserCell*>())
+        if (!left && cell->key() == "leftArrow" && cell->isVisibleTo(&chooser)) left = cell;
+    ASSERT_NE(left, nullptr);
+    QTest::mouseClick(left, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(stored(1).applications.at("org.example.Mail").mappings.at("j"), send("leftArrow"));
+    EXPECT_EQ(column->inspector(), mapping);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(placeOfSearch(), before);
+
+    fixture.model.edits().undo();
+    settle();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(placeOfSearch(), before);
+}
+
 TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
     show();
     auto* inspector = dynamic_cast<LayerInspector*>(column->inspector());

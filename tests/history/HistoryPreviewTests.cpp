@@ -141,6 +141,24 @@ TEST(HistoryPreviewTest, KeyboardTrackpadAndStripWidthsFollowTheDetailArea) {
     }
 }
 
+// The layer strip takes what its chips need where the picker's chips still
+// fit beside it, what the row leaves where they would not, and never less
+// than its share of the area.
+TEST(HistoryPickersTest, TheLayerStripIsAsWideAsItsChipsWhereTheRowHasRoom) {
+    struct Case {
+        double width, layers, applications, strip;
+    };
+    const Case cases[] = {
+        {1000, 290, 260, 290},  // room for all: the chips' width, past the 260 share
+        {1000, 200, 260, 260},  // fewer chips: the share still
+        {700, 500, 260, 371},   // the row's rest: 700 - 48 - 21 - 260
+        {700, 500, 500, 228.2}, // a crowded picker: the share
+        {600, 150, 100, 193.2}, // the share is never given up
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(HistoryPickers::layerStripWidth(c.width, c.layers, c.applications), c.strip, 1e-9) << c.width;
+}
+
 TEST(HistoryPickersTest, LayerChipsThenDefaultOverridesAndTheRemovedContext) {
     Profile profile = stackedLayers();
     Layer& lower = profile.layers[1];

@@ -144,6 +144,7 @@ TEST_F(HistoryPageTest, ScreenshotsOfOneAndTwentyVersionsAndOfEachMessage) {
     settle();
     EXPECT_EQ(page->mainColumn()->shownMessage(), HistoryContent::profileMissing);
     EXPECT_FALSE(page->mainColumn()->helpLink()->isVisible());
+    test::expectKitButtons(*page);
     screenshot("history-profile-missing.png");
 }
 
@@ -591,6 +592,12 @@ TEST_F(HistoryPageTest, VersionsWithOtherLayersGoneApplicationsAndThreeHundredMa
     }
     EXPECT_EQ(layerChips.size(), work.layers.size()) << "the chips of the version shown, and no others";
     expectNoOverlap(layerChips, detail.pickers()->layerStrip()->widget()->rect(), "layer chips");
+    // Every chip shows its name, the unselected ones too: none is cut at the strip's end.
+    for (HistoryLayerChipButton* chip : detail.pickers()->layerChips()) {
+        const QRect inView(chip->mapTo(layerStrip->viewport(), QPoint(0, 0)), chip->size());
+        EXPECT_TRUE(layerStrip->viewport()->rect().contains(inView)) << chip->chip().name;
+        EXPECT_EQ(chip->width(), chip->sizeHint().width()) << chip->chip().name;
+    }
     for (QWidget* chip : detail.pickers()->applicationStrip()->widget()->findChildren<QWidget*>()) {
         if (!chip->isVisible()) continue;
         const QRect onRow(chip->mapTo(detail.pickers(), QPoint(0, 0)), chip->size());

@@ -9,6 +9,7 @@
 namespace lorvo::testing {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -32,7 +33,8 @@ TEST(AppDelegateLaunch, ANormalLaunchBuildsTheWindowsThenStartsTheController) {
 
 TEST(AppDelegateLaunch, AStoreThatCannotBeOpenedIsTheAlertAndNothingIsBuilt) {
     DelegateHarness harness;
-    harness.storeFailure = ProfileStoreOpeningFailure::forError("database disk image is malformed");
+    harness.storeFailure = ProfileStoreOpeningFailure::forDatabase("~/.local/share/app.lorvo/profiles.sqlite",
+                                                                   "database disk image is malformed");
     auto made = AppDelegate::make(harness.options, harness.host());
     ASSERT_FALSE(made.has_value());
     EXPECT_EQ(made.error().messageText, "Your profiles could not be opened");
@@ -275,6 +277,28 @@ TEST(AppDelegateReopen, StartedFromTheApplicationsMenuOpensTheEditorAfterTheStar
     EXPECT_TRUE(delegate.isStarted());
     EXPECT_THAT(harness.callsSince("editor.made"),
                 ElementsAre("editor.made", "editor.center", "activate", "editor.showInFront"));
+}
+
+// Without input access the applications menu's start shows the input-access
+// window; its button and every window's menu still lead to the editor, and
+// the input-access window stays open beside it.
+TEST(AppDelegateReopen, WithoutInputAccessTheInputAccessWindowLeadsToTheEditor) {
+    DelegateHarness harness({"--open-editor"});
+    harness.machine.setTrusted(false);
+    AppDelegate& delegate = harness.launch();
+    EXPECT_THAT(harness.calls, Contains("onboarding.show"));
+    EXPECT_EQ(harness.editor, nullptr);
+
+    harness.calls.clear();
+    harness.onboarding->openEditor();
+    EXPECT_THAT(harness.calls, ElementsAre("editor.made", "editor.center", "activate", "editor.showInFront"));
+    EXPECT_TRUE(harness.onboarding->isVisible());
+    EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
+
+    harness.editor->close();
+    harness.calls.clear();
+    delegate.perform(MenuCommand::openEditor);
+    EXPECT_THAT(harness.calls, ElementsAre("activate", "editor.showInFront"));
 }
 
 TEST(AppDelegateQuit, TerminateStopsTheControllerOnce) {

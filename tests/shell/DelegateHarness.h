@@ -79,6 +79,7 @@ struct FakePermission final : PermissionWindowHandle {
     Calls& calls;
     bool visible = false;
     std::function<void()> openSettings;
+    std::function<void()> openEditor;
     std::function<void()> close;
 };
 
@@ -151,10 +152,12 @@ struct DelegateHarness {
             return std::make_unique<FakeLayerStatus>(calls);
         };
         host.windows.permission = [this](AppModel&, LorvoController&, UpdateController*,
-                                         std::function<void()> openSettings, std::function<void()> close) {
+                                         std::function<void()> openSettings, std::function<void()> openEditor,
+                                         std::function<void()> close) {
             calls.push_back("onboarding.made");
             auto window = std::make_unique<FakePermission>(calls);
             window->openSettings = std::move(openSettings);
+            window->openEditor = std::move(openEditor);
             window->close = std::move(close);
             onboarding = window.get();
             return window;

@@ -30,7 +30,8 @@ TEST(MainMenu, HasTheFiveMenusWithTheirItemsAndShortcuts) {
     ASSERT_EQ(menus.size(), 5u);
     using Rows = std::vector<std::string>;
     EXPECT_EQ(menus[0].title, "Lorvo");
-    EXPECT_EQ(rows(menus[0].items), (Rows{"About Lorvo", "-", "Settings… [Ctrl+,]", "-", "Quit Lorvo [Ctrl+Q]"}));
+    EXPECT_EQ(rows(menus[0].items),
+              (Rows{"About Lorvo", "-", "Edit layers…", "Settings… [Ctrl+,]", "-", "Quit Lorvo [Ctrl+Q]"}));
     EXPECT_EQ(menus[1].title, "File");
     EXPECT_EQ(rows(menus[1].items),
               (Rows{"New profile [Ctrl+N]", "New from preset >", "-", "Import profile… [Ctrl+Shift+I]",

@@ -13,6 +13,7 @@
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimPasteboard.h"
+#include "shell/ApplicationHost.h"
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
@@ -25,6 +26,7 @@
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
 #include "sync/views/ProfileSyncSettingsView.h"
+#include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
@@ -39,15 +41,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
@@ -318,6 +323,28 @@ TEST_F(ShellWidgets, AReportWithoutAMailAppGoesToTheClipboardAndSaysSoInAnAlert)
     std::ofstream(std::string(LORVO_SCREENSHOT_DIR) + "/shell-problem-report.txt") << *body;
 }
 
+// The alert of a database that cannot be opened comes before anything gave
+// the application its look: it takes the dark one itself, names the file,
+// sets the cause apart below the message and shows its whole title.
+TEST_F(ShellWidgets, TheStoreAlertIsDarkNamesTheFileAndSetsTheCauseApart) {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    ASSERT_NE(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    const auto failure = ProfileStoreOpeningFailure::forDatabase("~/.local/share/app.lorvo/profiles.sqlite",
+                                                                 "database disk image is malformed");
+    std::unique_ptr<QMessageBox> alert = storeOpeningAlert(failure);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), KitStyle::color(Palette::background));
+    EXPECT_EQ(alert->palette().color(QPalette::WindowText), KitStyle::color(Palette::ink));
+    EXPECT_EQ(alert->text().toStdString(), "Your profiles could not be opened");
+    EXPECT_EQ(alert->informativeText().toStdString(), failure.informativeText + "\n\ndatabase disk image is malformed");
+    EXPECT_EQ(alert->findChild<QLabel*>("qt_msgbox_informativelabel")->textFormat(), Qt::PlainText);
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text().toStdString(), "Quit");
+    alert->show();
+    EXPECT_GE(alert->width(), Alerts::widthForTitle(alert->windowTitle()));
+    save(alert->grab().toImage(), "shell-store-alert.png");
+    alert->hide();
+}
+
 TEST_F(ShellWidgets, TheApplicationIconDraws) {
     QSvgRenderer icon(QString(LORVO_SOURCE_DIR) + "/packaging/desktop/app.lorvo.svg");
     ASSERT_TRUE(icon.isValid());
@@ -355,6 +382,45 @@ struct RunningApplication {
 };
 
 constexpr std::uint16_t f18 = 79;
+
+// The editor opens as tall as the screen leaves room for, up to the height
+// that shows the mapping list under the keyboard and the trackpad; the run on
+// a 1600 × 1000 screen sees the list, the one on a 1024 × 600 screen a window
+// that still fits as far as the minimum allows.
+TEST_F(ShellWidgets, TheEditorOpensAsTallAsTheScreenAllowsToShowTheMappingList) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    std::unique_ptr<EditorWindowHandle> editor = app.windows.editor(*delegate.model(), {});
+    editor->center();
+    editor->showInFront();
+    // The page's first showing fades in.
+    for (QElapsedTimer waited; waited.isValid() ? waited.elapsed() < 600 : (waited.start(), true);)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    auto windows = RunningApplication::shown<EditorWindow>();
+    ASSERT_EQ(windows.size(), 1u);
+    EditorWindow& window = *windows.front();
+    const QRect room = window.screen()->availableGeometry();
+    const int content = window.height() - window.menuBar()->height();
+    EXPECT_EQ(window.width(), EditorWindowHandle::contentWidth);
+    EXPECT_GE(content, EditorWindowHandle::minimumContentHeight);
+    EXPECT_LE(content, EditorWindowHandle::roomyContentHeight);
+    if (content > EditorWindowHandle::minimumContentHeight) {
+        EXPECT_LE(window.frameGeometry().height(), room.height());
+    }
+    if (content == EditorWindowHandle::roomyContentHeight) {
+        QWidget* title = window.findChild<QWidget*>("mappingListTitle");
+        QWidget* page = window.findChild<QWidget*>("pageScroll");
+        ASSERT_TRUE(title && page);
+        const QRect shown(title->mapTo(page, QPoint(0, 0)), title->size());
+        EXPECT_TRUE(page->rect().contains(shown)) << "the mapping list is below the fold";
+        save(window.grab().toImage(), "shell-editor-roomy.png");
+    }
+}
+
+TEST(EditorWindowSize, OpensTallerWhereTheScreenHasRoom) {
+    const std::pair<int, int> cases[] = {{1200, 900}, {900, 900}, {860, 860}, {700, 700}, {640, 640}, {500, 620}};
+    for (const auto& [room, height] : cases) EXPECT_EQ(EditorWindowHandle::initialContentHeight(room), height) << room;
+}
 
 TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItHidesIt) {
     RunningApplication app;
@@ -422,12 +488,19 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     EditorWindow& window = *windows.front();
     EXPECT_EQ(window.windowTitle(), "Lorvo needs input access");
     EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
-    auto* view = dynamic_cast<PermissionView*>(window.centralWidget());
+    auto* view = test::findWidget<PermissionView>(window);
     ASSERT_NE(view, nullptr);
 
     app.harness.calls.clear();
     QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
     EXPECT_EQ(app.harness.calls, testing::Calls{"open " + AccessibilityManager::settingsURL()});
+    // The editor is reached without access, and the window stays.
+    app.harness.calls.clear();
+    QTest::mouseClick(&view->editLayersButton(), Qt::LeftButton);
+    EXPECT_NE(app.harness.editor, nullptr);
+    EXPECT_EQ(app.harness.calls.front(), "editor.made");
+    EXPECT_TRUE(window.isVisible());
+    app.harness.editor->close();
     // The login switch reaches the controller's login item, which then announces its state.
     QTest::mouseClick(&view->loginRow().toggle(), Qt::LeftButton);
     EXPECT_EQ(delegate.controller().launchAtLoginStatus(), LoginItemStatus::enabled);

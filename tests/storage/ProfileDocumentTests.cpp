@@ -107,15 +107,11 @@ std::string withVersion(int version) {
 std::vector<Refusal> refusals() {
     const auto invalidDocument = [] { return std::string(ProfileSyncError::invalidDocument().what()); };
     return {
+        // Told in the user's words, with the place where the text stops being JSON.
         {"notJson", [] { return std::string("{\"id\": "); },
-         [] {
-             try {
-                 JsonText::parse("{\"id\": ");
-             } catch (const DecodingError& error) {
-                 return error.description();
-             }
-             return std::string();
-         }},
+         [] { return std::string("The file is not a Lorvo profile: it is not valid JSON (line 1, column 8)."); }},
+        {"empty", [] { return std::string(); },
+         [] { return std::string("The file is not a Lorvo profile: it is empty."); }},
         {"array", [] { return std::string("[1, 2]"); }, [] { return bareError("[1, 2]"); }},
         {"versionOne", [] { return withVersion(1); }, invalidDocument},
         {"versionThree", [] { return withVersion(3); }, invalidDocument},

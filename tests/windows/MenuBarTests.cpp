@@ -50,22 +50,47 @@ TEST(MenuBarStatus, ImageLookAndToolTipPerState) {
     EXPECT_EQ(MenuBarStatus::statusSuffix(true, true, P::notRunning), "\xE2\x80\x93 Not running");
 }
 
-TEST(MenuBarStatus, PanelsAreDarkUnlessThePanelsFollowALightScheme) {
+// Without a look at the tray, only a desktop whose panels follow its scheme,
+// or whose bar is always dark, tells the tone; any other is unknown (and the
+// images are outlined), never taken as dark.
+TEST(MenuBarStatus, ThePanelsToneIsKnownOnlyWhereTheDesktopTellsIt) {
     const struct {
         const char* desktop;
         std::optional<std::uint32_t> scheme;
         PanelTone tone;
     } cases[] = {
-        {"KDE", 2u, PanelTone::light},
-        {"KDE", 1u, PanelTone::dark},
-        {"KDE", 0u, PanelTone::dark},
-        {"KDE", std::nullopt, PanelTone::dark},
-        {"ubuntu:GNOME", 2u, PanelTone::dark},
-        {"X-Cinnamon:KDE", 2u, PanelTone::light},
-        {"", 2u, PanelTone::dark},
-        {"KDEX", 2u, PanelTone::dark},
+        {"KDE", 2u, PanelTone::light},         {"KDE", 1u, PanelTone::dark},
+        {"KDE", 0u, PanelTone::unknown},       {"KDE", std::nullopt, PanelTone::unknown},
+        {"ubuntu:GNOME", 2u, PanelTone::dark}, {"X-Cinnamon:KDE", 2u, PanelTone::light},
+        {"LXQt", 1u, PanelTone::dark},         {"", 2u, PanelTone::unknown},
+        {"XFCE", 2u, PanelTone::unknown},      {"KDEX", 2u, PanelTone::unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(panelToneFor(c.desktop, c.scheme), c.tone) << c.desktop;
+}
+
+// A tray's named icon colour, or its background's lightness, the icons on it aside.
+TEST(MenuBarStatus, TheTrayTellsItsToneByItsInkOrItsBackground) {
+    EXPECT_EQ(panelToneOfInk(1, 1, 1), PanelTone::dark);
+    EXPECT_EQ(panelToneOfInk(0.2, 0.2, 0.2), PanelTone::light);
+    EXPECT_EQ(panelToneOfInk(0.6, 0.6, 0.6), PanelTone::dark);
+
+    const auto strip = [](std::uint32_t background, std::uint32_t icon, std::size_t icons) {
+        std::vector<std::uint32_t> pixels(100, background);
+        std::fill_n(pixels.begin(), icons, icon);
+        return pixels;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> pixels;
+        PanelTone tone;
+    } cases[] = {
+        {"a default light tray", strip(0xFFEDEDED, 0xFF202020, 30), PanelTone::light},
+        {"a dark tray with white icons", strip(0xFF2B2B2B, 0xFFFFFFFF, 40), PanelTone::dark},
+        {"a mid-grey tray", strip(0xFF9A9A9A, 0xFF000000, 10), PanelTone::light},
+        {"see-through", strip(0x00FFFFFF, 0x10000000, 50), PanelTone::unknown},
+        {"nothing read", {}, PanelTone::unknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(panelToneOfBackground(c.pixels), c.tone) << c.name;
 }
 
 struct ItemRecord {

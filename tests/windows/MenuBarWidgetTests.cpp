@@ -330,21 +330,27 @@ TEST_F(MenuBarWidgetTest, PanelOpensUnderTheItemAndKeepsItsTopWhenItGrows) {
 TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
 
     const int pixels = 64;
-    QImage sheet(pixels * 4 + 60, pixels * 2 + 30, QImage::Format_ARGB32_Premultiplied);
+    QImage sheet(pixels * 4 + 60, pixels * 4 + 60, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::transparent);
     QPainter painter(&sheet);
     int row = 0;
-    for (const PanelTone tone : {PanelTone::dark, PanelTone::light}) {
-        const QColor panelColor = tone == PanelTone::dark ? QColor(0x1E, 0x1E, 0x22) : QColor(0xEE, 0xEE, 0xF0);
+    // The outlined images of an unknown tray, on a dark and on a light panel.
+    const std::pair<PanelTone, bool> rows[] = {
+        {PanelTone::dark, true}, {PanelTone::light, false}, {PanelTone::unknown, true}, {PanelTone::unknown, false}};
+    for (const auto& [tone, darkPanel] : rows) {
+        const QColor panelColor = darkPanel ? QColor(0x1E, 0x1E, 0x22) : QColor(0xEE, 0xEE, 0xF0);
         painter.fillRect(QRect(0, row * (pixels + 15), sheet.width(), pixels + 15), panelColor);
         int column = 0;
         for (const StatusItemImage kind : {StatusItemImage::mark, StatusItemImage::warning}) {
             for (const bool disabled : {false, true}) {
                 const QImage image = StatusImages::image(kind, tone, disabled, pixels);
                 ASSERT_EQ(image.size(), QSize(pixels, pixels));
-                // The ink stands out from the panel: light on dark, dark on light.
+                // The ink stands out from the panel: light on dark, dark on
+                // light; outlined, it has both, the one around the other.
                 double inkLightness = -1;
                 double alpha = 0;
+                bool light = false;
+                bool dark = false;
                 for (int y = 0; y < pixels; ++y) {
                     for (int x = 0; x < pixels; ++x) {
                         const QColor pixel = image.pixelColor(x, y);
@@ -352,14 +358,21 @@ TEST_F(MenuBarWidgetTest, StatusImagesForDarkAndLightPanels) {
                             alpha = pixel.alphaF();
                             inkLightness = pixel.lightnessF();
                         }
+                        if (pixel.alphaF() > 0.3) {
+                            light = light || pixel.lightnessF() > 0.8;
+                            dark = dark || pixel.lightnessF() < 0.3;
+                        }
                     }
                 }
                 EXPECT_GT(alpha, 0.3) << int(kind) << disabled;
                 EXPECT_LE(alpha, disabled ? StatusImages::disabledOpacity + 0.01 : 1.0);
-                if (tone == PanelTone::dark)
+                if (tone == PanelTone::dark) {
                     EXPECT_GT(inkLightness, 0.8);
-                else
+                } else if (tone == PanelTone::light) {
                     EXPECT_LT(inkLightness, 0.3);
+                } else if (!disabled) {
+                    EXPECT_TRUE(light && dark) << "an outlined image reads on either panel";
+                }
                 painter.drawImage(10 + column * (pixels + 12), row * (pixels + 15) + 7, image);
                 ++column;
             }

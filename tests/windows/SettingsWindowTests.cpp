@@ -70,11 +70,13 @@ protected:
     std::unique_ptr<PreferencesWindowController> controller;
 };
 
-TEST_F(SettingsWindowTest, OpensAt560By620OfContentAndLaysOutNoSmallerThan520By560) {
+// 560 wide and at least 620 tall: as tall as the first page needs, where the screen has the room.
+TEST_F(SettingsWindowTest, OpensAt560By620OfContentOrTallerAndLaysOutNoSmallerThan520By560) {
     SettingsFixture settings;
     open(settings);
     EXPECT_EQ(window().windowTitle(), "Settings");
-    EXPECT_EQ(view().size(), QSize(560, 620));
+    EXPECT_EQ(view().width(), 560);
+    EXPECT_GE(view().height(), 620);
     EXPECT_EQ(view().minimumSize(), QSize(520, 560));
     window().resize(300, 300);
     QApplication::processEvents();
@@ -167,6 +169,9 @@ TEST_F(SettingsWindowTest, ASliderDragIsOneUndoStepAndItsLabelFollowsTheKnob) {
 TEST_F(SettingsWindowTest, TheWheelOverTheSliderScrollsThePageAndLeavesTheTapWindow) {
     SettingsFixture settings;
     open(settings);
+    // At its smallest the page scrolls.
+    window().resize(560, 0);
+    QApplication::processEvents();
     AppSlider& slider = *view().generalPage()->tapSlider();
     QScrollBar& bar = *view().pageArea()->verticalScrollBar();
     ASSERT_GT(bar.maximum(), 0);
@@ -248,12 +253,16 @@ TEST_F(SettingsWindowTest, ChoosingAShapeInTheFieldStoresIt) {
 TEST_F(SettingsWindowTest, GeneralPageScreenshots) {
     SettingsFixture settings;
     open(settings);
+    // The first page shows whole, without a sliver to scroll.
+    EXPECT_EQ(view().pageArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(window().screen()->availableGeometry().contains(window().frameGeometry()));
     save("general");
     settings.controller.trusted = false;
     settings.loginItem->setStatus(LoginItemStatus::requiresApproval);
     settings.controller.loginItem = LoginItemStatus::requiresApproval;
     settings.keyboard->setShapeOverride(KeyboardPresentation::Shape::jis);
     settings.model.refresh();
+    test::expectKitButtons(view());
     save("general-untrusted", true);
     // Every row's detail is shown whole at the narrowest width.
     window().resize(300, 300);
@@ -359,6 +368,7 @@ TEST_F(SettingsWindowTest, AboutPageUpdateStates) {
     ASSERT_EQ(about.cards().size(), 3u);
     const auto row = [&] { return about.statusRow()->text()->text(); };
     EXPECT_EQ(row(), "Not checked");
+    test::expectKitButtons(view());
     save("about-not-checked");
 
     about.checkButton()->click();

@@ -18,12 +18,18 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lorvo {
 
@@ -188,6 +194,74 @@ TEST_F(StatusItemTray, WithoutATrayTheItemIsNotShown) {
     item.setImage(StatusItemImage::warning);
     item.setToolTip("Lorvo needs input access");
     EXPECT_EQ(item.trayIcon().toolTip().toStdString(), "Lorvo needs input access");
+}
+
+// An X11 tray of the test's own: a window of one colour that owns the tray
+// selection of screen 0, naming its icons' colour or not.
+class FakeXEmbedTray {
+public:
+    FakeXEmbedTray(std::uint32_t background, std::optional<std::array<std::uint32_t, 3>> ink)
+        : connection_(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const std::uint32_t values[] = {background};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 24, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection_, window_);
+        if (ink) {
+            const std::uint32_t colors[12] = {(*ink)[0], (*ink)[1], (*ink)[2]};
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_SYSTEM_TRAY_COLORS"),
+                                XCB_ATOM_CARDINAL, 32, 12, colors);
+        }
+        xcb_set_selection_owner(connection_, window_, atom("_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+    ~FakeXEmbedTray() {
+        xcb_destroy_window(connection_, window_);
+        xcb_disconnect(connection_);
+    }
+    FakeXEmbedTray(const FakeXEmbedTray&) = delete;
+    FakeXEmbedTray& operator=(const FakeXEmbedTray&) = delete;
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+};
+
+// The item reads the X11 tray it docks in: the colour the tray names for its
+// icons, else the tray's background; with no tray it cannot tell and keeps
+// the outlined images.
+TEST_F(StatusItemTray, AnX11TrayTellsTheToneByItsIconColourOrItsBackground) {
+    if (!std::getenv("LORVO_TRAY_WITHOUT_BUS")) GTEST_SKIP() << "the run without a bus";
+    {
+        QtStatusItem item;
+        EXPECT_EQ(item.panelTone(), PanelTone::unknown);
+    }
+    const struct {
+        const char* name;
+        std::uint32_t background;
+        std::optional<std::array<std::uint32_t, 3>> ink;
+        PanelTone tone;
+    } cases[] = {
+        {"a default light tray", 0xEDEDED, std::nullopt, PanelTone::light},
+        {"a dark tray", 0x2B2B2B, std::nullopt, PanelTone::dark},
+        {"a light tray that asks for white icons", 0xEDEDED, std::array<std::uint32_t, 3>{65535, 65535, 65535},
+         PanelTone::dark},
+        {"a dark tray that asks for black icons", 0x2B2B2B, std::array<std::uint32_t, 3>{0, 0, 0}, PanelTone::light},
+    };
+    for (const auto& c : cases) {
+        FakeXEmbedTray tray(c.background, c.ink);
+        QtStatusItem item;
+        EXPECT_EQ(item.panelTone(), c.tone) << c.name;
+    }
 }
 
 } // namespace

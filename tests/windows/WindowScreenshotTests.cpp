@@ -21,9 +21,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,7 +179,7 @@ TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
     EXPECT_EQ(first->windowTitle(), "Lorvo needs input access");
     EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     // As large as its content, 520 wide, and not resizable.
-    auto* view = dynamic_cast<PermissionView*>(first->centralWidget());
+    auto* view = test::findWidget<PermissionView>(*first);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->width(), 520);
     EXPECT_EQ(first->minimumSize(), first->maximumSize());
@@ -203,6 +207,49 @@ TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
     permission.closeWindow();
     EXPECT_EQ(permission.window(), nullptr);
     EXPECT_EQ(closes, 2);
+    fixture.clock().runUntilIdle();
+}
+
+// The window keeps no room for a title bar (the window manager draws it
+// above). Where the screen has room for its content it is exactly as tall;
+// on a lower screen (the run with a 1024 × 600 screen) it is as tall as the
+// room, the content scrolls, still 520 wide, and scrolling reaches its end.
+TEST_F(WindowScreenshotTests, TheOnboardingWindowFitsTheScreenAndScrollsTheRest) {
+    OnboardingFixture fixture;
+    PermissionWindowController permission(fixture.model, {}, {},
+                                          permissionWindows(fixture.model, fixture.services, {}));
+    permission.show();
+    auto* window = dynamic_cast<EditorWindow*>(permission.window());
+    ASSERT_NE(window, nullptr);
+    auto* view = test::findWidget<PermissionView>(*window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->width(), 520);
+    int top = view->height();
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) top = std::min(top, child->y());
+    EXPECT_EQ(top, 24);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    const QRect room = window->screen()->availableGeometry();
+    const int bar = window->menuBar()->height();
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    // The window with its decorations stays on the screen.
+    EXPECT_TRUE(room.contains(window->frameGeometry()));
+    // Nothing of the view is cut sideways, by the window or a scroll bar.
+    EXPECT_GE(scroll->viewport()->width(), view->width());
+    const int decorations = window->frameGeometry().height() - window->height();
+    if (view->height() + bar + decorations <= room.height()) {
+        EXPECT_EQ(window->height(), view->height() + bar);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        save(window->grab().toImage(), "onboarding-window");
+    } else {
+        ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const QRect note(view->privacyNote().mapTo(scroll->viewport(), QPoint(0, 0)), view->privacyNote().size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(note));
+        save(window->grab().toImage(), "onboarding-window-scrolled");
+    }
+    permission.closeWindow();
     fixture.clock().runUntilIdle();
 }
 

@@ -83,6 +83,9 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
 
 QuietButton::QuietButton(const std::string& title, QWidget* parent)
     : QPushButton(QString::fromStdString(title), parent) {
+    // The desktop's own push button is plain and cramped beside the kit's:
+    // the bordered look here is the kit's capsule, in the body font.
+    RoundedActionStyle::apply(*this, false);
     setFont(fontOf(TypeScale::body));
 }
 

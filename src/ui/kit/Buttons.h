@@ -34,7 +34,8 @@ private:
     ControlTransition* hover_;
 };
 
-// The desktop's bordered button for secondary actions, in the body font.
+// The bordered button for secondary actions, in the body font: the kit's
+// plain capsule, which stands in for the desktop's bordered button.
 class QuietButton : public QPushButton {
     Q_OBJECT
 public:

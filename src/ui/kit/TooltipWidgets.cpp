@@ -1,6 +1,7 @@
 #include "ui/kit/TooltipWidgets.h"
 
 #include "platform/qt/QtScheduler.h"
+#include "ui/kit/Compositing.h"
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
 
@@ -90,10 +91,12 @@ TooltipTextLayout layoutTooltipText(const std::string& title) {
 
 namespace {
 
-// The bubble: the text over a rounded fill with a hairline, casting its shadow.
+// The bubble: the text over a rounded fill with a hairline, casting its
+// shadow where the desktop blends windows.
 class Bubble final : public QWidget {
 public:
-    explicit Bubble(QWidget* parent) : QWidget(parent) {
+    Bubble(QWidget* parent, bool castsShadow) : QWidget(parent) {
+        if (!castsShadow) return;
         auto* shadow = new QGraphicsDropShadowEffect(this);
         shadow->setColor(QColor(0, 0, 0, static_cast<int>(std::lround(TooltipMetrics::shadowOpacity * 255))));
         shadow->setBlurRadius(TooltipMetrics::shadowBlur);
@@ -138,14 +141,22 @@ private:
 
 } // namespace
 
+// Where the desktop blends windows, the bubble casts its shadow on a
+// transparent window reaching past it; where it does not, the window is the
+// bubble itself, cut to its rounded shape, as the overlays are.
 class TooltipPanel::Window final : public QWidget {
 public:
     Window()
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
                                Qt::NoDropShadowWindowHint),
-          bubble(new Bubble(this)) {
-        setAttribute(Qt::WA_TranslucentBackground);
+          translucent(desktopComposites()), reach(translucent ? shadowReach : 0),
+          bubble(new Bubble(this, translucent)) {
+        if (translucent) {
+            setAttribute(Qt::WA_TranslucentBackground);
+        } else {
+            fillBackground(*this, Palette::backgroundSecondary);
+        }
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -156,13 +167,26 @@ public:
     void setBubble(TooltipTextLayout text, TooltipSize size, bool resize) {
         if (resize) {
             const QSize whole(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
-            bubble->setGeometry(QRect(QPoint(shadowReach - 1, shadowReach - 1), whole + QSize(2, 2)));
-            this->resize(whole + QSize(2 * shadowReach, 2 * shadowReach));
+            if (translucent) {
+                bubble->setGeometry(QRect(QPoint(reach - 1, reach - 1), whole + QSize(2, 2)));
+                this->resize(whole + QSize(2 * reach, 2 * reach));
+            } else {
+                // The bubble's own frame; its hairline's outer half is cut with the corners.
+                bubble->setGeometry(QRect(QPoint(-1, -1), whole + QSize(2, 2)));
+                this->resize(whole);
+                setMask(
+                    QRegion(ControlPainting::rounded(QRectF(QPointF(0, 0), QSizeF(whole)), TooltipMetrics::cornerRadius)
+                                .toFillPolygon()
+                                .toPolygon()));
+            }
             bubbleSize = QSizeF(size.width, size.height);
         }
         bubble->show(std::move(text), bubbleSize);
     }
 
+    const bool translucent;
+    // How far the window reaches past the bubble on each side.
+    const int reach;
     Bubble* bubble;
     QSizeF bubbleSize;
     QPointF bubbleOrigin;
@@ -228,7 +252,8 @@ TooltipSize TooltipPanel::place(const std::string& title, const WidgetTooltipAnc
     const TooltipPoint at = placeTooltip(a, rectOf(screen->availableGeometry()), size);
     window_->setBubble(std::move(text), size, true);
     window_->bubbleOrigin = QPointF(at.x, at.y);
-    window_->move(static_cast<int>(std::lround(at.x)) - shadowReach, static_cast<int>(std::lround(at.y)) - shadowReach);
+    window_->move(static_cast<int>(std::lround(at.x)) - window_->reach,
+                  static_cast<int>(std::lround(at.y)) - window_->reach);
     return size;
 }
 

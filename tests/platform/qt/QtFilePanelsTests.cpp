@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,9 +55,30 @@ protected:
 TEST_F(QtFilePanelsTest, TheSavePanelOffersTheSuggestedNameForAJSONFile) {
     QString offered;
     QStringList filters;
+    std::ofstream(folder / "A profile with a rather long name.json") << "{}";
+    bool columnsShown = false;
     whenThePanelShows([&](QFileDialog& dialog) {
         offered = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
         filters = dialog.nameFilters();
+        dialog.setDirectory(folderText());
+        // Every column of the detail view shows whole, beside the places.
+        // The column's own content width is the item view's to tell.
+        const QAbstractItemView* details = dialog.findChild<QTreeView*>("treeView");
+        ASSERT_NE(details, nullptr);
+        const QHeaderView* header = static_cast<const QTreeView*>(details)->header();
+        // The folder is read in the background.
+        for (QElapsedTimer waited; (waited.isValid() || (waited.start(), true)) && waited.elapsed() < 5000 &&
+                                   details->sizeHintForColumn(3) <= 0;)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        int needed = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            const int content = std::max(header->sectionSizeHint(column), details->sizeHintForColumn(column));
+            EXPECT_GE(header->sectionSize(column), content) << "column " << column << " is cut";
+            needed += std::max(header->sectionSize(column), content);
+        }
+        columnsShown = needed <= details->viewport()->width();
+        EXPECT_TRUE(columnsShown) << needed << " > " << details->viewport()->width();
         // The panel as the user sees it, kept in the build folder to look at.
         dialog.grab().save(QString::fromStdString((fs::current_path() / "lorvo-save-panel.png").string()));
         dialog.setDirectory(folderText());
@@ -63,6 +88,7 @@ TEST_F(QtFilePanelsTest, TheSavePanelOffersTheSuggestedNameForAJSONFile) {
     EXPECT_EQ(panels.chooseJSONFileToSave("Work.json"), folder / "Work.json");
     EXPECT_EQ(offered, "Work.json");
     EXPECT_EQ(filters, QStringList{"JSON (*.json)"});
+    EXPECT_TRUE(columnsShown);
 }
 
 TEST_F(QtFilePanelsTest, TheOpenPanelAnswersTheChosenFileAndNothingWhenCancelled) {

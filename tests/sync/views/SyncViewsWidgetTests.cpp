@@ -249,6 +249,8 @@ TEST_F(SyncViewsWidgetTest, TheSheetComparesResolvesAndClosesWithNamesAsPlainTex
     plainTexts(*view);
     EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Use this computer's version"));
     EXPECT_EQ(sheet->rightButton()->text(), QStringLiteral("Use the server's version"));
+    // "Done" and the left choice are the kit's bordered capsules beside the filled one.
+    test::expectKitButtons(*sheet);
     screenshot("sync-sheet-edit.png", sheet);
 
     // Refused while a key is held: open, with the controller's message.

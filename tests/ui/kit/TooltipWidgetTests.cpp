@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <string>
 
 namespace lorvo {
 namespace {
@@ -75,6 +77,29 @@ TEST_F(TooltipWidgetTests, ComesUpAfterTheDelayFadesInAndFadesOutOnLeave) {
     advance(70);
     EXPECT_FALSE(panel().isOrderedIn());
     EXPECT_DOUBLE_EQ(panel().alpha(), 0.0);
+}
+
+// The offscreen desktop blends nothing, as an X server without a compositing
+// manager: the window is the bubble itself, opaque and cut to its rounded
+// shape, with no shadow that would be drawn on a black square around it.
+TEST_F(TooltipWidgetTests, WithoutACompositorTheBubbleIsAnOpaqueWindowOfItsOwnShape) {
+    auto a = anchorAt({100, 300}, {80, 30}, "Add a layer");
+    enter(*a);
+    advance(400);
+    ASSERT_TRUE(panel().isOrderedIn());
+    QWidget& window = *panel().window();
+    const QRectF bubble = panel().bubbleFrame();
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_EQ(window.size(), QSize(int(std::ceil(bubble.width())), int(std::ceil(bubble.height()))));
+    EXPECT_EQ(window.pos(), QPoint(int(std::lround(bubble.x())), int(std::lround(bubble.y()))));
+    for (const QWidget* child : window.findChildren<QWidget*>()) EXPECT_EQ(child->graphicsEffect(), nullptr);
+    const QRegion shape = window.mask();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "the corners are cut";
+    EXPECT_TRUE(shape.contains(window.rect().center()));
+    window.grab().save(QString::fromStdString(std::string(LORVO_SCREENSHOT_DIR) + "/control-tooltip-opaque.png"));
+    leave(*a);
+    advance(200);
 }
 
 TEST_F(TooltipWidgetTests, AnotherViewTakesOverAtOnceAndTheWindowIsReused) {
