@@ -1,7 +1,9 @@
 // The drawn keyboard: a full repaint of the view 760 points wide on an
 // offscreen raster image (the layout made once, before; the counter
-// "layoutsMade" shows how many the loop made: none), and hit tests over its
-// layout (keys, gaps, the tall Return's notch, outside the board).
+// "layoutsMade" shows how many the loop made: none), the editor's first paint
+// of its elevated board (nothing kept yet: no key pictures, no shadow), and
+// hit tests over its layout (keys, gaps, the tall Return's notch, outside the
+// board).
 #include "model/Profile.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
@@ -9,6 +11,7 @@
 #include "ui/kit/BoardLayout.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeyboardLayoutView.h"
+#include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -92,6 +95,38 @@ void repaintElevatedKeyboardView(benchmark::State& state) {
     state.counters["boardWidth"] = view.layout().width;
 }
 BENCHMARK(repaintElevatedKeyboardView)->Unit(benchmark::kMillisecond);
+
+// The editor's first paint of its keyboard, as when the editor opens: a new
+// view of the elevated board, no key or deck pictures kept, its shadow not yet
+// made. Argument: pixels per point. The fonts are loaded once, before.
+void firstPaintOfEditorKeyboard(benchmark::State& state) {
+    KitStyle::applyDarkAppearance(application());
+    Presentation fixture;
+    const auto inputs = selectLayer(fixture.presentation);
+    const auto density = static_cast<double>(state.range(0));
+    const QSize size(796, KeyboardLayoutView(fixture.presentation, inputs).heightForWidth(796));
+    QImage image((QSizeF(size) * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
+    {
+        // The fonts' database and engines, which any window's first text loads.
+        KeyboardLayoutView warm(fixture.presentation, inputs);
+        warm.resize(size);
+        warm.render(&image);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetKeycapPictures();
+        image.fill(Qt::black);
+        auto view = std::make_unique<KeyboardLayoutView>(fixture.presentation, inputs);
+        view->resize(size);
+        state.ResumeTiming();
+        view->render(&image);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstPaintOfEditorKeyboard)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Points spread over an ISO board 760 points wide and a little beyond it.
 void hitTest(benchmark::State& state) {

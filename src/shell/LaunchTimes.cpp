@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 
 namespace lorvo {
 
@@ -20,14 +21,15 @@ namespace {
 
 class FirstPaint final : public QObject {
 public:
-    FirstPaint(const LaunchTimes& times, QWidget& window) : QObject(&window), times_(times) {}
+    FirstPaint(const LaunchTimes& times, QWidget& window, std::string_view name)
+        : QObject(&window), times_(times), name_(name) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
             // After this paint has reached the screen.
             QTimer::singleShot(0, this, [this] {
-                times_.mark("editorShown");
+                times_.mark(name_);
                 QApplication::quit();
             });
         }
@@ -36,13 +38,14 @@ public:
 
 private:
     LaunchTimes times_;
+    std::string name_;
     bool done_ = false;
 };
 
 } // namespace
 
-void LaunchTimes::markFirstPaintAndQuit(QWidget& window) const {
-    window.installEventFilter(new FirstPaint(*this, window));
+void LaunchTimes::markFirstPaintAndQuit(QWidget& window, std::string_view name) const {
+    window.installEventFilter(new FirstPaint(*this, window, name));
 }
 
 } // namespace lorvo

@@ -16,8 +16,8 @@ public:
     explicit LaunchTimes(std::filesystem::path file) : file_(std::move(file)) {}
 
     void mark(std::string_view name) const;
-    // Marks "editorShown" when `window` first paints, then quits the application.
-    void markFirstPaintAndQuit(QWidget& window) const;
+    // Marks `name` when `window` first paints, then quits the application.
+    void markFirstPaintAndQuit(QWidget& window, std::string_view name = "editorShown") const;
 
 private:
     std::filesystem::path file_;

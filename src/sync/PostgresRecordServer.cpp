@@ -3,6 +3,7 @@
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
+#include "sync/PostgresClientLibrary.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -43,6 +44,7 @@ connectionParameters(std::string_view setting, int connectTimeoutSeconds) {
         return std::unexpected(std::string(malformedRefusal));
     }
     const std::string conninfo = isConnectionString ? text : "service=" + text;
+    if (!libpq::open()) return std::unexpected(std::string(libpq::missingText));
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
     // libpq's own complaint quotes the setting, so it is not repeated.
@@ -386,6 +388,10 @@ public:
 
 private:
     void connect() {
+        if (!libpq::open()) {
+            logger_.error("Could not open the PostgreSQL client library.");
+            throw RecordServerError(RecordErrorCode::internalError, libpq::missingText);
+        }
         auto parameters = SyncServerSetting::connectionParameters(*setting_, connectTimeoutSeconds_);
         if (!parameters) {
             logger_.error("The sync server setting was refused: %{public}s", parameters.error());

@@ -5,6 +5,7 @@
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/MaskBlur.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
@@ -30,30 +31,6 @@ QRectF toQt(const KitRect& rect) { return {rect.x, rect.y, rect.width, rect.heig
 
 QColor colorOf(const ColorUse& use) {
     return use.isClear() ? QColor(Qt::transparent) : KitStyle::color(*use.token, use.opacity);
-}
-
-// A separable box blur of an alpha mask, three passes each way: close enough
-// to a Gaussian for a soft shadow, and made only when the board's size changes.
-void blur(QImage& mask, int radius) {
-    if (radius < 1) return;
-    const int w = mask.width(), h = mask.height();
-    std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
-    auto pass = [&](int count, int length, auto&& at) {
-        for (int i = 0; i < count; ++i) {
-            for (int j = 0; j < length; ++j) line[static_cast<std::size_t>(j)] = at(i, j);
-            int sum = 0;
-            for (int j = -radius; j <= radius; ++j) sum += line[static_cast<std::size_t>(std::clamp(j, 0, length - 1))];
-            for (int j = 0; j < length; ++j) {
-                at(i, j) = static_cast<uchar>(sum / (2 * radius + 1));
-                sum += line[static_cast<std::size_t>(std::min(j + radius + 1, length - 1))];
-                sum -= line[static_cast<std::size_t>(std::max(j - radius, 0))];
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(h, w, [&](int y, int x) -> uchar& { return mask.scanLine(y)[x]; });
-        pass(w, h, [&](int x, int y) -> uchar& { return mask.scanLine(y)[x]; });
-    }
 }
 
 // The view's accessible keys: one child per key cell, found by its index.
@@ -287,7 +264,12 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
     const double density = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     const QSizeF size(board.width() + 2 * blurRadius, board.height() + 2 * blurRadius);
     const QSize pixels = (size * density).toSize();
-    if (shadow_.size() != pixels) {
+    // The deck is opaque, so only the shadow's rim around it is drawn: the
+    // image's middle lies under the deck and would cost a blend per pixel.
+    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
+    const double corner = 2 * layout_.cornerRadius;
+    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
+    if (shadow_.size() != pixels || shadow_.devicePixelRatio() != density) {
         QImage mask(pixels, QImage::Format_Alpha8);
         mask.fill(0);
         {
@@ -300,20 +282,34 @@ void KeyboardLayoutView::paintShadow(QPainter& painter, const QRectF& board) {
                                       QRectF(blurRadius, blurRadius, board.width(), board.height())));
         }
         // Three box passes of a third of the radius each spread about as far as the radius.
-        blur(mask, static_cast<int>(std::lround(blurRadius * density / 3)));
+        blurMask({mask.bits(), mask.width(), mask.height(), mask.bytesPerLine()},
+                 static_cast<int>(std::lround(blurRadius * density / 3)));
+        // Black through the mask: premultiplied, only the alpha is left. The
+        // middle, under the deck, is never drawn (see below): it stays clear.
+        const QRectF under((hidden.topLeft() - whole.topLeft()) * density, hidden.size() * density);
+        const QRect middle(
+            QPoint(static_cast<int>(std::ceil(under.left())) + 2, static_cast<int>(std::ceil(under.top())) + 2),
+            QPoint(static_cast<int>(std::floor(under.right())) - 3, static_cast<int>(std::floor(under.bottom())) - 3));
         shadow_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        shadow_.fill(Qt::black);
-        QPainter alpha(&shadow_);
-        alpha.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        alpha.drawImage(0, 0, mask);
-        alpha.end();
+        const uchar* alpha = mask.constBits();
+        const qsizetype alphaLine = mask.bytesPerLine(), shadedLine = shadow_.bytesPerLine();
+        uchar* shaded = shadow_.bits();
+        for (int y = 0; y < pixels.height(); ++y) {
+            const uchar* from = alpha + y * alphaLine;
+            auto* row = reinterpret_cast<QRgb*>(shaded + y * shadedLine);
+            int x = 0;
+            const auto shade = [&](int end) {
+                for (; x < end; ++x) row[x] = QRgb(from[x]) << 24;
+            };
+            if (!hidden.isEmpty() && !middle.isEmpty() && y >= middle.top() && y <= middle.bottom()) {
+                shade(middle.left());
+                std::fill(row + x, row + middle.right() + 1, QRgb(0));
+                x = middle.right() + 1;
+            }
+            shade(pixels.width());
+        }
         shadow_.setDevicePixelRatio(density);
     }
-    // The deck is opaque, so only the shadow's rim around it is drawn: the
-    // image's middle lies under the deck and would cost a blend per pixel.
-    const QRectF whole(QPointF(board.x() - blurRadius, board.y() - blurRadius + offsetDown), size);
-    const double corner = 2 * layout_.cornerRadius;
-    const QRectF hidden = board.adjusted(corner, corner, -corner, -corner);
     if (hidden.isEmpty()) {
         painter.drawImage(whole.topLeft(), shadow_);
         return;

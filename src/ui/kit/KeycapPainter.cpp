@@ -3,6 +3,7 @@
 #include "platform/qt/QtImage.h"
 #include "ui/kit/KeycapLayout.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PixelMerge.h"
 #include "ui/kit/SymbolImages.h"
 
 #include <QFontMetricsF>
@@ -231,45 +232,105 @@ std::optional<double> evenScale(const QPainter& painter) {
     return transform.m11();
 }
 
-// Draws what `paint` draws into `bounds` (logical coordinates) from the cache,
-// painting it there first when it is not yet kept. The picture lands on whole
-// device pixels, so it is copied without resampling.
-template <class Paint> bool paintCached(QPainter& painter, const QRectF& bounds, std::string key, const Paint& paint) {
+// Where a kept picture of `bounds` (logical coordinates) lands: on whole
+// device pixels, so that it is copied without resampling, and the part of a
+// pixel it starts into, so that what it holds is drawn where it would have
+// been. Pictures at other scales, sizes and fractions are kept apart.
+struct PicturePlace {
+    double scale = 1;
+    QRectF bounds;
+    QPointF snapped; // the device pixel its corner lands on
+    QPointF offset;  // the fraction of a pixel, in quarters
+    std::string suffix;
+    // Whether the scale is a power of two: then the offset and the scale add
+    // no rounding of their own, and a shape painted into pictures at one
+    // place lands on the same device pixels whichever key it is painted for,
+    // so that keys may share pictures of their parts. At other scales the
+    // offset's rounding can move a stroke's pixel: only whole keys are kept.
+    bool isExact = false;
+};
+
+// None where pictures cannot be kept: under rotation, shear or uneven scales, and when printing.
+std::optional<PicturePlace> picturePlace(const QPainter& painter, const QRectF& bounds) {
     const auto scale = evenScale(painter);
     if (!scale || bounds.isEmpty() || !painter.device() || painter.device()->devType() == QInternal::Printer) {
-        return false;
+        return std::nullopt;
     }
-    key += '|';
-    key += std::to_string(*scale);
-    key += '|';
-    key += std::to_string(bounds.width()) + 'x' + std::to_string(bounds.height());
-    const QTransform device = painter.deviceTransform();
-    const QPointF corner = device.map(bounds.topLeft());
-    const QPointF snapped(std::floor(corner.x()), std::floor(corner.y()));
-    // The part of a pixel the picture starts into, so that it is drawn where it
-    // would have been; pictures at other fractions are kept apart.
-    const QPointF fraction = corner - snapped;
+    PicturePlace place;
+    place.scale = *scale;
+    int exponent = 0;
+    place.isExact = std::frexp(*scale, &exponent) == 0.5;
+    place.bounds = bounds;
+    place.suffix =
+        '|' + std::to_string(*scale) + '|' + std::to_string(bounds.width()) + 'x' + std::to_string(bounds.height());
+    const QPointF corner = painter.deviceTransform().map(bounds.topLeft());
+    place.snapped = QPointF(std::floor(corner.x()), std::floor(corner.y()));
+    const QPointF fraction = corner - place.snapped;
     const auto quarter = [](double value) { return static_cast<int>(std::lround(value * 4)) % 4; };
-    key += '@' + std::to_string(quarter(fraction.x())) + std::to_string(quarter(fraction.y()));
-    const QImage* picture = PictureCache::shared().find(key);
-    if (!picture) {
-        const QPointF offset(quarter(fraction.x()) / 4.0, quarter(fraction.y()) / 4.0);
-        const QSize pixels(static_cast<int>(std::ceil(bounds.width() * *scale + offset.x())) + 1,
-                           static_cast<int>(std::ceil(bounds.height() * *scale + offset.y())) + 1);
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(*scale);
-        image.fill(Qt::transparent);
-        {
-            QPainter imagePainter(&image);
-            imagePainter.translate(offset / *scale - bounds.topLeft());
-            paint(imagePainter);
-        }
-        picture = &PictureCache::shared().store(std::move(key), std::move(image));
-    }
-    // The logical point that lands on the whole device pixel; the painter's
-    // own transform (a widget's offset, a graphics effect's) stays as it is.
-    painter.drawImage(device.inverted().map(snapped), *picture);
-    return true;
+    place.suffix += '@' + std::to_string(quarter(fraction.x())) + std::to_string(quarter(fraction.y()));
+    place.offset = QPointF(quarter(fraction.x()) / 4.0, quarter(fraction.y()) / 4.0);
+    return place;
+}
+
+// A transparent picture for `place`.
+QImage blankPicture(const PicturePlace& place) {
+    const QSize pixels(static_cast<int>(std::ceil(place.bounds.width() * place.scale + place.offset.x())) + 1,
+                       static_cast<int>(std::ceil(place.bounds.height() * place.scale + place.offset.y())) + 1);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(place.scale);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// Paints with `paint` into a picture for `place`, in the logical coordinates of `bounds`.
+template <class Paint> void paintInto(QImage& image, const PicturePlace& place, const Paint& paint) {
+    QPainter imagePainter(&image);
+    imagePainter.translate(place.offset / place.scale - place.bounds.topLeft());
+    paint(imagePainter);
+}
+
+void keepPicture(const std::string& key, const PicturePlace& place, const QImage& picture) {
+    PictureCache::shared().store(key + place.suffix, picture);
+}
+
+// Paints the picture `key` at `place` with `paint` (over a copy of `under`, a
+// picture at the same place, when given) and keeps it.
+template <class Paint>
+QImage makePicture(const std::string& key, const PicturePlace& place, const Paint& paint,
+                   const QImage* under = nullptr) {
+    QImage image = under ? under->copy() : blankPicture(place);
+    paintInto(image, place, paint);
+    keepPicture(key, place, image);
+    return image;
+}
+
+const QImage* findPicture(const std::string& key, const PicturePlace& place) {
+    return PictureCache::shared().find(key + place.suffix);
+}
+
+// The kept picture `key` at `place`, made by `paint` (over a copy of `under`,
+// when given) when there is none yet.
+template <class Paint>
+QImage keptPicture(const std::string& key, const PicturePlace& place, const Paint& paint,
+                   const QImage* under = nullptr) {
+    if (const QImage* picture = findPicture(key, place)) return *picture;
+    return makePicture(key, place, paint, under);
+}
+
+PixelRows pixelRows(QImage& image) {
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(), image.bytesPerLine()};
+}
+
+ConstPixelRows pixelRows(const QImage& image) {
+    return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+            image.bytesPerLine()};
+}
+
+// Draws a kept picture at its place. The logical point that lands on the
+// whole device pixel; the painter's own transform (a widget's offset, a
+// graphics effect's) stays as it is.
+void drawPicture(QPainter& painter, const PicturePlace& place, const QImage& picture) {
+    painter.drawImage(painter.deviceTransform().inverted().map(place.snapped), picture);
 }
 
 // Everything of a keycap at rest that its picture depends on.
@@ -324,78 +385,138 @@ QPainterPath keycapPath(const KeycapOutline& outline, const QRectF& rect) {
     return toPainterPath(outline.path({rect.x(), rect.y(), rect.width(), rect.height()}));
 }
 
-static void paintKeycapNow(QPainter& painter, QPointF origin, const Keycap& keycap,
-                           const KeycapTransition& transition) {
-    Keycap unlit = keycap;
-    unlit.isLit = false;
-    Keycap lit = keycap;
-    lit.isLit = true;
-    const KeycapLayout off = KeycapLayout::make(unlit);
-    const KeycapLayout on = KeycapLayout::make(lit);
-    const double litAmount = std::clamp(transition.lit.value_or(keycap.isLit ? 1.0 : 0.0), 0.0, 1.0);
-    const double pressAmount = std::clamp(transition.pressed.value_or(keycap.isPressed ? 1.0 : 0.0), 0.0, 1.0);
-    const KeycapLayout& layout = litAmount >= 0.5 ? on : off;
-    const Colors colors{off, on, litAmount};
+namespace {
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const KeycapOutline outline = layout.outline();
-    const QRectF frame(origin, QSizeF(keycap.width, keycap.height));
+// One key's painting in two parts: its body (the shadow, the base, the face
+// and the face's sheen), which only the key's shape and colours decide and
+// many keys of a board share, and what lies over it (the legends, the border,
+// the indicator and the rings). The two one after the other paint the key.
+class KeycapPainting {
+public:
+    KeycapPainting(QPointF origin, const Keycap& keycap, const KeycapTransition& transition)
+        : keycap_(keycap), off_(KeycapLayout::make(withLit(keycap, false))),
+          on_(KeycapLayout::make(withLit(keycap, true))),
+          litAmount_(std::clamp(transition.lit.value_or(keycap.isLit ? 1.0 : 0.0), 0.0, 1.0)),
+          pressAmount_(std::clamp(transition.pressed.value_or(keycap.isPressed ? 1.0 : 0.0), 0.0, 1.0)),
+          layout_(litAmount_ >= 0.5 ? on_ : off_), colors_{off_, on_, litAmount_}, outline_(layout_.outline()),
+          frame_(origin, QSizeF(keycap.width, keycap.height)),
+          face_(origin.x(), origin.y() + layout_.pressOffset * pressAmount_, keycap.width, layout_.faceHeight) {}
 
-    // 1. The base, with its shadow under it.
-    if (keycap.castsShadow && layout.shadow.opacity > 0) {
-        const double offset = layout.shadow.offsetY * (1 - pressAmount);
-        const QRectF shadowFrame = frame.translated(0, offset);
-        const double blur = std::max(layout.shadow.blur, 0.5);
-        // A soft edge: layers of falling opacity reaching out as far as the
-        // blur, under the shape itself. Filled outlines cost far less than a
-        // real blur or wide strokes, and a keyboard paints some eighty keys.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, static_cast<int>(255 * layout.shadow.opacity / 3)));
-        for (int step = 3; step >= 1; --step) {
-            painter.drawPath(keycapPath(outline.inset(-blur * step / 3), shadowFrame));
+    // Everything of a key at rest that its body depends on.
+    static std::string bodyKey(const Keycap& keycap) {
+        std::string key = "keycap-body|";
+        for (const double length : {keycap.width, keycap.height, keycap.cornerRadius.value_or(-1), keycap.returnNotch})
+            key += std::to_string(length) + '|';
+        for (const bool flag : {keycap.isLit, keycap.isInactive, keycap.isPressed, keycap.castsShadow})
+            key += flag ? '1' : '0';
+        return key;
+    }
+
+    void paintBody(QPainter& painter) const {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        // 1. The base, with its shadow under it.
+        if (keycap_.castsShadow && layout_.shadow.opacity > 0) {
+            const double offset = layout_.shadow.offsetY * (1 - pressAmount_);
+            const QRectF shadowFrame = frame_.translated(0, offset);
+            const double blur = std::max(layout_.shadow.blur, 0.5);
+            // A soft edge: layers of falling opacity reaching out as far as the
+            // blur, under the shape itself. Filled outlines cost far less than a
+            // real blur or wide strokes, and a keyboard paints some eighty keys.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(0, 0, 0, static_cast<int>(255 * layout_.shadow.opacity / 3)));
+            for (int step = 3; step >= 1; --step) {
+                painter.drawPath(keycapPath(outline_.inset(-blur * step / 3), shadowFrame));
+            }
         }
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.pick(off.baseColor, on.baseColor, layout.baseOpacity));
-    painter.drawPath(keycapPath(outline, frame));
-
-    // 2 to 6: the face, moved down while pressed.
-    const QRectF face(origin.x(), origin.y() + layout.pressOffset * pressAmount, keycap.width, layout.faceHeight);
-    const QPainterPath facePath = keycapPath(outline, face);
-    painter.setBrush(colors.pick(off.faceColor, on.faceColor));
-    painter.drawPath(facePath);
-    QLinearGradient sheen(face.topLeft(), face.bottomRight());
-    sheen.setColorAt(0, QColor(255, 255, 255, static_cast<int>(255 * KeycapLayout::faceSheenTop)));
-    sheen.setColorAt(0.5, QColor(0, 0, 0, 0));
-    sheen.setColorAt(1, QColor(0, 0, 0, static_cast<int>(255 * KeycapLayout::faceSheenBottom)));
-    painter.setBrush(sheen);
-    painter.drawPath(facePath);
-
-    const QColor mainColor = colors.pick(off.main.color, on.main.color);
-    const QColor secondaryColor =
-        off.secondary && on.secondary ? colors.pick(off.secondary->color, on.secondary->color) : mainColor;
-    paintLegends(painter, face, layout, keycap, mainColor, secondaryColor);
-
-    strokeInside(painter, outline, face, colors.pick(off.border.color, on.border.color), layout.border.width);
-    if (layout.indicator) {
-        const auto& indicator = *layout.indicator;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.pick(off.indicator->color, on.indicator->color));
-        painter.drawEllipse(QRectF(face.right() - indicator.right - indicator.diameter, face.top() + indicator.top,
-                                   indicator.diameter, indicator.diameter));
-    }
-    if (layout.ring) strokeInside(painter, outline, face, colors.pick(off.ring->color, on.ring->color), 1.5);
+        painter.setBrush(colors_.pick(off_.baseColor, on_.baseColor, layout_.baseOpacity));
+        painter.drawPath(keycapPath(outline_, frame_));
 
-    // 7. The selection ring, around the whole key.
-    if (layout.selection) {
-        const auto& ring = *layout.selection;
-        const QRectF around = frame.adjusted(-ring.outset, -ring.outset, ring.outset, ring.outset);
-        strokeInside(painter, layout.selectionOutline(), around, KitStyle::color(ring.color), ring.width);
+        // 2: the face, moved down while pressed.
+        const QPainterPath facePath = keycapPath(outline_, face_);
+        painter.setBrush(colors_.pick(off_.faceColor, on_.faceColor));
+        painter.drawPath(facePath);
+        QLinearGradient sheen(face_.topLeft(), face_.bottomRight());
+        sheen.setColorAt(0, QColor(255, 255, 255, static_cast<int>(255 * KeycapLayout::faceSheenTop)));
+        sheen.setColorAt(0.5, QColor(0, 0, 0, 0));
+        sheen.setColorAt(1, QColor(0, 0, 0, static_cast<int>(255 * KeycapLayout::faceSheenBottom)));
+        painter.setBrush(sheen);
+        painter.drawPath(facePath);
+        painter.restore();
     }
-    painter.restore();
-}
+
+    // Everything of a key at rest that the layers over its legends depend on.
+    static std::string layersKey(const Keycap& keycap) {
+        std::string key = bodyKey(keycap) + "|layers|" + std::to_string(keycap.legendSize.value_or(-1)) + '|';
+        for (const bool flag : {keycap.hasIndicator, keycap.isRinged, keycap.isSelected}) key += flag ? '1' : '0';
+        return key;
+    }
+
+    // 3: the legends, on the face.
+    void paintLegendsOnFace(QPainter& painter) const {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QColor mainColor = colors_.pick(off_.main.color, on_.main.color);
+        const QColor secondaryColor =
+            off_.secondary && on_.secondary ? colors_.pick(off_.secondary->color, on_.secondary->color) : mainColor;
+        paintLegends(painter, face_, layout_, keycap_, mainColor, secondaryColor);
+        painter.restore();
+    }
+
+    // 4 to 7, over the legends: the border, the indicator and the rings. Each
+    // lays one colour over the pixels its shape covers, so that where it
+    // leaves a transparent picture transparent it leaves any picture as it is.
+    // 6 and 7, the rings: lit or not, and the selection around the whole key.
+    void paintLayers(QPainter& painter) const {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        strokeInside(painter, outline_, face_, colors_.pick(off_.border.color, on_.border.color), layout_.border.width);
+        if (layout_.indicator) {
+            const auto& indicator = *layout_.indicator;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors_.pick(off_.indicator->color, on_.indicator->color));
+            painter.drawEllipse(QRectF(face_.right() - indicator.right - indicator.diameter,
+                                       face_.top() + indicator.top, indicator.diameter, indicator.diameter));
+        }
+        if (layout_.ring) strokeInside(painter, outline_, face_, colors_.pick(off_.ring->color, on_.ring->color), 1.5);
+
+        if (layout_.selection) {
+            const auto& ring = *layout_.selection;
+            const QRectF around = frame_.adjusted(-ring.outset, -ring.outset, ring.outset, ring.outset);
+            strokeInside(painter, layout_.selectionOutline(), around, KitStyle::color(ring.color), ring.width);
+        }
+        painter.restore();
+    }
+
+    void paint(QPainter& painter) const {
+        paintBody(painter);
+        paintLegendsOnFace(painter);
+        paintLayers(painter);
+    }
+
+private:
+    static Keycap withLit(Keycap keycap, bool lit) {
+        keycap.isLit = lit;
+        return keycap;
+    }
+
+    const Keycap& keycap_;
+    const KeycapLayout off_;
+    const KeycapLayout on_;
+    const double litAmount_;
+    const double pressAmount_;
+    const KeycapLayout& layout_;
+    const Colors colors_;
+    const KeycapOutline outline_;
+    const QRectF frame_;
+    const QRectF face_;
+};
+
+} // namespace
 
 static void paintDeckNow(QPainter& painter, const QRectF& rect, double cornerRadius) {
     painter.save();
@@ -420,6 +541,33 @@ static void paintDeckNow(QPainter& painter, const QRectF& rect, double cornerRad
     painter.restore();
 }
 
+namespace {
+
+// A key's picture at rest. Keys of one shape and colour at one place in the
+// pixel share the pictures of their body and of the body with the layers
+// over it: the key's legends are painted over a copy of its body, and every
+// pixel they left as it was takes the layered body's. Where the legends
+// changed a pixel a layer covers, the layers are painted over the legends
+// instead, as always.
+QImage makeKeycapPicture(const KeycapPainting& painting, const Keycap& keycap, const PicturePlace& place,
+                         const std::string& key) {
+    const QImage body =
+        keptPicture(KeycapPainting::bodyKey(keycap), place, [&](QPainter& picture) { painting.paintBody(picture); });
+    const std::string layersKey = KeycapPainting::layersKey(keycap);
+    const auto layers = [&](QPainter& picture) { painting.paintLayers(picture); };
+    const QImage layered = keptPicture(layersKey, place, layers, &body);
+    const QImage alone = keptPicture(layersKey + "|alone", place, layers);
+    QImage picture = body.copy();
+    paintInto(picture, place, [&](QPainter& on) { painting.paintLegendsOnFace(on); });
+    if (!takeUnchangedPixels(pixelRows(picture), pixelRows(body), pixelRows(layered), pixelRows(alone))) {
+        paintInto(picture, place, layers);
+    }
+    keepPicture(key, place, picture);
+    return picture;
+}
+
+} // namespace
+
 void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const KeycapTransition& transition) {
     const bool pressedAtRest = !transition.pressed || *transition.pressed == (keycap.isPressed ? 1.0 : 0.0);
     const bool litAtRest = !transition.lit || *transition.lit == (keycap.isLit ? 1.0 : 0.0);
@@ -431,19 +579,28 @@ void paintKeycap(QPainter& painter, QPointF origin, const Keycap& keycap, const 
         const double margin = std::ceil(std::max(3.5, depth + 1));
         const QRectF bounds(origin.x() - margin, origin.y() - margin, keycap.width + 2 * margin,
                             keycap.height + 2 * margin);
-        const bool cached = paintCached(painter, bounds, pictureKey(keycap),
-                                        [&](QPainter& picture) { paintKeycapNow(picture, origin, keycap, {}); });
-        if (cached) return;
+        if (const auto place = picturePlace(painter, bounds)) {
+            const std::string key = pictureKey(keycap);
+            if (const QImage* kept = findPicture(key, *place)) return drawPicture(painter, *place, *kept);
+            const KeycapPainting painting(origin, keycap, {});
+            drawPicture(painter, *place,
+                        place->isExact ? makeKeycapPicture(painting, keycap, *place, key)
+                                       : makePicture(key, *place, [&](QPainter& picture) { painting.paint(picture); }));
+            return;
+        }
     }
-    paintKeycapNow(painter, origin, keycap, transition);
+    KeycapPainting(origin, keycap, transition).paint(painter);
 }
 
 void forgetKeycapPictures() { PictureCache::shared().clear(); }
 
 void paintDeck(QPainter& painter, const QRectF& rect, double cornerRadius) {
     const QRectF bounds = rect.adjusted(-1, -1, 1, 1);
-    const std::string key = "deck|" + std::to_string(cornerRadius);
-    if (!paintCached(painter, bounds, key, [&](QPainter& picture) { paintDeckNow(picture, rect, cornerRadius); })) {
+    if (const auto place = picturePlace(painter, bounds)) {
+        const std::string key = "deck|" + std::to_string(cornerRadius);
+        drawPicture(painter, *place,
+                    keptPicture(key, *place, [&](QPainter& picture) { paintDeckNow(picture, rect, cornerRadius); }));
+    } else {
         paintDeckNow(painter, rect, cornerRadius);
     }
 }

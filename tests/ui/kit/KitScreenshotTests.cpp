@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,11 @@ namespace {
 
 class KitScreenshotTests : public test::WidgetTest {};
 
-// An image twice the size in pixels, as on a high-density screen, filled with the window background.
-QImage canvas(QSizeF size) {
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+// An image twice the size in pixels (or `density` times), as on a high-density screen, filled with the window
+// background.
+QImage canvas(QSizeF size, double density = 2) {
+    QImage image((size * density).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
     image.fill(KitStyle::color(Palette::background));
     return image;
 }
@@ -92,8 +94,9 @@ TEST_F(KitScreenshotTests, EverySymbolTheKeyboardNamesDraws) {
     EXPECT_TRUE(SymbolImages::image("no.such.symbol", 32, Qt::white).isNull());
 }
 
-QImage keycapPicture(const Keycap& keycap, QPointF origin, const KeycapTransition& transition = {}) {
-    QImage image = canvas(QSizeF(80, 80));
+QImage keycapPicture(const Keycap& keycap, QPointF origin, const KeycapTransition& transition = {},
+                     double density = 2) {
+    QImage image = canvas(QSizeF(origin.x() + 70, origin.y() + 70), density);
     QPainter painter(&image);
     paintKeycap(painter, origin, keycap, transition);
     return image;
@@ -123,6 +126,61 @@ TEST_F(KitScreenshotTests, AKeptPictureLooksLikeTheKeyPaintedAnew) {
 
     keycap.label = "W";
     EXPECT_NE(keycapPicture(keycap, origin), first);
+}
+
+// Keys of one shape and colour share the kept pictures of what lies under
+// and over their legends; a key that differs from another in anything those
+// show, or only in its legends, or in where it stands, still looks exactly as
+// when it is painted alone, at every density.
+TEST_F(KitScreenshotTests, AKeyPaintedAfterAnotherLooksAsWhenPaintedAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(Keycap&)> change;
+        QPointF shift = {};  // where it stands, from the other: in points
+        QPointF pixels = {}; // and in device pixels
+    };
+    const Case cases[] = {
+        {"another legend", [](Keycap& k) { k.label = "W"; }},
+        {"another secondary legend", [](Keycap& k) { k.secondary = "⌘X"; }},
+        {"another legend elsewhere", [](Keycap& k) { k.label = "E"; }, QPointF(100, 60)},
+        {"a legend over the border", [](Keycap& k) { k.label = "W W W W W W W W W W W W W W"; }},
+        {"wider", [](Keycap& k) { k.width += 6; }},
+        {"taller", [](Keycap& k) { k.height += 6; }},
+        {"rounder", [](Keycap& k) { k.cornerRadius = 12; }},
+        {"notched", [](Keycap& k) { k.returnNotch = 8; }},
+        {"lit", [](Keycap& k) { k.isLit = true; }},
+        {"inactive", [](Keycap& k) { k.isInactive = true; }},
+        {"pressed", [](Keycap& k) { k.isPressed = true; }},
+        {"without its shadow", [](Keycap& k) { k.castsShadow = false; }},
+        {"ringed", [](Keycap& k) { k.isRinged = true; }},
+        {"not selected", [](Keycap& k) { k.isSelected = false; }},
+        {"with the indicator", [](Keycap& k) { k.hasIndicator = true; }},
+        {"with the indicator of a larger legend",
+         [](Keycap& k) {
+             k.hasIndicator = true;
+             k.legendSize = 16;
+         }},
+        {"a quarter pixel over", [](Keycap&) {}, {}, QPointF(0.25, 0)},
+        {"half a pixel down", [](Keycap&) {}, {}, QPointF(0, 0.5)},
+    };
+    const QPointF origin(10.3, 12.7);
+    for (const double density : {1.0, 1.25, 1.5, 2.0}) {
+        Keycap first;
+        first.label = "Q";
+        first.secondary = "⌘Z";
+        first.castsShadow = true;
+        first.isSelected = true;
+        for (const Case& c : cases) {
+            Keycap second = first;
+            c.change(second);
+            forgetKeycapPictures();
+            const QPointF at = origin + c.shift + c.pixels / density;
+            const QImage alone = keycapPicture(second, at, {}, density);
+            forgetKeycapPictures();
+            keycapPicture(first, origin, {}, density);
+            EXPECT_TRUE(keycapPicture(second, at, {}, density) == alone) << c.name << " at " << density;
+        }
+    }
 }
 
 TEST_F(KitScreenshotTests, WithReduceMotionOnAKeyPressesAndLightsAtOnce) {
