@@ -47,11 +47,12 @@ std::expected<FolderLock, FolderLock::Failure> lockFolder(const fs::path& folder
 }
 
 // What the store's failure says for the alert's detail. The database's own
-// failure says only that it could not save: its cause is told apart elsewhere.
+// failure says only that it could not save: its cause is SQLite's message
+// ("database is locked", a damaged file, …), which tells the cases apart.
 std::string detailOf(const std::exception& failure) {
     if (const auto* sync = dynamic_cast<const ProfileSyncError*>(&failure);
         sync && sync->kind() == ProfileSyncError::Case::storageUnavailable)
-        return {};
+        return sync->sqliteMessage();
     return failure.what();
 }
 

@@ -55,6 +55,12 @@ void UpdateController::start(bool automaticallyChecks) {
         return;
     }
     auto updater = makeUpdater_(*this);
+    if (!updater) {
+        // A host without an updater of its own: the start fails as any other would.
+        log_.error("Updater failed to start: %{public}s", std::string(noUpdaterText));
+        publish(UpdateStatus::failed(std::string(noUpdaterText)), lastChecked_);
+        return;
+    }
     updater->setAutomaticallyDownloadsUpdates(false);
     updater->setAutomaticallyChecksForUpdates(automaticallyChecks);
     updater->setSendsSystemProfile(false);

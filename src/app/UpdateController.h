@@ -63,6 +63,8 @@ private:
 class UpdateController final : private UpdaterDelegate {
 public:
     static constexpr std::string_view logCategory = "updates";
+    // The failure of a start whose factory gives no updater (a host without one).
+    static constexpr std::string_view noUpdaterText = "This build of Lorvo has no updater for this computer.";
 
     // `makeUpdater` builds the updater when the bundle's feed is configured.
     UpdateController(std::shared_ptr<Log> log, BundleInfo bundle, UpdaterFactory makeUpdater,

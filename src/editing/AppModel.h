@@ -172,6 +172,10 @@ public:
     void duplicateLayer(const Layer& layer);
     void removeLayer(const Layer& layer);
     void removeSelectedLayer();
+    // Why the layer cannot go: a mapping, gesture or tap action of another
+    // layer that turns it on (validation would refuse the profile without
+    // it), named with its layer; nothing when it can.
+    static std::optional<std::string> layerRemovalBlocker(const Profile& profile, const UUID& layerID);
     // The first trigger, searching from the preferred key, that no layer uses
     // and whose key no layer maps and is not among `excluding`.
     std::optional<LayerTrigger> availableTrigger(const TriggerKey& preferring,

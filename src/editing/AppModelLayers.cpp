@@ -4,7 +4,7 @@
 #include "model/KeyCatalog.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 namespace lorvo {
 namespace {
@@ -53,8 +53,11 @@ std::optional<LayerTrigger> AppModel::availableTrigger(const TriggerKey& preferr
                                                        const std::vector<ModifierRequirement>& modifiers,
                                                        const std::set<std::uint16_t>& excluding) const {
     const Profile profile = profileStore().manualProfile();
-    std::unordered_set<LayerTrigger> taken;
-    for (const Layer& layer : profile.triggeredLayers()) taken.insert(*layer.trigger);
+    std::vector<LayerTrigger> taken;
+    for (const Layer& layer : profile.triggeredLayers()) taken.push_back(*layer.trigger);
+    const auto isTaken = [&taken](const LayerTrigger& trigger) {
+        return std::ranges::any_of(taken, [&](const LayerTrigger& other) { return trigger.activatesLike(other); });
+    };
     std::set<std::uint16_t> used = excluding;
     for (const Layer& layer : profile.layers) used.merge(layer.mappedKeyCodes());
 
@@ -65,7 +68,7 @@ std::optional<LayerTrigger> AppModel::availableTrigger(const TriggerKey& preferr
         for (const ModifierRequirement requirement : singleRequirements)
             tries.push_back(LayerTrigger{key, {requirement}});
         for (const LayerTrigger& trigger : tries) {
-            if (!taken.contains(trigger)) return trigger;
+            if (!isTaken(trigger)) return trigger;
         }
     }
     return std::nullopt;
@@ -111,6 +114,42 @@ void AppModel::selectLayerAfterRemoving(const UUID& removedID) {
     setSelectedLayerID(profile.layers.empty() ? std::nullopt : std::optional(profile.layers.back().id));
 }
 
+std::optional<std::string> AppModel::layerRemovalBlocker(const Profile& profile, const UUID& layerID) {
+    const auto removed = std::ranges::find(profile.layers, layerID, &Layer::id);
+    if (removed == profile.layers.end()) return std::nullopt;
+    const auto targets = [&layerID](const Action* action) {
+        const LayerTarget* target = action ? action->layerTarget() : nullptr;
+        const UUID* id = target ? target->layerID() : nullptr;
+        return id && *id == layerID;
+    };
+    const auto refusal = [&](const Layer& layer, const std::string& what, const ApplicationOverride* override,
+                             std::string_view change) {
+        return "Lorvo can’t remove “" + removed->name + "”: " + what + " in “" + layer.name + "”" +
+               (override ? " for " + override->name : std::string()) + " turns it on. Change that " +
+               std::string(change) + " first, then remove the layer.";
+    };
+    // In words only: "the Escape key", not the list title's "Escape  ⎋".
+    const auto keyText = [](const std::string& key) {
+        const std::string title = TriggerKey::fromCode(key).displayName();
+        return "the " + title.substr(0, title.find("  ")) + " key";
+    };
+    for (const Layer& layer : profile.layers) {
+        if (layer.id == layerID) continue;
+        for (const auto& [key, mapping] : layer.mappings)
+            if (targets(mapping.asAction())) return refusal(layer, keyText(key), nullptr, "mapping");
+        for (const auto& [bundleID, override] : layer.applications)
+            for (const auto& [key, mapping] : override.mappings)
+                if (targets(mapping.asAction())) return refusal(layer, keyText(key), &override, "mapping");
+        if (layer.tapAction && targets(&*layer.tapAction)) return refusal(layer, "the tap action", nullptr, "action");
+        for (const auto& [direction, mapping] : layer.gestures)
+            if (targets(mapping.asAction())) return refusal(layer, "the swipe " + direction, nullptr, "swipe");
+        for (const auto& [bundleID, override] : layer.applications)
+            for (const auto& [direction, mapping] : override.gestures)
+                if (targets(mapping.asAction())) return refusal(layer, "the swipe " + direction, &override, "swipe");
+    }
+    return std::nullopt;
+}
+
 void AppModel::removeLayer(const Layer& layer) {
     if (!layer.trigger) return;
     Profile profile = profileStore().manualProfile();
@@ -118,19 +157,20 @@ void AppModel::removeLayer(const Layer& layer) {
     if (found == profile.layers.end()) return;
     // The stored layer decides: a base layer passed with a trigger is not removed.
     if (!found->trigger) return;
-    profile.layers.erase(found);
-    saveProfile(profile);
+    if (const auto blocker = layerRemovalBlocker(profile, layer.id)) {
+        setErrorMessage(*blocker);
+    } else {
+        profile.layers.erase(found);
+        saveProfile(profile);
+    }
     selectLayerAfterRemoving(layer.id);
 }
 
 void AppModel::removeSelectedLayer() {
-    Profile profile = profileStore().manualProfile();
+    const Profile profile = profileStore().manualProfile();
     const std::size_t index = selectedLayerIndex();
     if (index >= profile.layers.size() || !profile.layers[index].trigger) return;
-    const UUID removedID = profile.layers[index].id;
-    profile.layers.erase(profile.layers.begin() + static_cast<std::ptrdiff_t>(index));
-    saveProfile(profile);
-    selectLayerAfterRemoving(removedID);
+    removeLayer(profile.layers[index]);
 }
 
 } // namespace lorvo

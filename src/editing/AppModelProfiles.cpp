@@ -4,6 +4,7 @@
 #include "base/UnicodeText.h"
 #include "editing/AppModel.h"
 #include "editing/ProfileExportName.h"
+#include "model/ProfileNames.h"
 
 #include <algorithm>
 
@@ -113,7 +114,8 @@ void AppModel::saveProfile(const Profile& profile) {
 }
 
 void AppModel::renameProfile(const UUID& profileID, std::string_view name) {
-    const std::string_view trimmed = UnicodeText::trimmingWhitespace(name);
+    const std::string fitted = ProfileNames::fitted(UnicodeText::trimmingWhitespace(name));
+    const std::string_view trimmed = UnicodeText::trimmingWhitespace(fitted);
     if (trimmed.empty()) return;
     ProfileStore& store = profileStore();
     const ProfileStoreSnapshot snapshot = store.snapshot();

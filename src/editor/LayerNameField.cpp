@@ -1,5 +1,6 @@
 #include "editor/LayerNameField.h"
 
+#include "editor/NameFieldValidator.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
@@ -29,6 +30,7 @@ LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new Q
     editor_->setObjectName(QStringLiteral("layerNameEditor"));
     editor_->setFrame(false);
     editor_->setFont(nameFont());
+    editor_->setValidator(new NameFieldValidator(editor_));
     editor_->setPlaceholderText(
         QString::fromUtf8(LayerNameFieldLook::placeholder.data(), qsizetype(LayerNameFieldLook::placeholder.size())));
     QPalette palette = editor_->palette();

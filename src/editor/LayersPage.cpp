@@ -15,6 +15,7 @@
 #include "editor/SymbolView.h"
 #include "editor/TrackpadView.h"
 #include "editor/WrappedLabel.h"
+#include "model/ProfileNames.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
@@ -285,7 +286,7 @@ void LayersPage::chooseSource(QWidget* anchor) {
 
 void LayersPage::commitName(const QString& name) {
     Layer layer = model_.selectedLayer();
-    const std::string text = name.toStdString();
+    const std::string text = ProfileNames::fitted(name.toStdString());
     if (!layer.trigger || text == layer.name) return;
     layer.name = text;
     model_.updateSelectedLayer(layer);

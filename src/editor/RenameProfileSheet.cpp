@@ -1,6 +1,7 @@
 #include "editor/RenameProfileSheet.h"
 
 #include "editing/AppModel.h"
+#include "editor/NameFieldValidator.h"
 #include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
@@ -34,6 +35,7 @@ RenameProfileSheet::RenameProfileSheet(AppModel& model, Profile profile, QWidget
     field_->setPlaceholderText(viewText(RenameProfileForm::placeholder));
     field_->setFont(KitStyle::font(TypeScale::body));
     field_->setFixedHeight(28);
+    field_->setValidator(new NameFieldValidator(field_));
     field_->setText(QString::fromStdString(profile_.name));
     field_->selectAll();
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 0.5px solid %2; border-radius: 14px; "

@@ -53,6 +53,15 @@ Json LayerTrigger::toJson() const {
     return object;
 }
 
+bool LayerTrigger::activatesLike(const LayerTrigger& other) const {
+    if (modifiers != other.modifiers) return false;
+    if (key == other.key) return true;
+    const auto capsLockAndF18 = [](const TriggerKey& capsLock, const TriggerKey& f18) {
+        return capsLock == TriggerKey::capsLock() && f18.keyName() && f18.keyCode() == KeyCatalog::f18Code;
+    };
+    return capsLockAndF18(key, other.key) || capsLockAndF18(other.key, key);
+}
+
 } // namespace lorvo
 
 std::size_t std::hash<lorvo::LayerTrigger>::operator()(const lorvo::LayerTrigger& trigger) const noexcept {

@@ -16,6 +16,10 @@ struct LayerTrigger {
 
     // The requirements' symbols in stored order, then the key's symbol: "⇧L⌘⇪".
     std::string displayText() const;
+    // Whether the engine takes the two for one trigger: they are equal, or
+    // they differ only in that one key is Caps Lock and the other a key
+    // trigger on F18, which is what Caps Lock reaches the engine as.
+    bool activatesLike(const LayerTrigger& other) const;
 
     static LayerTrigger fromJson(const JsonReader& reader);
     Json toJson() const;

@@ -27,6 +27,11 @@ struct Profile {
 
     // Checks the rules in order and throws the first broken one as a ProfileError.
     void validate() const;
+    // Checks the names of the profile and of its layers, in that order, by the
+    // rules of ProfileNames, for a profile that comes from outside; throws the
+    // first broken one as a ProfileError. Not part of validate(): a stored
+    // profile with a longer name stays readable and editable.
+    void validateNames() const;
 
     // The layers that have a trigger, in profile order.
     std::vector<Layer> triggeredLayers() const;

@@ -1,6 +1,7 @@
 #include "model/ProfileError.h"
 
 #include "base/UnicodeText.h"
+#include "model/ProfileNames.h"
 
 namespace lorvo {
 namespace {
@@ -8,6 +9,10 @@ namespace {
 constexpr const char* sharedSuggestion = "Use a profile exported by Lorvo, or fix the unsupported value and try again.";
 
 std::string quoted(const std::string& name) { return "“" + name + "”"; }
+
+std::string nameOf(std::int64_t layerNumber) {
+    return layerNumber == 0 ? "The profile name" : "The name of layer " + std::to_string(layerNumber);
+}
 
 std::string describe(ProfileError::Case kind, std::int64_t number, const std::string& layer, const std::string& key) {
     using C = ProfileError::Case;
@@ -28,6 +33,10 @@ std::string describe(ProfileError::Case kind, std::int64_t number, const std::st
         return "Layer " + quoted(layer) +
                " has an invalid action target. Check its layer, app, file, link, or Shortcut mapping.";
     case C::duplicateLayerIDs: return "This profile contains duplicate layers and cannot be imported.";
+    // The name itself is not echoed: it is too long to show, or holds what cannot be shown.
+    case C::nameTooLong:
+        return nameOf(number) + " is longer than " + std::to_string(ProfileNames::maximumLength) + " characters.";
+    case C::nameHasControlCharacter: return nameOf(number) + " contains a control character.";
     }
     return {};
 }
@@ -67,6 +76,14 @@ ProfileError ProfileError::invalidActionTarget(std::string layer) {
 }
 
 ProfileError ProfileError::duplicateLayerIDs() { return ProfileError(Case::duplicateLayerIDs, 0, {}, {}); }
+
+ProfileError ProfileError::nameTooLong(std::int64_t layerNumber) {
+    return ProfileError(Case::nameTooLong, layerNumber, {}, {});
+}
+
+ProfileError ProfileError::nameHasControlCharacter(std::int64_t layerNumber) {
+    return ProfileError(Case::nameHasControlCharacter, layerNumber, {}, {});
+}
 
 std::string ProfileError::recoverySuggestion() const {
     if (case_ == Case::tooManyLayers) return "Remove a layer or split this setup into more than one profile.";

@@ -18,7 +18,9 @@ public:
         unknownSourceKey,
         unknownDestinationKey,
         invalidActionTarget,
-        duplicateLayerIDs
+        duplicateLayerIDs,
+        nameTooLong,
+        nameHasControlCharacter
     };
 
     // The most triggered layers a profile may have.
@@ -32,9 +34,14 @@ public:
     static ProfileError unknownDestinationKey(std::string layer, std::string key);
     static ProfileError invalidActionTarget(std::string layer);
     static ProfileError duplicateLayerIDs();
+    // The profile's name (layer number 0) or the name of the layer at this
+    // position (from 1, the base layer included) breaks a rule of ProfileNames.
+    static ProfileError nameTooLong(std::int64_t layerNumber);
+    static ProfileError nameHasControlCharacter(std::int64_t layerNumber);
 
     Case kind() const { return case_; }
-    // The count of `tooManyLayers` and `invalidBaseLayerCount`, the milliseconds of `invalidTapThreshold`.
+    // The count of `tooManyLayers` and `invalidBaseLayerCount`, the milliseconds
+    // of `invalidTapThreshold`, the layer number of the two name cases.
     std::int64_t number() const { return number_; }
     // The layer name of the layer cases.
     const std::string& layer() const { return layer_; }

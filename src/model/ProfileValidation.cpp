@@ -2,6 +2,7 @@
 // edit that puts a mapping on another layer's trigger key.
 #include "model/KeyCatalog.h"
 #include "model/Profile.h"
+#include "model/ProfileNames.h"
 #include "model/SourceKeyCode.h"
 #include "model/TrackpadGesture.h"
 
@@ -100,6 +101,18 @@ void Profile::validate() const {
     for (const Layer& layer : layers) checkLayer(*this, layer);
 }
 
+void Profile::validateNames() const {
+    const auto check = [](std::string_view name, std::int64_t layerNumber) {
+        const auto problem = ProfileNames::problem(name);
+        if (problem == ProfileNames::Problem::tooLong) throw ProfileError::nameTooLong(layerNumber);
+        if (problem == ProfileNames::Problem::controlCharacter)
+            throw ProfileError::nameHasControlCharacter(layerNumber);
+    };
+    check(name, 0);
+    for (std::size_t index = 0; index < layers.size(); ++index)
+        check(layers[index].name, static_cast<std::int64_t>(index) + 1);
+}
+
 std::vector<Layer> Profile::layersActivated(std::string_view byKey) const {
     std::vector<Layer> result;
     const auto code = sourceKeyCode(byKey);
@@ -135,7 +148,8 @@ std::vector<std::pair<Layer, Layer>> Profile::layerPairsSharingTrigger() const {
     const auto triggered = triggeredLayers();
     for (std::size_t i = 0; i < triggered.size(); ++i) {
         for (std::size_t j = i + 1; j < triggered.size(); ++j) {
-            if (triggered[i].trigger == triggered[j].trigger) pairs.emplace_back(triggered[i], triggered[j]);
+            if (triggered[i].trigger->activatesLike(*triggered[j].trigger))
+                pairs.emplace_back(triggered[i], triggered[j]);
         }
     }
     return pairs;

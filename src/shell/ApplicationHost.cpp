@@ -267,7 +267,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
                 },
                 detachedThreads()};
         } else {
-            services.accessibility = std::make_shared<InputDeviceAccess>();
+            services.accessibility =
+                std::make_shared<InputDeviceAccess>([evdev = p.evdev.get()] { return evdev->openKeyboardNodes(); });
             services.loginItem = std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"),
                                                                       p.executable, appDisplayName());
             services.events = p.evdev.get();

@@ -3,7 +3,12 @@
 #include "storage/ProfileSyncError.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,6 +66,30 @@ ExistingFile inspect(const SQLiteConnection& connection, std::uintmax_t size) {
     return file;
 }
 
+// After a read-only spell SQLite leaves the shared-memory file (and the log)
+// as it made them then, without write permission; once the database is
+// writable again every save would fail. Before the open, when the database
+// can be written, each of them that cannot is made writable when it is the
+// user's own. Gives the refusal, naming the file, when one cannot be.
+std::optional<std::string> companionRefusal(const std::filesystem::path& file) {
+    struct stat database {};
+    if (::stat(file.c_str(), &database) != 0 || ::access(file.c_str(), W_OK) != 0) return std::nullopt;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = file.string() + suffix;
+        struct stat status {};
+        if (::lstat(companion.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        const bool own = status.st_uid == ::geteuid();
+        if (own ? (status.st_mode & S_IWUSR) != 0 : ::access(companion.c_str(), W_OK) == 0) continue;
+        if (!own) {
+            return "Lorvo cannot write the file “" + companion +
+                   "”, which belongs to another user. Make it yours again, then open Lorvo again.";
+        }
+        if (::chmod(companion.c_str(), (status.st_mode & 07777) | S_IWUSR) != 0) {
+            return "Lorvo cannot make the file “" + companion + "” writable: " + std::strerror(errno) + ".";
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 const int ProfileDatabase::openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -74,6 +103,10 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file, std::shared_
     std::error_code sizeError;
     const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
     const bool isExisting = !sizeError && size > 0;
+    if (const auto refusal = isExisting ? companionRefusal(file) : std::nullopt) {
+        if (log_) log_->error("Could not open the profile database: %{public}s", *refusal);
+        throw ProfileSyncError::storageUnavailable(SQLITE_READONLY, *refusal, *refusal);
+    }
     try {
         SQLiteConnection connection(file.string(), openFlags);
         connection.setBusyTimeout(busyTimeoutMilliseconds);

@@ -75,6 +75,7 @@ Profile decode(std::string_view document) {
         candidate = Profile::fromJson(reader);
     }
     candidate.validate();
+    candidate.validateNames();
     return withoutBookmarks(candidate, true);
 }
 

@@ -53,8 +53,8 @@ std::string notJSONMessage(const TextPosition& position);
 // ProfileSyncError::invalidDocument for an envelope of another version, a
 // DecodingError with one of the texts above for a file that is empty or no
 // JSON, the bare-profile attempt's DecodingError for anything else that is no
-// profile document, or the profile's ProfileError. Every file action comes
-// back with an empty bookmark and a fresh local identifier.
+// profile document, or the profile's ProfileError (its names included). Every file
+// action comes back with an empty bookmark and a fresh local identifier.
 Profile decode(std::string_view document);
 Profile decode(const Bytes& document);
 

@@ -30,4 +30,12 @@ ProfileSyncError ProfileSyncError::storageUnavailable(int sqliteResultCode, std:
     return error;
 }
 
+ProfileSyncError ProfileSyncError::storageUnavailable(int sqliteResultCode, std::string sqliteMessage,
+                                                      const std::string& message) {
+    ProfileSyncError error(Case::storageUnavailable, message);
+    error.sqliteResultCode_ = sqliteResultCode;
+    error.sqliteMessage_ = std::move(sqliteMessage);
+    return error;
+}
+
 } // namespace lorvo

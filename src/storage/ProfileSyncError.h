@@ -25,8 +25,12 @@ public:
     // "Lorvo could not save your profiles. Your existing data has been kept."
     static ProfileSyncError storageUnavailable() { return ProfileSyncError(Case::storageUnavailable); }
     // The same, for a failure of the database, whose result code and message
-    // it keeps for the log (never for the user, who sees the text above).
+    // it keeps for the log and the start-up alert's detail (the text above
+    // stays what the user reads).
     static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage);
+    // The same with a text of its own, for a cause the user can mend.
+    static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage,
+                                               const std::string& message);
     // "The account on the sync server changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."

@@ -5,6 +5,7 @@
 #include "base/Json.h"
 #include "base/UUID.h"
 #include "model/Profile.h"
+#include "model/ProfileError.h"
 #include "storage/HistoryCheckpointPolicy.h"
 #include "storage/LocalActionTarget.h"
 #include "storage/ProfileHistoryEntry.h"
@@ -134,11 +135,17 @@ struct ProfileSyncState {
     // The server saved `record`: it becomes the acknowledged version, and the
     // pending record is dropped when it is that same revision.
     void markSent(const SyncedProfile& record);
+    // Received records kept in the quarantine only for a name that breaks the
+    // rules of ProfileNames, with the rule each breaks.
+    using MisnamedRecords = std::map<UUID, ProfileError>;
+
     // Decodes a batch of received payloads: each valid record goes to
     // `incoming` (and ends the quarantine of its id), each payload that does not
-    // decode, names another profile or fails validation goes to `quarantined`
-    // under its record's id. One unusable payload never stops the batch.
-    void receive(const std::vector<ReceivedRecord>& records);
+    // decode, names another profile, fails validation or has a name that breaks
+    // the rules of ProfileNames goes to `quarantined` under its record's id. One
+    // unusable payload never stops the batch. Returns the batch's records kept
+    // for their names.
+    MisnamedRecords receive(const std::vector<ReceivedRecord>& records);
     // Merges every record of `incoming` in the order of their ids: echoes and
     // known versions are acknowledged or dropped, a clash with a pending change
     // or a deletion of the selected profile becomes a conflict, a change of the
@@ -154,8 +161,9 @@ struct ProfileSyncState {
     // gone; the state is then unchanged.
     void applyRemote(const SyncedProfile& record, const HistoryClock& now);
     // Moves every quarantined payload that now decodes, names its own profile
-    // and validates to `incoming`; the others stay. Never fails.
-    void retryQuarantined();
+    // and validates, names included, to `incoming`; the others stay. Never
+    // fails. Returns the records that stay for their names.
+    MisnamedRecords retryQuarantined();
     // For another account than `accountID`: archives the state under the old
     // account (when there was one) and clears the bookkeeping (pending,
     // acknowledged, incoming, conflicts, server fields, quarantine, engine state,

@@ -2,6 +2,7 @@
 // acknowledgements, received records, conflicts, account switches, pruning.
 #include "storage/ProfileSyncState.h"
 
+#include "model/ProfileError.h"
 #include "storage/ProfileHistoryStore.h"
 #include "storage/ProfileSyncError.h"
 
@@ -30,16 +31,29 @@ std::map<UUID, Indexed> indexByID(const std::vector<Profile>& profiles) {
     return result;
 }
 
-// A received payload as a usable record of `id`, or none.
-std::optional<SyncedProfile> usableRecord(const UUID& id, const Bytes& payload) {
+// A received payload as a usable record of `id`, or none, and then the
+// broken name rule when that is all that keeps it out.
+struct Reading {
+    std::optional<SyncedProfile> record;
+    std::optional<ProfileError> misnamed;
+};
+
+Reading usableRecord(const UUID& id, const Bytes& payload) {
     try {
         SyncedProfile record = SyncedProfile::decode(payload);
-        if (record.id != id) return std::nullopt;
+        if (record.id != id) return {};
         record.validate();
-        return record;
+        if (record.profile) {
+            try {
+                record.profile->validateNames();
+            } catch (const ProfileError& error) {
+                return {std::nullopt, error};
+            }
+        }
+        return {std::move(record), std::nullopt};
     } catch (const std::exception&) {
         // Whatever the reason, the payload waits in the quarantine.
-        return std::nullopt;
+        return {};
     }
 }
 
@@ -96,17 +110,25 @@ void ProfileSyncState::markSent(const SyncedProfile& record) {
     }
 }
 
-void ProfileSyncState::receive(const std::vector<ReceivedRecord>& records) {
+ProfileSyncState::MisnamedRecords ProfileSyncState::receive(const std::vector<ReceivedRecord>& records) {
+    MisnamedRecords misnamed;
     for (const ReceivedRecord& received : records) {
-        if (std::optional<SyncedProfile> record = usableRecord(received.id, received.payload)) {
+        Reading reading = usableRecord(received.id, received.payload);
+        if (reading.record) {
             // A readable newer record supersedes a payload quarantined before,
             // which must not come back later over it.
             quarantined.erase(received.id);
-            incoming.insert_or_assign(received.id, std::move(*record));
+            misnamed.erase(received.id);
+            incoming.insert_or_assign(received.id, std::move(*reading.record));
         } else {
             quarantined.put(received.id, received.payload);
+            if (reading.misnamed)
+                misnamed.insert_or_assign(received.id, *reading.misnamed);
+            else
+                misnamed.erase(received.id);
         }
     }
+    return misnamed;
 }
 
 void ProfileSyncState::applyIncoming(std::optional<UUID> deferring, const HistoryClock& now) {
@@ -199,15 +221,20 @@ void ProfileSyncState::applyRemote(const SyncedProfile& record, const HistoryClo
     snapshot.profiles = std::move(profiles);
 }
 
-void ProfileSyncState::retryQuarantined() {
+ProfileSyncState::MisnamedRecords ProfileSyncState::retryQuarantined() {
+    MisnamedRecords misnamed;
     std::vector<UUID> recovered;
     for (const auto& [id, payload] : quarantined) {
-        if (std::optional<SyncedProfile> record = usableRecord(id, payload)) {
-            incoming.insert_or_assign(id, std::move(*record));
+        Reading reading = usableRecord(id, payload);
+        if (reading.record) {
+            incoming.insert_or_assign(id, std::move(*reading.record));
             recovered.push_back(id);
+        } else if (reading.misnamed) {
+            misnamed.insert_or_assign(id, *reading.misnamed);
         }
     }
     for (const UUID& id : recovered) quarantined.erase(id);
+    return misnamed;
 }
 
 void ProfileSyncState::switchAccount(const std::string& account) {

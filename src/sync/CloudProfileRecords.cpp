@@ -15,7 +15,9 @@ SyncedProfile read(const CloudProfileRecord& record) {
     return version;
 }
 
-void receiveRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncState& state, const Logger* log) {
+ProfileSyncState::MisnamedRecords receiveRecords(const std::vector<CloudProfileRecord>& records,
+                                                 ProfileSyncState& state, const Logger* log) {
+    ProfileSyncState::MisnamedRecords misnamed;
     for (const CloudProfileRecord& record : records) {
         state.serverFields.insert_or_assign(record.id, record.systemFields);
         // The payload the bound would push out when this record is quarantined.
@@ -26,16 +28,20 @@ void receiveRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncS
         if (record.payload.size() >= refusedPayloadSize) {
             Bytes kept(record.payload.begin(), record.payload.begin() + static_cast<std::ptrdiff_t>(keptPayloadSize));
             state.quarantined.put(record.id, std::move(kept));
+            misnamed.erase(record.id);
         } else {
             // Decoded in one place: the state's own reading (decode, identity, validation).
-            state.receive({ReceivedRecord{record.id, record.payload}});
+            misnamed.erase(record.id);
+            misnamed.merge(state.receive({ReceivedRecord{record.id, record.payload}}));
         }
         if (displaced && log && !state.quarantined.contains(*displaced)) {
             log->notice("Dropped the unreadable profile record %{public}s from the quarantine to make room; the "
                         "server still holds it",
                         displaced->uuidString());
+            misnamed.erase(*displaced);
         }
     }
+    return misnamed;
 }
 
 void acknowledgeRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncState& state) {

@@ -31,8 +31,9 @@ SyncedProfile read(const CloudProfileRecord& record);
 // ends the quarantine of its id), an unreadable one is kept raw in
 // `quarantined`, where a later build may read it. Never fails. A payload that
 // the quarantine's bound pushes out is logged to `log`: the server still holds it.
-void receiveRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncState& state,
-                    const Logger* log = nullptr);
+// Returns the records kept in the quarantine for their names.
+ProfileSyncState::MisnamedRecords receiveRecords(const std::vector<CloudProfileRecord>& records,
+                                                 ProfileSyncState& state, const Logger* log = nullptr);
 
 // Marks saved records as sent, in order. Throws the first record's error that
 // cannot be read; what was done before stays in `state`, which the caller

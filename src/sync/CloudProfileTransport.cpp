@@ -60,7 +60,7 @@ SyncRecord CloudProfileTransport::buildRecord(const UUID& id, const Outgoing& ou
     }
     outgoing.version.validate();
     Bytes payload = outgoing.version.encode();
-    if (payload.size() > maximumPayloadSize) throw ProfileSyncError::invalidDocument();
+    if (payload.size() > maximumPayloadSize) throw ProfileSyncError::invalidDocument(tooLargeText);
     record->payload = std::move(payload);
     return std::move(*record);
 }

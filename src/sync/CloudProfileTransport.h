@@ -42,6 +42,9 @@ public:
     static inline const std::string payloadField = "payload";
     // The largest payload sent or accepted.
     static constexpr std::size_t maximumPayloadSize = 899'999;
+    // A local profile whose record would be larger: nothing to update, something to shorten.
+    static inline const std::string tooLargeText =
+        "A profile is too large to sync. Shorten its names or remove some of its mappings, then sync again.";
 
     static inline const std::string zoneRemovedText =
         "Your profile library on the sync server was removed. Review sync setup before reconnecting.";

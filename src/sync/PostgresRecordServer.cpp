@@ -1,5 +1,6 @@
 #include "sync/PostgresRecordServer.h"
 
+#include "platform/linux/ChosenFiles.h"
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
@@ -10,10 +11,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 
@@ -83,14 +86,27 @@ connectionParameters(std::string_view setting, int connectTimeoutSeconds) {
     return parameters;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) return std::nullopt;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::string value = trimmed(line);
-        if (value.empty() || value.starts_with('#')) continue;
-        return value;
+std::expected<std::optional<std::string>, std::string> readFile(const std::string& path) {
+    // Its type first, by the name: a pipe or a device is never opened.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        return std::unexpected(std::string(unreadablePrefix) + std::strerror(errno) + ".");
+    }
+    if (!S_ISREG(status.st_mode)) return std::unexpected(std::string(notRegularRefusal));
+    const auto bytes = readChosenFile(path, maximumFileSize);
+    if (!bytes) {
+        if (bytes.error().kind == FileAccessError::Case::tooLarge) return std::unexpected(std::string(tooLargeRefusal));
+        return std::unexpected(std::string(unreadablePrefix) + bytes.error().description + ".");
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string value = trimmed(text.substr(0, end));
+        if (!value.empty() && !value.starts_with('#')) return value;
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
     }
     return std::nullopt;
 }
@@ -107,7 +123,15 @@ std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifi
 postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log) {
     return [&scheduler, log](const std::string& containerIdentifier) -> std::shared_ptr<RecordServer> {
         PostgresRecordServerOptions options;
-        if (const auto path = SyncServerSetting::defaultPath()) options.setting = SyncServerSetting::readFile(*path);
+        if (const auto path = SyncServerSetting::defaultPath()) {
+            auto setting = SyncServerSetting::readFile(*path);
+            if (setting) {
+                options.setting = std::move(*setting);
+            } else {
+                Logger(log, "sync").error("The sync server setting was not read: %{public}s", setting.error());
+                options.settingRefusal = std::move(setting.error());
+            }
+        }
         options.space = containerIdentifier;
         return PostgresRecordServer::make(scheduler, log, std::move(options));
     };
@@ -886,6 +910,8 @@ RecordServerError stoppedError() {
 Task<ServerAccount> PostgresRecordServer::account() { return accountTask(shared_from_this()); }
 
 Task<ServerAccount> PostgresRecordServer::accountTask(std::shared_ptr<PostgresRecordServer> self) {
+    // Only the user can mend the file: sync stops until then.
+    if (self->options_.settingRefusal) throw ProfileSyncError::invalidDocument(*self->options_.settingRefusal);
     // Nothing to connect to: the user has to choose a server first.
     if (!self->options_.setting) throw ProfileSyncError::invalidDocument(std::string(SyncServerSetting::noServerText));
     if (self->stopped_) throw stoppedError();

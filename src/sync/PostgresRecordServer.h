@@ -37,9 +37,23 @@ inline constexpr std::string_view malformedRefusal =
 std::expected<std::vector<std::pair<std::string, std::string>>, std::string>
 connectionParameters(std::string_view setting, int connectTimeoutSeconds);
 
+// Why the setting file is not read, as the sync page and the log say it.
+inline constexpr std::string_view notRegularRefusal =
+    "The sync server setting file, sync-server.conf, is not a regular file. Replace it with a text file.";
+inline constexpr std::string_view tooLargeRefusal =
+    "The sync server setting file, sync-server.conf, is larger than 64 KB. It should hold one line.";
+// Before the system's reason.
+inline constexpr std::string_view unreadablePrefix =
+    "The sync server setting file, sync-server.conf, could not be read: ";
+// The most the file may hold.
+inline constexpr std::size_t maximumFileSize = 64 * 1024;
+
 // The setting kept in a file: its first line that is neither blank nor a
-// comment ("#"), trimmed; none when the file is missing or holds none.
-std::optional<std::string> readFile(const std::string& path);
+// comment ("#"), trimmed, after a UTF-8 byte-order mark; none when the file
+// is missing or holds none. Read as the other user files are: a regular file
+// only, opened without waiting (a pipe there never blocks), at most
+// `maximumFileSize` bytes; anything else is refused with one of the texts above.
+std::expected<std::optional<std::string>, std::string> readFile(const std::string& path);
 
 // Where the user keeps it: sync-server.conf in the application's folder under
 // $XDG_CONFIG_HOME (~/.config); none when neither variable gives a folder.
@@ -64,6 +78,8 @@ namespace SyncServerSetting {} // namespace SyncServerSetting
 struct PostgresRecordServerOptions {
     // None: no server is configured; every call fails with noServerText.
     std::optional<std::string> setting;
+    // The setting file could not be read: the account fails with this text.
+    std::optional<std::string> settingRefusal;
     // The namespace of the library: the container identifier.
     std::string space;
     int connectTimeoutSeconds = 10;

@@ -31,6 +31,12 @@ bool isProfileSyncError(const std::exception_ptr& error) {
     }
 }
 
+// The texts the quarantine puts on the page, which it may replace as it learns more.
+bool isQuarantineMessage(const std::string& message) {
+    return message == ProfileSyncController::quarantinedText ||
+           message.starts_with(ProfileSyncController::misnamedPrefix);
+}
+
 } // namespace
 
 std::string_view statusName(ProfileSyncController::Status status) {
@@ -114,11 +120,22 @@ void ProfileSyncController::refresh() {
         status_ = Status::off;
     } else if (!conflicts_.empty() || !current->quarantined.empty()) {
         status_ = Status::attention;
-        if (!current->quarantined.empty() && !message_) message_ = quarantinedText;
+        if (!current->quarantined.empty() && (!message_ || isQuarantineMessage(*message_)))
+            message_ = quarantineMessage(*current);
     } else if (status_ == Status::current && !current->pending.empty()) {
         status_ = Status::waiting;
     }
     changed();
+}
+
+void ProfileSyncController::noteMisnamed(ProfileSyncState::MisnamedRecords misnamed) {
+    for (auto& [id, error] : misnamed) misnamed_.insert_or_assign(id, std::move(error));
+}
+
+std::string ProfileSyncController::quarantineMessage(const ProfileSyncState& state) {
+    std::erase_if(misnamed_, [&state](const auto& entry) { return !state.quarantined.contains(entry.first); });
+    if (misnamed_.empty()) return quarantinedText;
+    return misnamedPrefix + misnamed_.begin()->second.description() + misnamedSuffix;
 }
 
 void ProfileSyncController::start() {
@@ -261,7 +278,7 @@ void ProfileSyncController::finishReview() {
     std::set<UUID> held;
     for (const CloudProfileRecord& record : reviewRecords_) held.insert(record.id);
     copy.pruneUnknownRecords(held);
-    CloudProfileRecords::receiveRecords(reviewRecords_, copy, &log_);
+    noteMisnamed(CloudProfileRecords::receiveRecords(reviewRecords_, copy, &log_));
     copy.applyIncoming(std::nullopt, wallClock(scheduler_));
 
     std::vector<std::string> names;
@@ -292,7 +309,7 @@ void ProfileSyncController::confirmReview() {
         std::set<UUID> held;
         for (const CloudProfileRecord& record : reviewRecords_) held.insert(record.id);
         copy.pruneUnknownRecords(held);
-        CloudProfileRecords::receiveRecords(reviewRecords_, copy, &log_);
+        noteMisnamed(CloudProfileRecords::receiveRecords(reviewRecords_, copy, &log_));
         copy.engineState = reviewEngineState_;
         copy.applyIncoming(heldProfile(copy), wallClock(scheduler_));
         store_->commit(std::move(copy));
@@ -538,7 +555,7 @@ void ProfileSyncController::handleReceived(const std::vector<CloudProfileRecord>
         }
     } else if (isEnabled()) {
         ProfileSyncState copy = store_->state();
-        CloudProfileRecords::receiveRecords(records, copy, &log_);
+        noteMisnamed(CloudProfileRecords::receiveRecords(records, copy, &log_));
         copy.applyIncoming(heldProfile(copy), wallClock(scheduler_));
         store_->commit(std::move(copy));
     }
@@ -583,7 +600,7 @@ std::optional<UUID> ProfileSyncController::heldProfile(const ProfileSyncState& s
 void ProfileSyncController::applyIncomingChanges() {
     if (!store_) return;
     ProfileSyncState copy = store_->state();
-    copy.retryQuarantined();
+    noteMisnamed(copy.retryQuarantined());
     copy.applyIncoming(heldProfile(copy), wallClock(scheduler_));
     store_->commit(std::move(copy));
 }

@@ -49,6 +49,11 @@ public:
     static inline const std::string quarantinedText =
         "Some profiles on the server could not be read. They have been kept unchanged. Update Lorvo, then try "
         "again.";
+    // Around the description of the broken name rule, for a received profile
+    // kept in the quarantine only for its name.
+    static inline const std::string misnamedPrefix =
+        "A profile on the sync server was kept out of this computer’s profiles. ";
+    static inline const std::string misnamedSuffix = " Rename it on the computer it came from.";
     static inline const std::string combinedText = "Your profiles will be combined with the profiles on the server.";
     // After the count of conflicts, written in digits.
     static inline const std::string conflictCountSuffix =
@@ -193,11 +198,16 @@ private:
     void handleSaved(const std::vector<CloudProfileRecord>& records);
     void handleState(const Bytes& engineState);
     void eventFailed(const UUID& token, const std::exception_ptr& error);
+    void noteMisnamed(ProfileSyncState::MisnamedRecords misnamed);
+    // What the page says while records wait in the quarantine.
+    std::string quarantineMessage(const ProfileSyncState& state);
 
     Scheduler& scheduler_;
     Logger log_;
     Status status_ = Status::off;
     std::optional<std::string> message_;
+    // Quarantined records known to be kept out only for their names.
+    ProfileSyncState::MisnamedRecords misnamed_;
     std::vector<ProfileSyncConflict> conflicts_;
     std::optional<std::vector<std::string>> preview_;
     std::optional<Date> lastSyncedAt_;

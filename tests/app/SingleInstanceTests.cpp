@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <unistd.h>
 
@@ -123,37 +124,62 @@ TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAp
     EXPECT_FALSE((*store)->snapshot().profiles.empty());
 }
 
-TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertAndIsLeftUntouched) {
-    TemporaryFolder data;
-    const auto folder = data.path / ".local/share/app.lorvo";
-    std::filesystem::create_directories(folder);
-    const std::string garbage = "This is not a database, but it is the user's file.\n" + std::string(4096, 'x');
-    std::ofstream(folder / "profiles.sqlite", std::ios::binary) << garbage;
+// The alert names the file and gives SQLite's cause as its detail, which
+// tells the cases apart.
+TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertWithItsCauseAndIsLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        std::string detail;
+    };
+    std::string cutShort;
+    {
+        TemporaryFolder whole;
+        const InMemoryUserDefaults none;
+        { const SQLiteProfileStore made(whole.path / "profiles.sqlite", none); }
+        std::ifstream in(whole.path / "profiles.sqlite", std::ios::binary);
+        cutShort.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        cutShort.resize(cutShort.size() - 100);
+    }
+    // Whole pages, so that what SQLite makes of it is the cause.
+    std::string notADatabase = "This is not a database, but it is the user's file.\n";
+    notADatabase.resize(2 * 4096, 'x');
+    const Case cases[] = {
+        {"not a database", notADatabase, "file is not a database"},
+        {"cut short", cutShort, "The file ends inside a page of 65536 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder data;
+        const auto folder = data.path / ".local/share/app.lorvo";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "profiles.sqlite", std::ios::binary) << c.contents;
 
-    InMemoryUserDefaults defaults;
-    DefaultProfileStoreSetup setup;
-    setup.applicationSupport = data.path / ".local/share";
-    setup.home = data.path;
-    const auto store = makeDefaultProfileStore(setup, defaults);
-    ASSERT_FALSE(store.has_value());
-    const ProfileStoreOpeningFailure& failure = store.error();
-    EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
-    EXPECT_EQ(failure.buttonTitle, "Quit");
-    EXPECT_EQ(failure.exitStatus, 1);
-    // The file by the name its owner knows, that it is left alone, and the
-    // way to new profiles; it was not saving that failed, and "kept" is said once.
-    EXPECT_EQ(failure.informativeText,
-              "Lorvo has kept your existing data and will not start keyboard remapping. Your profiles are in "
-              "~/.local/share/app.lorvo/profiles.sqlite, which is left as it is. To start Lorvo with new profiles, "
-              "move that file to another folder, then open Lorvo again.");
-    EXPECT_EQ(failure.detailText.find("could not save"), std::string::npos) << failure.detailText;
+        InMemoryUserDefaults defaults;
+        DefaultProfileStoreSetup setup;
+        setup.applicationSupport = data.path / ".local/share";
+        setup.home = data.path;
+        const auto store = makeDefaultProfileStore(setup, defaults);
+        ASSERT_FALSE(store.has_value());
+        const ProfileStoreOpeningFailure& failure = store.error();
+        EXPECT_EQ(failure.messageText, "Your profiles could not be opened");
+        EXPECT_EQ(failure.buttonTitle, "Quit");
+        EXPECT_EQ(failure.exitStatus, 1);
+        // The file by the name its owner knows, that it is left alone, and the
+        // way to new profiles; it was not saving that failed, and "kept" is said once.
+        EXPECT_EQ(failure.informativeText,
+                  "Lorvo has kept your existing data and will not start keyboard remapping. Your profiles are in "
+                  "~/.local/share/app.lorvo/profiles.sqlite, which is left as it is. To start Lorvo with new "
+                  "profiles, move that file to another folder, then open Lorvo again.");
+        EXPECT_EQ(failure.detailText, c.detail);
 
-    std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
-    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, garbage);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"profiles.sqlite"}) << "no journal or sidecar left behind";
+        std::ifstream in(folder / "profiles.sqlite", std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(after == c.contents) << "the file was changed";
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"profiles.sqlite"}) << "no journal or sidecar left behind";
+    }
 }
 
 TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {

@@ -19,6 +19,8 @@ struct Fixture {
     std::optional<UpdaterError> startFailure;
     std::optional<Date> lastCheck;
     bool ignoresAutomaticChecks = false;
+    // The host's factory gives nothing, as a host without an updater does.
+    bool givesNoUpdater = false;
     std::unique_ptr<UpdateController> controller;
     int changes = 0;
 
@@ -31,6 +33,7 @@ struct Fixture {
             log, bundle,
             [this](UpdaterDelegate& delegate) {
                 ++factoryCalls;
+                if (givesNoUpdater) return std::unique_ptr<SimUpdater>();
                 auto made = std::make_unique<SimUpdater>(delegate);
                 made->setStartFailure(startFailure);
                 made->setLastUpdateCheckDate(lastCheck);
@@ -113,6 +116,23 @@ TEST(UpdateController, AFailedStartIsReportedAndALaterStartTriesAgain) {
     f.startFailure.reset();
     f.controller->start(false);
     EXPECT_EQ(f.factoryCalls, 2);
+    EXPECT_TRUE(f.controller->hasUpdater());
+}
+
+TEST(UpdateController, AFactoryThatGivesNoUpdaterIsAFailedStart) {
+    Fixture f;
+    f.givesNoUpdater = true;
+    f.controller->start(true);
+    EXPECT_FALSE(f.controller->hasUpdater());
+    EXPECT_EQ(f.status(), UpdateStatus::failed(std::string(UpdateController::noUpdaterText)));
+    EXPECT_EQ(f.log->all().back().message, "Updater failed to start: " + std::string(UpdateController::noUpdaterText));
+    f.controller->checkForUpdates();
+    f.controller->setAutomaticChecks(false);
+    EXPECT_EQ(f.status(), UpdateStatus::failed(std::string(UpdateController::noUpdaterText)));
+
+    f.givesNoUpdater = false;
+    f.controller->start(false);
+    EXPECT_EQ(f.factoryCalls, 2) << "a later start tries again";
     EXPECT_TRUE(f.controller->hasUpdater());
 }
 

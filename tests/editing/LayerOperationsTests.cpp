@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lorvo::testing {
 namespace {
 
@@ -109,7 +111,49 @@ TEST_F(LayerOperationsTest, TheFreeTriggerSearchWalksItsKeysInOrder) {
     EXPECT_EQ(model.availableTrigger(TriggerKey::key("a"), {}, everyCandidate), std::nullopt);
 }
 
-TEST_F(LayerOperationsTest, AllFifteenTriggersOnAKeyTakenMovesOnToTheNextKey) {
+// The fifteen tries on Caps Lock (the preferred modifiers, none, then each of
+// the thirteen requirements) all taken, half of them on F18, which Caps Lock
+// reaches the engine as. A stored profile may hold that many layers; the
+// search reads whatever the store holds.
+Profile capsLockFullyTaken() {
+    Profile profile = baseOnlyProfile("Crowded");
+    std::vector<std::vector<ModifierRequirement>> requirements{{}};
+    for (const ModifierRequirement requirement :
+         {ModifierRequirement::shift, ModifierRequirement::leftShift, ModifierRequirement::rightShift,
+          ModifierRequirement::control, ModifierRequirement::leftControl, ModifierRequirement::rightControl,
+          ModifierRequirement::option, ModifierRequirement::leftOption, ModifierRequirement::rightOption,
+          ModifierRequirement::command, ModifierRequirement::leftCommand, ModifierRequirement::rightCommand,
+          ModifierRequirement::function})
+        requirements.push_back({requirement});
+    for (std::size_t i = 0; i < requirements.size(); ++i) {
+        const TriggerKey key = i % 2 == 0 ? TriggerKey::capsLock() : TriggerKey::key("f18");
+        profile.layers.push_back(layerOn("Layer " + std::to_string(i + 1), on(key, requirements[i])));
+    }
+    return profile;
+}
+
+class CrowdedCapsLockTest : public LayerOperationsTest {
+protected:
+    CrowdedCapsLockTest() : LayerOperationsTest(capsLockFullyTaken()) {}
+};
+
+TEST_F(CrowdedCapsLockTest, AllFifteenTriggersOnAKeyTakenMovesOnToTheNextKey) {
+    ASSERT_EQ(current().triggeredLayers().size(), 14u);
+    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {}, {}), on(TriggerKey::function()));
+    EXPECT_EQ(model.availableTrigger(TriggerKey::capsLock(), {ModifierRequirement::command}, {}),
+              on(TriggerKey::function(), {ModifierRequirement::command}));
+    // F18 is the same key: a search that prefers it moves on too.
+    EXPECT_EQ(model.availableTrigger(TriggerKey::key("f18"), {}, {}), on(TriggerKey::function()));
+}
+
+TEST_F(LayerOperationsTest, ALayerOnF18TakesCapsLocksTrigger) {
+    change([](Profile& profile) { profile.layers.push_back(layerOn("F18", on(TriggerKey::key("f18")))); });
+    model.addLayer();
+    ASSERT_EQ(current().layers.size(), 3u);
+    EXPECT_EQ(current().layers[2].trigger, on(TriggerKey::capsLock(), {ModifierRequirement::shift}));
+}
+
+TEST_F(LayerOperationsTest, TheTriesOnAKeyStartWithThePreferredModifiers) {
     change([](Profile& profile) {
         std::vector<LayerTrigger> taken{on(TriggerKey::capsLock()),
                                         on(TriggerKey::capsLock(), {ModifierRequirement::command})};
@@ -225,6 +269,76 @@ TEST_F(LayerOperationsTest, RemovingMovesASelectionOnTheRemovedLayerToTheLastLay
     EXPECT_EQ(current().layers.size(), 1u);
     EXPECT_EQ(model.selectedLayerID(), profile.layers[0].id) << "the base layer when none is left";
     model.edits().undo();
+    EXPECT_EQ(current().layers.size(), 2u);
+}
+
+// A layer that another layer turns on cannot go until that changes; the
+// message names what turns it on and where.
+struct BlockedRemoval {
+    const char* name;
+    std::function<void(Layer& base, Layer& navigation, const UUID& symbols)> turnOn;
+    std::string message;
+};
+
+TEST_F(LayerOperationsTest, RemovingALayerAnotherTurnsOnSaysWhichMappingToChange) {
+    const auto oneShot = [](const UUID& id) {
+        return LayerMapping::action(Action::oneShotLayer(LayerTarget::layer(id)));
+    };
+    const BlockedRemoval cases[] = {
+        {"a key of the base layer",
+         [&](Layer& base, Layer&, const UUID& symbols) {
+             base.mappings = {{"h", toggle(symbols)}};
+         },
+         "Lorvo can’t remove “Symbols”: the H key in “Base” turns it on. Change that mapping first, then remove the "
+         "layer."},
+        {"a key of an application override",
+         [&](Layer&, Layer& navigation, const UUID& symbols) {
+             navigation.applications.emplace("com.example.Terminal",
+                                             ApplicationOverride{"Terminal", {{"escape", oneShot(symbols)}}, {}});
+         },
+         "Lorvo can’t remove “Symbols”: the Escape key in “Navigation” for Terminal turns it on. Change that mapping "
+         "first, then remove the layer."},
+        {"a tap action",
+         [&](Layer&, Layer& navigation, const UUID& symbols) {
+             navigation.tapAction = Action::toggleLayer(LayerTarget::layer(symbols));
+         },
+         "Lorvo can’t remove “Symbols”: the tap action in “Navigation” turns it on. Change that action first, then "
+         "remove the layer."},
+        {"a swipe",
+         [&](Layer&, Layer& navigation, const UUID& symbols) {
+             navigation.gestures = {{"up", oneShot(symbols)}};
+         },
+         "Lorvo can’t remove “Symbols”: the swipe up in “Navigation” turns it on. Change that swipe first, then "
+         "remove the layer."},
+    };
+    const Layer base = current().layers[0];
+    for (const BlockedRemoval& c : cases) {
+        SCOPED_TRACE(c.name);
+        change([&](Profile& profile) {
+            profile.layers = {base};
+            Layer navigation = layerOn("Navigation", on(TriggerKey::capsLock()));
+            Layer symbols = layerOn("Symbols", on(TriggerKey::rightOption()));
+            // Its own mappings of itself go with it.
+            symbols.mappings = {{"t", toggle(symbols.id)}};
+            c.turnOn(profile.layers[0], navigation, symbols.id);
+            profile.layers.push_back(navigation);
+            profile.layers.push_back(symbols);
+        });
+        const Profile before = current();
+        model.setErrorMessage(std::nullopt);
+        model.removeLayer(before.layers[2]);
+        EXPECT_EQ(current(), before);
+        EXPECT_EQ(model.errorMessage(), c.message);
+    }
+    // Once nothing else turns it on, it goes.
+    change([](Profile& profile) {
+        profile.layers[0].mappings.clear();
+        profile.layers[1].applications.clear();
+        profile.layers[1].tapAction.reset();
+        profile.layers[1].gestures.clear();
+    });
+    model.setSelectedLayerID(current().layers[2].id);
+    model.removeSelectedLayer();
     EXPECT_EQ(current().layers.size(), 2u);
 }
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStackedLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,47 @@ struct Shot {
     Profile profile;
     int width;
     int height;
+    // Also checked: no two shown widgets that a layout places overlap, and
+    // each stays inside the widget that lays it out.
+    bool checksOverlap = false;
 };
+
+std::string describe(const QWidget* widget) {
+    const QRect r = widget->geometry();
+    return std::string(widget->metaObject()->className()) + " \"" + widget->objectName().toStdString() + "\" (" +
+           std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "×" +
+           std::to_string(r.height()) + ")";
+}
+
+// The widgets of `parent`'s layout, its nested layouts included, that are shown.
+void laidOut(const QLayout& layout, std::vector<const QWidget*>& widgets) {
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (const QWidget* widget = item->widget(); widget && widget->isVisible()) widgets.push_back(widget);
+        if (const QLayout* inner = item->layout()) laidOut(*inner, widgets);
+    }
+}
+
+// Every overlap and overflow among the laid-out widgets at and below `root`.
+void findOverlaps(const QWidget& root, std::vector<std::string>& problems) {
+    if (const QLayout* layout = root.layout(); layout && !qobject_cast<const QStackedLayout*>(layout)) {
+        std::vector<const QWidget*> widgets;
+        laidOut(*layout, widgets);
+        for (std::size_t i = 0; i < widgets.size(); ++i) {
+            const QRect a = widgets[i]->geometry();
+            if (a.isEmpty()) continue;
+            if (!root.rect().contains(a)) problems.push_back(describe(widgets[i]) + " leaves " + describe(&root));
+            for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+                if (widgets[j]->geometry().isEmpty()) continue;
+                if (a.intersects(widgets[j]->geometry()))
+                    problems.push_back(describe(widgets[i]) + " overlaps " + describe(widgets[j]));
+            }
+        }
+    }
+    for (const QObject* child : root.children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child); widget && widget->isVisible())
+            findOverlaps(*widget, problems);
+}
 
 void render(const Shot& shot) {
     testApplication();
@@ -80,6 +121,11 @@ void render(const Shot& shot) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
     EXPECT_EQ(view->width(), shot.width);
+    if (shot.checksOverlap) {
+        std::vector<std::string> problems;
+        findOverlaps(*view, problems);
+        for (const std::string& problem : problems) ADD_FAILURE() << problem;
+    }
     const QImage image = window.grab().toImage();
     ASSERT_TRUE(image.save(QString::fromUtf8(LORVO_SCREENSHOT_DIR "/") + QString::fromUtf8(shot.file)));
 }
@@ -183,7 +229,7 @@ TEST(EditorScreenshots, VimAtTheMinimumAndDefaultSizes) {
 }
 
 TEST(EditorScreenshots, AnAwkwardProfileLaysOutWithoutOverlap) {
-    render({"editor-awkward-1080x620.png", awkward(), 1080, 620});
+    render({"editor-awkward-1080x620.png", awkward(), 1080, 620, true});
 }
 
 } // namespace

@@ -176,6 +176,39 @@ TEST_F(EditorWidgetTest, TheRenameSheetIgnoresBlanksAndTrimsTheName) {
     EXPECT_FALSE(sidebar.renamingProfile());
 }
 
+// Both name fields, the rename sheet's and the layer's, keep to the name rules.
+TEST_F(EditorWidgetTest, TheNameFieldsStopAtTheLimitAndDropControlCharacters) {
+    show();
+    LayerList& sidebar = *view->sidebar();
+    sidebar.requestRename(fixture.controller.store.profiles()[1]);
+    ASSERT_TRUE(sidebar.renameSheet());
+    LayerNameField& name = one<LayerNameField>("layerNameField");
+    name.beginEditing();
+    QLineEdit* layerEditor = name.findChild<QLineEdit*>("layerNameEditor");
+    ASSERT_TRUE(layerEditor);
+    const QString full(500, QChar(u'é'));
+    for (QLineEdit* field : {sidebar.renameSheet()->field(), layerEditor}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->clear();
+        field->insert(QString(498, QChar(u'é')) + QStringLiteral("xyz"));
+        EXPECT_EQ(field->text(), QString(498, QChar(u'é')) + QStringLiteral("xy")) << "a paste keeps what fits";
+        field->setText(full);
+        field->setCursorPosition(10);
+        QTest::keyClicks(field, "ab");
+        EXPECT_EQ(field->text(), full) << "typing stops at the limit";
+        field->clear();
+        field->insert(QStringLiteral("Wo\nr\tk\x1B"));
+        EXPECT_EQ(field->text(), QStringLiteral("Work"));
+        // Scalars, not UTF-16 units: 500 emoji fit.
+        field->clear();
+        const QString emoji = QString::fromUtf8("😀");
+        QString many;
+        for (int i = 0; i < 501; ++i) many += emoji;
+        field->insert(many);
+        EXPECT_EQ(field->text().toStdU32String().size(), 500u);
+    }
+}
+
 TEST_F(EditorWidgetTest, TheLayerPageFollowsTheSelectedLayer) {
     show();
     LayerNameField& name = one<LayerNameField>("layerNameField");

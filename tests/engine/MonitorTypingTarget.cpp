@@ -1,5 +1,7 @@
 #include "MonitorTypingTarget.h"
 
+#include "MonitorAtRest.h"
+
 #include "model/KeyCatalog.h"
 
 namespace lorvo::testing {
@@ -71,16 +73,8 @@ std::optional<std::string> MonitorTypingTarget::stillActive() {
         const LogEntry& entry = entries[checkedLogEntries_];
         if (entry.level == LogLevel::error || entry.level == LogLevel::fault) return " logged: " + entry.message;
     }
-    const KeyboardMonitor& monitor = *machine_.monitor;
-    const LayerEngine& engine = monitor.engine();
-    std::string what;
-    if (!engine.held().empty()) what += " " + std::to_string(engine.held().size()) + " held keys;";
-    if (!engine.suppressedUntilRelease().empty()) what += " keys suppressed until released;";
-    if (!engine.activeLayerStates().empty()) what += " triggered layers active;";
-    if (!monitor.pressedKeys().empty()) what += " the monitor counts keys as pressed;";
-    if (!monitor.modifierPresses().isEmpty()) what += " modifier presses outstanding;";
-    if (!monitor.isIdle()) what += " the monitor is not idle;";
-    if (!monitor.isRunning()) what += " the tap is gone;";
+    std::string what = monitorStillActive(*machine_.monitor);
+    if (!machine_.monitor->isRunning()) what += " the tap is gone;";
     if (what.empty()) return std::nullopt;
     return what;
 }

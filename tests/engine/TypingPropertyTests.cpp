@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -20,24 +19,8 @@ using namespace lorvo::testing;
 constexpr std::size_t stepsPerSeed = 600;
 constexpr std::uint64_t usualSeedCount = 500;
 
-std::vector<std::uint64_t> seeds() {
-    if (const char* one = std::getenv("LORVO_TYPING_SEED")) return {std::stoull(one)};
-    std::uint64_t count = usualSeedCount;
-    if (const char* many = std::getenv("LORVO_TYPING_SEEDS")) count = std::stoull(many);
-    std::vector<std::uint64_t> all;
-    for (std::uint64_t seed = 1; seed <= count; ++seed) all.push_back(seed);
-    return all;
-}
-
 template <class Target> void typeEverySeed() {
-    for (const std::uint64_t seed : seeds()) {
-        Target target;
-        SeededChoices choices(seed);
-        TypingSession session(target, choices);
-        if (const auto problem = session.run(stepsPerSeed)) {
-            FAIL() << "seed " << seed << " (replay with LORVO_TYPING_SEED=" << seed << "): " << *problem;
-        }
-    }
+    if (const auto problem = firstFailingSeed<Target>(usualSeedCount, stepsPerSeed)) FAIL() << *problem;
 }
 
 TEST(TypingProfiles, AreValidAndCoverWhatTheSessionsNeed) {

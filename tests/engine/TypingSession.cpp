@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <functional>
 
 namespace lorvo::testing {
 namespace {
@@ -29,7 +31,69 @@ void addCode(std::vector<std::uint16_t>& codes, std::string_view keyName) {
 
 std::string milliseconds(std::uint64_t nanoseconds) { return std::to_string(nanoseconds / 1'000'000) + " ms"; }
 
+// "press 38" types on the first keyboard, "press 38 on 2" on the second.
+std::string keyStep(std::string_view verb, std::uint16_t code, std::size_t keyboard) {
+    std::string step = std::string(verb) + " " + std::to_string(code);
+    if (keyboard != 0) step += " on " + std::to_string(keyboard + 1);
+    return step;
+}
+
+struct KeyStep {
+    std::string_view verb;
+    std::uint16_t code;
+    std::size_t keyboard;
+};
+
+std::optional<KeyStep> parseKeyStep(std::string_view step) {
+    for (const std::string_view verb : {"press", "release", "repeat"}) {
+        if (!step.starts_with(verb) || step.size() <= verb.size() || step[verb.size()] != ' ') continue;
+        const std::string rest(step.substr(verb.size() + 1));
+        std::size_t used = 0;
+        const auto code = static_cast<std::uint16_t>(std::stoul(rest, &used));
+        std::size_t keyboard = 0;
+        if (used < rest.size()) {
+            if (rest.compare(used, 4, " on ") != 0) return std::nullopt;
+            keyboard = std::stoul(rest.substr(used + 4)) - 1;
+            if (keyboard >= TypingDevices::keyboardCount) return std::nullopt;
+        }
+        return KeyStep{verb, code, keyboard};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::function<void(TypingDevices&)>> deviceStepOf(std::string_view step) {
+    if (step.starts_with("unplug keyboard ") || step.starts_with("plug keyboard ")) {
+        const bool plug = step.starts_with("plug");
+        const std::size_t keyboard = std::stoul(std::string(step.substr(step.rfind(' ') + 1))) - 1;
+        if (keyboard >= TypingDevices::keyboardCount) return std::nullopt;
+        return [plug, keyboard](TypingDevices& devices) { plug ? devices.plug(keyboard) : devices.unplug(keyboard); };
+    }
+    if (step == "session active" || step == "session inactive") {
+        const bool active = step == "session active";
+        return [active](TypingDevices& devices) { devices.setSessionActive(active); };
+    }
+    if (step == "watchdog release") return [](TypingDevices& devices) { devices.watchdogRelease(); };
+    if (step == "stop" || step == "start") {
+        const bool running = step == "start";
+        return [running](TypingDevices& devices) { devices.setRunning(running); };
+    }
+    if (step == "writes fail" || step == "writes work") {
+        const bool fail = step == "writes fail";
+        return [fail](TypingDevices& devices) { devices.setWritesFail(fail); };
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::vector<std::uint64_t> typingSeeds(std::uint64_t usual) {
+    if (const char* one = std::getenv("LORVO_TYPING_SEED")) return {std::stoull(one)};
+    std::uint64_t count = usual;
+    if (const char* many = std::getenv("LORVO_TYPING_SEEDS")) count = std::stoull(many);
+    std::vector<std::uint64_t> all;
+    for (std::uint64_t seed = 1; seed <= count; ++seed) all.push_back(seed);
+    return all;
+}
 
 std::optional<std::string> TypingSession::run(std::size_t maxSteps) {
     applications_ = {std::nullopt, std::string("com.example.Other")};
@@ -71,24 +135,27 @@ void TypingSession::loadProfile(std::size_t index) {
 }
 
 void TypingSession::takeStep() {
+    if (TypingDevices* devices = target_.devices()) {
+        if (amiss() && choices_.below(10) == 0) return restoreStep(*devices);
+        if (choices_.below(100) < 6) return deviceStep(*devices);
+    }
     const std::size_t roll = choices_.below(100);
-    std::vector<std::uint16_t> repeatable;
-    for (const std::uint16_t code : down_) {
-        if (!isModifier(code) && code != capsLockCode) repeatable.push_back(code);
+    std::vector<HeldKey> repeatable;
+    for (const HeldKey& key : down_) {
+        if (!isModifier(key.code) && key.code != capsLockCode) repeatable.push_back(key);
     }
     if (roll < 36 || (roll < 60 && down_.empty())) {
         pressSomething();
     } else if (roll < 60) {
-        const std::size_t at = choices_.below(down_.size());
-        const std::uint16_t code = down_[at];
-        down_.erase(down_.begin() + static_cast<std::ptrdiff_t>(at));
-        note("release " + std::to_string(code));
-        target_.release(code);
+        releaseHeld(choices_.below(down_.size()));
     } else if (roll < 68) {
         if (repeatable.empty()) return pressSomething();
-        const std::uint16_t code = repeatable[choices_.below(repeatable.size())];
-        note("repeat " + std::to_string(code));
-        target_.repeat(code);
+        const HeldKey key = repeatable[choices_.below(repeatable.size())];
+        note(keyStep("repeat", key.code, key.keyboard));
+        if (key.keyboard == 0)
+            target_.repeat(key.code);
+        else
+            target_.devices()->repeat(key.code, key.keyboard);
     } else if (roll < 80) {
         // Short pauses keep taps within the tap window, long ones leave it.
         const std::uint64_t time =
@@ -120,23 +187,105 @@ void TypingSession::takeStep() {
 
 void TypingSession::pressSomething() {
     const std::uint16_t code = keyPool_[choices_.below(keyPool_.size())];
-    auto isDown = [this](std::uint16_t key) { return std::find(down_.begin(), down_.end(), key) != down_.end(); };
+    std::size_t keyboard = 0;
+    if (target_.devices()) {
+        if (plugged_[0] && plugged_[1])
+            keyboard = choices_.below(TypingDevices::keyboardCount);
+        else
+            keyboard = plugged_[0] ? 0 : 1;
+    }
+    auto isDown = [this](std::uint16_t key) {
+        return std::any_of(down_.begin(), down_.end(), [key](const HeldKey& held) { return held.code == key; });
+    };
     if (isDown(code)) return;
     // Caps Lock may arrive as F18: two keys sending one code leave the
     // application unable to tell their releases apart, so one is down at a time.
     if ((code == capsLockCode && isDown(f18Code)) || (code == f18Code && isDown(capsLockCode))) return;
-    down_.push_back(code);
-    note("press " + std::to_string(code));
-    target_.press(code);
+    down_.push_back({code, keyboard});
+    note(keyStep("press", code, keyboard));
+    if (keyboard == 0)
+        target_.press(code);
+    else
+        target_.devices()->press(code, keyboard);
+}
+
+void TypingSession::releaseHeld(std::size_t at) {
+    const HeldKey key = down_[at];
+    down_.erase(down_.begin() + static_cast<std::ptrdiff_t>(at));
+    note(keyStep("release", key.code, key.keyboard));
+    if (key.keyboard == 0)
+        target_.release(key.code);
+    else
+        target_.devices()->release(key.code, key.keyboard);
+}
+
+bool TypingSession::amiss() const {
+    return writesFail_ || !running_ || !sessionActive_ || !plugged_[0] || !plugged_[1];
+}
+
+void TypingSession::deviceStep(TypingDevices& devices) {
+    switch (choices_.below(5)) {
+    case 0:
+        if (plugged_[0] && plugged_[1]) {
+            const std::size_t keyboard = choices_.below(TypingDevices::keyboardCount);
+            // Its keys are gone with it.
+            std::erase_if(down_, [keyboard](const HeldKey& key) { return key.keyboard == keyboard; });
+            plugged_[keyboard] = false;
+            note("unplug keyboard " + std::to_string(keyboard + 1));
+            devices.unplug(keyboard);
+        } else {
+            restoreStep(devices);
+        }
+        break;
+    case 1:
+        sessionActive_ = !sessionActive_;
+        note(sessionActive_ ? "session active" : "session inactive");
+        devices.setSessionActive(sessionActive_);
+        break;
+    case 2:
+        note("watchdog release");
+        devices.watchdogRelease();
+        break;
+    case 3:
+        running_ = !running_;
+        note(running_ ? "start" : "stop");
+        devices.setRunning(running_);
+        break;
+    default:
+        writesFail_ = !writesFail_;
+        note(writesFail_ ? "writes fail" : "writes work");
+        devices.setWritesFail(writesFail_);
+        break;
+    }
+}
+
+void TypingSession::restoreStep(TypingDevices& devices) {
+    if (writesFail_) {
+        writesFail_ = false;
+        note("writes work");
+        devices.setWritesFail(false);
+    } else if (!running_) {
+        running_ = true;
+        note("start");
+        devices.setRunning(true);
+    } else if (!sessionActive_) {
+        sessionActive_ = true;
+        note("session active");
+        devices.setSessionActive(true);
+    } else {
+        for (std::size_t keyboard = 0; keyboard < plugged_.size(); ++keyboard) {
+            if (plugged_[keyboard]) continue;
+            plugged_[keyboard] = true;
+            note("plug keyboard " + std::to_string(keyboard + 1));
+            devices.plug(keyboard);
+            return;
+        }
+    }
 }
 
 std::optional<std::string> TypingSession::finishRound() {
     while (!down_.empty()) {
-        const std::size_t at = choices_.below(down_.size());
-        const std::uint16_t code = down_[at];
-        down_.erase(down_.begin() + static_cast<std::ptrdiff_t>(at));
-        note("release " + std::to_string(code));
-        target_.release(code);
+        releaseHeld(choices_.below(down_.size()));
         if (auto broken = target_.brokenRule()) return describe(*broken);
     }
     note(std::string(roundEnd));
@@ -158,7 +307,6 @@ std::optional<std::string> TypingSession::checkAtRest(TypingTarget& target) {
 }
 
 std::optional<std::string> TypingSession::replay(TypingTarget& target, const std::vector<std::string>& steps) {
-    auto number = [](std::string_view text) { return static_cast<std::uint16_t>(std::stoul(std::string(text))); };
     for (const std::string& line : steps) {
         const std::string_view step = line;
         if (step == roundEnd) {
@@ -172,12 +320,18 @@ std::optional<std::string> TypingSession::replay(TypingTarget& target, const std
                                             [name](const Profile& profile) { return profile.name == name; });
             if (found == profiles.end()) return "no typing profile named " + std::string(name);
             target.load(*found);
-        } else if (step.starts_with("press ")) {
-            target.press(number(step.substr(6)));
-        } else if (step.starts_with("release ")) {
-            target.release(number(step.substr(8)));
-        } else if (step.starts_with("repeat ")) {
-            target.repeat(number(step.substr(7)));
+        } else if (const auto key = parseKeyStep(step)) {
+            if (key->keyboard != 0 && !target.devices()) return "no second keyboard for: " + line;
+            TypingDevices* devices = target.devices();
+            if (key->verb == "press")
+                key->keyboard == 0 ? target.press(key->code) : devices->press(key->code, key->keyboard);
+            else if (key->verb == "release")
+                key->keyboard == 0 ? target.release(key->code) : devices->release(key->code, key->keyboard);
+            else
+                key->keyboard == 0 ? target.repeat(key->code) : devices->repeat(key->code, key->keyboard);
+        } else if (const auto device = deviceStepOf(step)) {
+            if (!target.devices()) return "no keyboards below the target for: " + line;
+            (*device)(*target.devices());
         } else if (step.starts_with("wait ")) {
             target.wait(std::stoull(std::string(step.substr(5))) * 1'000'000);
         } else if (step.starts_with("application ")) {

@@ -9,6 +9,7 @@
 
 #include "model/Profile.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,8 +40,37 @@ private:
     std::mt19937_64 generator_;
 };
 
+// The keyboards below the event stream and what the host does to them, for a
+// target on the kernel's keyboards. With them the session types on two
+// keyboards and mixes in unplugs mid-press, session switches, watchdog
+// releases, stops and starts of the tap and failing writes.
+class TypingDevices {
+public:
+    static constexpr std::size_t keyboardCount = 2;
+
+    virtual ~TypingDevices() = default;
+
+    // Keys on one keyboard (0 or 1); the target's own press, release and
+    // repeat type on keyboard 0.
+    virtual void press(std::uint16_t physicalCode, std::size_t keyboard) = 0;
+    virtual void release(std::uint16_t physicalCode, std::size_t keyboard) = 0;
+    virtual void repeat(std::uint16_t physicalCode, std::size_t keyboard) = 0;
+    // Unplugged with whatever keys it holds; plugged in again with none down.
+    virtual void unplug(std::size_t keyboard) = 0;
+    virtual void plug(std::size_t keyboard) = 0;
+    // Another session took the seat, or ours got it back.
+    virtual void setSessionActive(bool active) = 0;
+    // The watchdog let go of every keyboard behind the main loop's back.
+    virtual void watchdogRelease() = 0;
+    // The owner stops the tap at once, or starts it again.
+    virtual void setRunning(bool running) = 0;
+    // Every write to the virtual keyboard fails from now on, or works again.
+    virtual void setWritesFail(bool fail) = 0;
+};
+
 // What the session types on: the engine with its owner's duties played by the
-// test, or the keyboard monitor on the simulated window server.
+// test, the keyboard monitor on the simulated window server, or the monitor
+// on the kernel's keyboards.
 class TypingTarget {
 public:
     virtual ~TypingTarget() = default;
@@ -69,12 +99,19 @@ public:
     virtual std::optional<std::string> stillActive() = 0;
     // A rule broken during the last step, or nothing.
     virtual std::optional<std::string> brokenRule() = 0;
+
+    // The keyboards below, for a target that has them.
+    virtual TypingDevices* devices() { return nullptr; }
 };
 
 // The profiles the sessions use: the presets, and profiles with a Hyper
 // layer, one-shot and toggle layers, shared triggers with modifier
 // requirements, application overrides, gestures and a remapped modifier key.
 const std::vector<Profile>& typingProfiles();
+
+// The seeds a property runs: 1 to `usual`, or 1 to LORVO_TYPING_SEEDS, or
+// LORVO_TYPING_SEED alone.
+std::vector<std::uint64_t> typingSeeds(std::uint64_t usual);
 
 class TypingSession {
 public:
@@ -94,9 +131,19 @@ public:
     static std::optional<std::string> replay(TypingTarget& target, const std::vector<std::string>& steps);
 
 private:
+    struct HeldKey {
+        std::uint16_t code;
+        std::size_t keyboard;
+    };
+
     void loadProfile(std::size_t index);
     void takeStep();
     void pressSomething();
+    void releaseHeld(std::size_t at);
+    // A step of the keyboards below: one that puts things right when something is amiss.
+    void deviceStep(TypingDevices& devices);
+    void restoreStep(TypingDevices& devices);
+    bool amiss() const;
     std::optional<std::string> finishRound();
     static std::optional<std::string> checkAtRest(TypingTarget& target);
     std::string describe(const std::string& problem) const;
@@ -106,9 +153,27 @@ private:
     ChoiceSource& choices_;
     std::vector<std::uint16_t> keyPool_;
     std::vector<std::optional<std::string>> applications_;
-    std::vector<std::uint16_t> down_;
+    std::vector<HeldKey> down_;
     bool enabled_ = true;
+    std::array<bool, TypingDevices::keyboardCount> plugged_{true, true};
+    bool sessionActive_ = true;
+    bool running_ = true;
+    bool writesFail_ = false;
     std::vector<std::string> steps_;
 };
+
+// Types every seed of `typingSeeds(usual)` on a fresh target of this kind:
+// what went wrong with the first seed that failed, and how to replay it.
+template <class Target> std::optional<std::string> firstFailingSeed(std::uint64_t usual, std::size_t steps) {
+    for (const std::uint64_t seed : typingSeeds(usual)) {
+        Target target;
+        SeededChoices choices(seed);
+        TypingSession session(target, choices);
+        if (auto problem = session.run(steps))
+            return "seed " + std::to_string(seed) + " (replay with LORVO_TYPING_SEED=" + std::to_string(seed) +
+                   "): " + *problem;
+    }
+    return std::nullopt;
+}
 
 } // namespace lorvo::testing

@@ -329,5 +329,19 @@ TEST(LayerPairsSharingTrigger, PairEveryEarlierLayerWithEveryLaterEqualOne) {
     EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"A", "B"}, {"A", "C"}, {"B", "C"}}));
 }
 
+// Caps Lock reaches the engine as F18: a layer on each is one trigger twice.
+TEST(LayerPairsSharingTrigger, CountCapsLockAndF18AsOneKey) {
+    const Profile p =
+        profileWith({baseLayer(), triggeredLayer("Caps", 1, TriggerKey::capsLock()),
+                     triggeredLayer("F18", 2, TriggerKey::key("f18")),
+                     triggeredLayer("Caps Shift", 3, TriggerKey::capsLock(), {ModifierRequirement::shift}),
+                     triggeredLayer("F18 Shift", 4, TriggerKey::key("F18"), {ModifierRequirement::shift}),
+                     triggeredLayer("F18 Command", 5, TriggerKey::key("f18"), {ModifierRequirement::command}),
+                     triggeredLayer("F17", 6, TriggerKey::key("f17"))});
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [first, second] : p.layerPairsSharingTrigger()) pairs.emplace_back(first.name, second.name);
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"Caps", "F18"}, {"Caps Shift", "F18 Shift"}}));
+}
+
 } // namespace
 } // namespace lorvo

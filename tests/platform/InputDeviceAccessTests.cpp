@@ -27,7 +27,9 @@ TEST(InputDeviceAccess, TellsKeyboardsFromOtherKeyDevices) {
         EXPECT_EQ(InputDeviceAccess::isKeyboardCapability(bits), keyboard) << bits;
 }
 
-TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
+// Trust is what the tap needs: uinput to write, and the keyboards it has open
+// to read. A keyboard it could not open is left out, never a revocation.
+TEST(InputDeviceAccess, TrustedWithUinputWritableAndTheKeyboardsOfTheTapReadable) {
     TemporaryFolder sys;
     const auto addDevice = [&](const std::string& name, const std::string& keyBits,
                                const std::string& deviceName = "AT Translated Set 2 keyboard\n") {
@@ -45,25 +47,39 @@ TEST(InputDeviceAccess, TrustedOnlyWithEveryKeyboardReadableAndUinputWritable) {
     const InputDeviceAccess::Paths paths{sys.path / "class", "/dev/input", "/dev/uinput"};
 
     struct Case {
+        const char* name;
+        std::vector<std::string> openByTheTap;
         std::set<std::string> allowed;
         bool trusted;
     };
     const Case cases[] = {
-        {{"/dev/uinput", "/dev/input/event3", "/dev/input/event7"}, true},
-        {{"/dev/input/event3", "/dev/input/event7"}, false},
-        {{"/dev/uinput", "/dev/input/event3"}, false},
-        {{"/dev/uinput", "/dev/input/event3", "/dev/input/event7", "/dev/input/event9"}, true},
+        {"no tap, everything allowed", {}, {"/dev/uinput", "/dev/input/event3", "/dev/input/event7"}, true},
+        {"no tap, uinput not writable", {}, {"/dev/input/event3", "/dev/input/event7"}, false},
+        {"no tap, one keyboard readable", {}, {"/dev/uinput", "/dev/input/event3"}, true},
+        {"no tap, no keyboard readable", {}, {"/dev/uinput", "/dev/input/event9"}, false},
+        {"a keyboard attached later cannot be read", {"/dev/input/event3"}, {"/dev/uinput", "/dev/input/event3"}, true},
+        {"a keyboard of the tap can no longer be read",
+         {"/dev/input/event3", "/dev/input/event7"},
+         {"/dev/uinput", "/dev/input/event3"},
+         false},
+        {"the tap's keyboards readable, uinput not", {"/dev/input/event3"}, {"/dev/input/event3"}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<std::pair<std::string, int>> asked;
-        const InputDeviceAccess access(paths, [&](const std::filesystem::path& file, int mode) {
-            asked.emplace_back(file.string(), mode);
-            return c.allowed.contains(file.string());
-        });
+        const InputDeviceAccess access(
+            paths, [&] { return c.openByTheTap; },
+            [&](const std::filesystem::path& file, int mode) {
+                asked.emplace_back(file.string(), mode);
+                return c.allowed.contains(file.string());
+            });
         EXPECT_EQ(access.isProcessTrusted(), c.trusted);
-        for (const auto& [file, mode] : asked) EXPECT_EQ(mode, file == "/dev/uinput" ? W_OK : R_OK) << file;
+        for (const auto& [file, mode] : asked) {
+            EXPECT_EQ(mode, file == "/dev/uinput" ? W_OK : R_OK) << file;
+            EXPECT_NE(file, "/dev/input/event11") << "our own virtual keyboard is never asked about";
+        }
     }
-    const InputDeviceAccess access(paths, [](const std::filesystem::path&, int) { return true; });
+    const InputDeviceAccess access(paths, {}, [](const std::filesystem::path&, int) { return true; });
     EXPECT_EQ(access.keyboardDevices(), (std::vector<std::filesystem::path>{"/dev/input/event3", "/dev/input/event7"}));
 }
 

@@ -147,6 +147,27 @@ std::vector<Refusal> refusals() {
              profile["id"] = "not-a-uuid";
              return bareError(JsonText::encode(profile));
          }},
+        {"profileNameTooLong",
+         [] {
+             Json profile = profileNamed("Long").toJson();
+             profile["name"] = std::string(501, 'n');
+             return JsonText::encode(profile);
+         },
+         [] { return std::string("The profile name is longer than 500 characters."); }},
+        {"profileNameWithNUL",
+         [] {
+             Json profile = profileNamed("Nul").toJson();
+             profile["name"] = std::string("Nu\0l", 4);
+             return JsonText::encode(profile);
+         },
+         [] { return std::string("The profile name contains a control character."); }},
+        {"layerNameWithEscapeInAnEnvelope",
+         [] {
+             Profile profile = withLayerGesture();
+             profile.layers[1].name = "Arrows\x1B[2J";
+             return JsonText::encode(Json{{"version", 2}, {"profile", profile.toJson()}});
+         },
+         [] { return std::string("The name of layer 2 contains a control character."); }},
         {"tooManyLayers", [] { return JsonText::encode(profileWithTooManyLayers().toJson()); },
          [] {
              try {

@@ -1,5 +1,6 @@
 // The database store against the failures of real processes: a writer killed
-// in the middle of a save, two stores over one file, and a file cut short.
+// in the middle of a save, two stores over one file, a file cut short, and
+// companion files left read-only.
 #include "storage/SQLiteProfileStore.h"
 
 #include "StoreTestSupport.h"
@@ -19,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -244,6 +246,57 @@ TEST_F(SQLiteStoreProcesses, ASaveWaitsForAnotherConnectionsWriteLock) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     holder.join();
     EXPECT_EQ(open()->profiles().front(), edited);
+}
+
+// After a read-only spell SQLite's log and shared-memory file keep the mode
+// they were made with. The store runs in a child process as an ordinary user
+// (root could write them anyway): its own are made writable again and saves
+// work; another user's are refused by name.
+TEST_F(SQLiteStoreProcesses, ReadOnlyCompanionFilesAreMadeWritableOrRefusedByName) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store->save(renamed(store->profiles().front(), "Before")));
+    }
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    const std::string companions[] = {file().string() + "-wal", file().string() + "-shm"};
+    const auto leaveReadOnly = [&](uid_t owner) {
+        for (const std::string& companion : companions) {
+            std::ofstream(companion, std::ios::binary | std::ios::trunc);
+            ASSERT_EQ(::chown(companion.c_str(), owner, group), 0);
+            ASSERT_EQ(::chmod(companion.c_str(), 0444), 0);
+        }
+    };
+    ASSERT_EQ(::chown(folder.path().c_str(), user, group), 0);
+    ASSERT_EQ(::chown(file().c_str(), user, group), 0);
+    const auto asTheUser = [&](auto work) {
+        return exitStatus(runChild([&] {
+            if (root && (::setgid(group) != 0 || ::setuid(user) != 0)) return 4;
+            return work();
+        }));
+    };
+
+    leaveReadOnly(user);
+    EXPECT_EQ(asTheUser([&] {
+                  auto store = open();
+                  return store->save(renamed(store->profiles().front(), "After")) ? 0 : 2;
+              }),
+              0);
+    EXPECT_EQ(open()->profiles().front().name, "After");
+
+    if (!root) GTEST_SKIP() << "another user's files need root to make";
+    leaveReadOnly(0);
+    EXPECT_EQ(asTheUser([&] {
+                  try {
+                      open();
+                      return 2;
+                  } catch (const ProfileSyncError& error) {
+                      const std::string text = error.what();
+                      return text.find(companions[0]) != std::string::npos ? 0 : 5;
+                  }
+              }),
+              0);
 }
 
 } // namespace

@@ -481,6 +481,25 @@ TEST_F(SQLiteStore, UniqueNamesAndImportsFollowTheLibrary) {
     EXPECT_EQ(stored().snapshot.manualProfileID, imported.id);
 }
 
+// Names from outside are held to the name rules; names already stored are not.
+TEST_F(SQLiteStore, AnImportWithAnOverlongNameIsRefusedWhileAStoredOneStaysUsable) {
+    Profile longNamed = renamed(work, std::string(600, 'w'));
+    longNamed.layers[1].name = "Arrows\x1B";
+    ASSERT_TRUE(store().replaceProfiles({longNamed, home}, longNamed.id));
+
+    const ProfileStoreSnapshot before = store().snapshot();
+    EXPECT_THROW(store().importDocument(store().exportDocument(longNamed)), ProfileError);
+    EXPECT_EQ(store().snapshot(), before);
+
+    // A fresh store reads it, and an edit of it is saved.
+    const auto reopened = open();
+    EXPECT_EQ(reopened->manualProfile(), longNamed);
+    Profile edited = longNamed;
+    edited.tapThresholdMilliseconds = 250;
+    EXPECT_TRUE(reopened->save(edited));
+    EXPECT_EQ(open()->manualProfile(), edited);
+}
+
 // ---- The history inside the state
 
 TEST_F(SQLiteStore, HistoryEntriesComeBackWithTheirTargetsNewestFirst) {

@@ -373,6 +373,32 @@ TEST_F(SyncMerge, RetryingMovesOnlyWhatNowReadsToIncoming) {
     EXPECT_FALSE(state.quarantined.contains(b.id));
 }
 
+TEST_F(SyncMerge, ARecordWithABrokenNameIsQuarantinedWithTheRuleItBreaks) {
+    Profile longLayer = renamed(b, "B remote");
+    longLayer.layers[1].name = std::string(501, 'L');
+    const SyncedProfile tooLong = recordOf(longLayer, 1);
+    const SyncedProfile escaped = recordOf(renamed(c, "C\x1B[2J"), 2);
+    const SyncedProfile readable = recordOf(renamed(a, "A remote"), 0);
+    const ProfileSyncState::MisnamedRecords misnamed =
+        state.receive({{b.id, tooLong.encode()}, {c.id, escaped.encode()}, {a.id, readable.encode()}});
+    EXPECT_EQ(state.incoming, (std::map<UUID, SyncedProfile>{{a.id, readable}}));
+    EXPECT_EQ(state.quarantined.size(), 2u);
+    ASSERT_EQ(misnamed.size(), 2u);
+    EXPECT_EQ(misnamed.at(b.id).description(), "The name of layer 2 is longer than 500 characters.");
+    EXPECT_EQ(misnamed.at(c.id).description(), "The profile name contains a control character.");
+
+    // They stay on a retry, which says why again; an unreadable payload is not among them.
+    state.quarantined.put(UUID::random(), bytesOf("garbage"));
+    const ProfileSyncState::MisnamedRecords retried = state.retryQuarantined();
+    EXPECT_EQ(state.quarantined.size(), 3u);
+    EXPECT_EQ(retried.size(), 2u);
+    EXPECT_TRUE(retried.contains(b.id) && retried.contains(c.id));
+
+    // A local profile with such a name, already stored, keeps the state valid.
+    state.pending.insert_or_assign(b.id, tooLong);
+    EXPECT_NO_THROW(state.validate());
+}
+
 TEST(QuarantinedRecords, KeepsTheNewestUpToItsLimitInArrivalOrderThroughJson) {
     QuarantinedRecords records;
     std::vector<UUID> ids;

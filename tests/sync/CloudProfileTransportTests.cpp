@@ -235,7 +235,8 @@ TEST_F(CloudProfileTransportTest, APayloadOfTheLimitIsSentAndOneByteMoreFailsThe
 
     const SyncedProfile tooLarge = versionOfPayloadSize(900'000);
     ASSERT_FALSE(first.send({versionOf(profileNamed("Small")), tooLarge}).error);
-    EXPECT_EQ(failureTexts(first.log->take()), std::vector<std::string>{invalidDocumentText()});
+    // It names what the user can do about it, not an update of Lorvo.
+    EXPECT_EQ(failureTexts(first.log->take()), std::vector<std::string>{CloudProfileTransport::tooLargeText});
     EXPECT_EQ(server->records(accountA, CloudProfileTransport::zoneName).size(), 1u) << "no record of it is sent";
     EXPECT_FALSE(first.transport->isSendingEnabled());
 }

@@ -425,6 +425,36 @@ TEST(ProfileSyncController, HandlesEveryEventOfTheCurrentTransport) {
     EXPECT_FALSE(h.controller().hasTransport());
 }
 
+TEST(ProfileSyncController, AReceivedProfileKeptOutForItsNameSaysWhatIsWrong) {
+    Harness h;
+    h.machine.enable();
+    h.controller().start();
+    h.scheduler.runUntilIdle();
+    auto& transport = h.last();
+    const auto receive = [&](std::vector<CloudProfileRecord> records) {
+        (void)testing::launch(h.scheduler, transport.report(CloudProfileEvent::received(std::move(records))));
+        h.scheduler.runUntilIdle();
+    };
+
+    receive({ScriptedTransport::record(h.remoteEdit(1, std::string(501, 'n')), "f1")});
+    EXPECT_EQ(h.machine.state().quarantined.size(), 1u);
+    EXPECT_EQ(h.controller().status(), Status::attention);
+    EXPECT_EQ(h.controller().message(), "A profile on the sync server was kept out of this computer’s profiles. The "
+                                        "profile name is longer than 500 characters. Rename it on the computer it "
+                                        "came from.");
+
+    // A payload that cannot be read beside it changes nothing of that.
+    receive({CloudProfileRecord{UUID::random(), Bytes{'{'}, Bytes{'x'}}});
+    EXPECT_EQ(h.machine.state().quarantined.size(), 2u);
+    EXPECT_TRUE(h.controller().message()->starts_with(ProfileSyncController::misnamedPrefix));
+
+    // The profile renamed on the other computer comes in; the quarantine holds only the unreadable one.
+    receive({ScriptedTransport::record(h.remoteEdit(1, "Renamed"), "f2")});
+    EXPECT_EQ(h.machine.profile(1).name, "Renamed");
+    EXPECT_EQ(h.machine.state().quarantined.size(), 1u);
+    EXPECT_EQ(h.controller().message(), ProfileSyncController::quarantinedText);
+}
+
 TEST(ProfileSyncController, AnUnreadableSavedRecordStoresNothing) {
     Harness h;
     h.machine.enable();

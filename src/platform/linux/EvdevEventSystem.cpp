@@ -161,6 +161,13 @@ std::size_t EvdevEventSystem::heldKeyboardCount() const {
         std::count_if(keyboards_.begin(), keyboards_.end(), [](const auto& keyboard) { return keyboard->grabbed; }));
 }
 
+std::vector<std::string> EvdevEventSystem::openKeyboardNodes() const {
+    std::vector<std::string> nodes;
+    for (const auto& keyboard : keyboards_)
+        if (!keyboard->node.devnode.empty()) nodes.push_back(keyboard->node.devnode);
+    return nodes;
+}
+
 std::optional<std::string> EvdevEventSystem::virtualKeyboardDevnode() const {
     if (!virtualKeyboard_) return std::nullopt;
     return std::string(virtualKeyboard_->devnode());
@@ -244,6 +251,7 @@ void EvdevEventSystem::keyboardAttached(const KeyboardNode& node) {
 }
 
 void EvdevEventSystem::keyboardRemoved(const KeyboardNode& node) {
+    unreadableKeyboards_.erase(node.devnode);
     Keyboard* keyboard = findKeyboard(node.devnode);
     if (!keyboard) return;
     dropKeyboard(*keyboard);
@@ -267,9 +275,14 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     if (node.name == InputKernel::virtualKeyboardName) return;
     auto opened = kernel_.open(node.devnode);
     if (!opened) {
-        log_.error("Could not open a keyboard: %{public}s", opened.error());
+        // Skipped, and named once: it is looked at again whenever the keyboards are.
+        if (unreadableKeyboards_.insert(node.devnode).second) {
+            log_.error("A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
+                       node.name, node.devnode, opened.error());
+        }
         return;
     }
+    unreadableKeyboards_.erase(node.devnode);
     auto device = std::move(*opened);
     // Our own device, found by its name when udev could not tell it.
     if (device->name() == InputKernel::virtualKeyboardName) return;
@@ -332,8 +345,13 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
     // stays down anywhere.
     if (keyboard.grabbed) {
         const std::uint64_t now = kernel_.eventClockNow();
-        for (std::uint16_t code = 0; code < KEY_CNT; ++code)
-            if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+        {
+            // What these releases set off only lets go of keys.
+            const ReleasesOnly releasing(output_);
+            for (std::uint16_t code = 0; code < KEY_CNT; ++code)
+                if (keyboard.delivered[code] != noKey) release(keyboard, code, now);
+            drainSessionQueue();
+        }
         keyboard.grabbed = false;
         grabs_.ungrabbed(keyboard.device->fd());
     }
@@ -489,9 +507,17 @@ void EvdevEventSystem::deliverNoticeLater(EventType notice) {
         EvdevEventSystem& self = **alive;
         if (!self.tap_ || self.tap_->invalid || self.tap_->port != port) return;
         Event empty;
-        ++self.depth_;
-        self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
-        --self.depth_;
+        {
+            // The tap lets go of what it held (the grabs are gone already, and
+            // the keys the user still holds reach the desktop directly): what
+            // it posts now only releases, even where the flags it gives
+            // still show a modifier the user holds.
+            const ReleasesOnly releasing(self.output_);
+            ++self.depth_;
+            self.tap_->callback(EventTapProxy{port}, notice, empty, self.tap_->userInfo);
+            --self.depth_;
+            self.drainSessionQueue();
+        }
         self.finishTurn();
     });
 }

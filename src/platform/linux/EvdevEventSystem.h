@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void startWatchdog(Duration timeout = InputWatchdog::defaultTimeout);
 
     std::size_t openKeyboardCount() const { return keyboards_.size(); }
+    // The device nodes of the keyboards open now, which input access must
+    // keep readable; a keyboard that could not be opened is not among them.
+    std::vector<std::string> openKeyboardNodes() const;
     std::size_t heldKeyboardCount() const;
     // The virtual keyboard's device node while it exists.
     std::optional<std::string> virtualKeyboardDevnode() const;
@@ -171,6 +175,8 @@ private:
     TimerHandle feedbackWatch_;
     TimerHandle hotplugWatch_;
     std::vector<std::unique_ptr<Keyboard>> keyboards_;
+    // Keyboards that could not be opened, named in the log once each.
+    std::set<std::string> unreadableKeyboards_;
     std::uint64_t nextKeyboardID_ = 1;
     bool keyboardsListed_ = false;
     bool capsLockKnown_ = false;

@@ -9,10 +9,11 @@
 
 namespace lorvo {
 
-InputDeviceAccess::InputDeviceAccess() : InputDeviceAccess(Paths{}) {}
+InputDeviceAccess::InputDeviceAccess(OpenKeyboards openKeyboards)
+    : InputDeviceAccess(Paths{}, std::move(openKeyboards)) {}
 
-InputDeviceAccess::InputDeviceAccess(Paths paths, AccessTest canAccess)
-    : paths_(std::move(paths)), canAccess_(std::move(canAccess)) {
+InputDeviceAccess::InputDeviceAccess(Paths paths, OpenKeyboards openKeyboards, AccessTest canAccess)
+    : paths_(std::move(paths)), openKeyboards_(std::move(openKeyboards)), canAccess_(std::move(canAccess)) {
     if (!canAccess_) {
         canAccess_ = [](const std::filesystem::path& file, int mode) { return ::access(file.c_str(), mode) == 0; };
     }
@@ -53,9 +54,11 @@ std::vector<std::filesystem::path> InputDeviceAccess::keyboardDevices() const {
 
 bool InputDeviceAccess::isProcessTrusted() const {
     if (!canAccess_(paths_.uinput, W_OK)) return false;
+    const auto readable = [&](const std::filesystem::path& device) { return canAccess_(device, R_OK); };
+    if (const auto open = openKeyboards_ ? openKeyboards_() : std::vector<std::string>{}; !open.empty())
+        return std::all_of(open.begin(), open.end(), readable);
     const auto keyboards = keyboardDevices();
-    return std::all_of(keyboards.begin(), keyboards.end(),
-                       [&](const std::filesystem::path& device) { return canAccess_(device, R_OK); });
+    return keyboards.empty() || std::any_of(keyboards.begin(), keyboards.end(), readable);
 }
 
 } // namespace lorvo

@@ -4,16 +4,19 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace lorvo {
 
-// Trust on Linux: this user can read the event device of every keyboard and
-// write the uinput device, which is what remapping needs and what the opt-in
-// udev rule of the help page grants. Keyboards are found in sysfs, as udev
-// finds them: event devices whose key capabilities hold Escape, the digits
-// and the first letter rows (key codes 1 to 31), apart from our own virtual
-// keyboard, which is never read.
+// Trust on Linux: what the tap needs, which the opt-in udev rule of the help
+// page grants. This user can write the uinput device and still read every
+// keyboard the tap has open; while it has none open, at least one keyboard
+// attached is readable (or none is attached). A keyboard attached later that
+// cannot be read is skipped by the tap and never takes trust away.
+// Keyboards are found in sysfs, as udev finds them: event devices whose key
+// capabilities hold Escape, the digits and the first letter rows (key codes 1
+// to 31), apart from our own virtual keyboard, which is never read.
 class InputDeviceAccess final : public Accessibility {
 public:
     struct Paths {
@@ -23,9 +26,11 @@ public:
     };
     // Whether this process may open `file` for reading (R_OK) or writing (W_OK).
     using AccessTest = std::function<bool(const std::filesystem::path& file, int mode)>;
+    // The device nodes of the keyboards the tap has open now.
+    using OpenKeyboards = std::function<std::vector<std::string>()>;
 
-    InputDeviceAccess();
-    explicit InputDeviceAccess(Paths paths, AccessTest canAccess = {});
+    explicit InputDeviceAccess(OpenKeyboards openKeyboards = {});
+    InputDeviceAccess(Paths paths, OpenKeyboards openKeyboards, AccessTest canAccess = {});
 
     bool isProcessTrusted() const override;
 
@@ -37,6 +42,7 @@ public:
 
 private:
     Paths paths_;
+    OpenKeyboards openKeyboards_;
     AccessTest canAccess_;
 };
 

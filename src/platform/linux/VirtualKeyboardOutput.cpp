@@ -46,12 +46,15 @@ void VirtualKeyboardOutput::writeKey(std::uint16_t evdevCode, std::int32_t value
     setDown(evdevCode, value != 0);
 }
 
-void VirtualKeyboardOutput::alignModifiers(EventFlags flags) {
-    const auto& sides = sidedModifierKeys;
-    for (const SidedModifierKey& side : sides) {
+void VirtualKeyboardOutput::releaseModifiersOutside(EventFlags flags) {
+    for (const SidedModifierKey& side : sidedModifierKeys) {
         if (flags.contains(side.family)) continue;
         if (const auto code = EvdevKeyCodes::evdevCode(side.keyCode)) writeKey(*code, 0);
     }
+}
+
+void VirtualKeyboardOutput::pressModifiersOf(EventFlags flags) {
+    const auto& sides = sidedModifierKeys;
     for (const SidedModifierKey& side : sides) {
         if (!flags.contains(side.family)) continue;
         // One key of the family is enough; take the side the flags name, or the left one.
@@ -75,19 +78,29 @@ void VirtualKeyboardOutput::write(const Event& event) {
     const EventFlags flags{event.flags};
     switch (event.type) {
     case EventType::keyDown:
-        alignModifiers(flags);
+        releaseModifiersOutside(flags);
+        pressModifiersOf(flags);
         writeKey(*code, event.autorepeat != 0 ? 2 : 1);
         break;
     case EventType::keyUp:
-        alignModifiers(flags);
+        // A release carries the flags of its press, and a modifier let go of
+        // since then must stay up: a key-up only ever releases.
+        releaseModifiersOutside(flags);
         writeKey(*code, 0);
         break;
     case EventType::flagsChanged:
         // Caps Lock reports its presses only; its release follows the physical key.
-        if (event.keyCode == KeyCatalog::capsLockCode)
+        if (event.keyCode == KeyCatalog::capsLockCode) {
             writeKey(*code, 1);
-        else if (isModifierKey(event.keyCode))
-            writeKey(*code, modifierShownDown(event.keyCode, flags) ? 1 : 0);
+        } else if (isModifierKey(event.keyCode) && modifierShownDown(event.keyCode, flags)) {
+            writeKey(*code, 1);
+        } else if (isModifierKey(event.keyCode)) {
+            // A modifier let go of is a key-up as well: what is still down
+            // that the flags no longer name goes up with it (such as the
+            // other side of its family, pressed for a key meanwhile).
+            writeKey(*code, 0);
+            releaseModifiersOutside(flags);
+        }
         break;
     default: break;
     }

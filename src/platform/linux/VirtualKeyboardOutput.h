@@ -14,10 +14,12 @@ namespace lorvo {
 // Turns what the event system lets through into the virtual keyboard's key
 // events and writes them in batches: one write call per batch, a SYN_REPORT
 // after every key event. Applications on Linux take the modifiers from the
-// keys held, not from an event's flags, so before a key goes out the
+// keys held, not from an event's flags, so before a key goes down the
 // keyboard's Shift, Control, Option and Command keys are brought in line with
-// the key's flags. It keeps the keys the keyboard holds down, so that a release
-// is written only for a key that is down and everything can be released at once.
+// the key's flags; before a key goes up, and after a modifier goes up, those
+// the flags do not name are released and none is pressed. It keeps the keys
+// the keyboard holds down, so that a release is written only for a key that
+// is down and everything can be released at once.
 class VirtualKeyboardOutput {
 public:
     static constexpr std::size_t batchCapacity = 256;
@@ -27,8 +29,10 @@ public:
     // None: nothing is written and nothing is down.
     void setDevice(VirtualKeyboard* device);
     bool hasDevice() const { return device_ != nullptr; }
-    // While set, only releases go out: nothing is typed into a session that is not ours.
+    // While set, only releases go out: nothing is typed into a session that is
+    // not ours, and nothing is pressed by what a release of everything sets off.
     void setReleasesOnly(bool releasesOnly) { releasesOnly_ = releasesOnly; }
+    bool isReleasesOnly() const { return releasesOnly_; }
 
     // An event of the stream: key down, key up or flags changed.
     void write(const Event& event);
@@ -50,7 +54,8 @@ public:
 private:
     void append(std::uint16_t type, std::uint16_t code, std::int32_t value);
     void setDown(std::uint16_t evdevCode, bool down);
-    void alignModifiers(EventFlags flags);
+    void releaseModifiersOutside(EventFlags flags);
+    void pressModifiersOf(EventFlags flags);
 
     InputGrabs& grabs_;
     VirtualKeyboard* device_ = nullptr;
@@ -59,6 +64,21 @@ private:
     std::bitset<KEY_CNT> down_;
     std::array<input_event, batchCapacity> batch_{};
     std::size_t count_ = 0;
+};
+
+// Releases only for as long as it lives.
+class ReleasesOnly {
+public:
+    explicit ReleasesOnly(VirtualKeyboardOutput& output) : output_(output), was_(output.isReleasesOnly()) {
+        output_.setReleasesOnly(true);
+    }
+    ~ReleasesOnly() { output_.setReleasesOnly(was_); }
+    ReleasesOnly(const ReleasesOnly&) = delete;
+    ReleasesOnly& operator=(const ReleasesOnly&) = delete;
+
+private:
+    VirtualKeyboardOutput& output_;
+    bool was_;
 };
 
 } // namespace lorvo

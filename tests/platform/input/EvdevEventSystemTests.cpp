@@ -317,10 +317,19 @@ TEST(EvdevEventSystem, HotpluggedKeyboardsAreTakenAndDropped) {
     // Our own virtual keyboard, should udev report it, is never opened.
     auto own = machine.hotplug("/dev/input/event99", std::string(InputKernel::virtualKeyboardName));
     EXPECT_FALSE(own->open);
-    // A keyboard that cannot be opened is logged and left alone.
+    // A keyboard that cannot be opened is logged and left alone, named once
+    // however often the keyboards are looked at again.
     machine.kernel.openErrors["/dev/input/event12"] = "Permission denied";
-    machine.hotplug("/dev/input/event12");
+    machine.hotplug("/dev/input/event12", "Security Key");
     EXPECT_EQ(machine.events.openKeyboardCount(), 1u);
+    EXPECT_EQ(machine.events.openKeyboardNodes(), std::vector<std::string>{EvdevMachine::first});
+    machine.events.setSessionActive(false);
+    machine.events.setSessionActive(true);
+    EXPECT_EQ(machine.events.openKeyboardCount(), 1u);
+    std::size_t named = 0;
+    for (const LogEntry& entry : machine.log->all())
+        named += entry.message.find("Security Key (/dev/input/event12): Permission denied") != std::string::npos;
+    EXPECT_EQ(named, 1u);
 }
 
 TEST(EvdevEventSystem, NoKeyboardIsHeldWhileTheSessionIsInactive) {

@@ -2,15 +2,10 @@
 // layer, the HID key mapping the remapper writes, the keyboard monitor and
 // the layers, and come out of the virtual keyboard.
 #include "AllocationCounter.h"
-#include "EvdevMachine.h"
+#include "MonitorOnEvdev.h"
 
-#include "engine/CapsLockRemapper.h"
-#include "engine/KeyboardMonitor.h"
-#include "engine/TrackpadContacts.h"
+#include "base/Json.h"
 #include "model/Profile.h"
-#include "platform/sim/EmulatedToolRunner.h"
-#include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,38 +18,12 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::IsEmpty;
 
-// The monitor and the remapper over the evdev machine, started as the controller starts them.
-struct MonitorOnEvdev : EvdevMachine {
-    explicit MonitorOnEvdev(const Profile& profile) {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
-        monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log, profile, true);
-        monitor->onTapInvalidated = [this] { ++invalidations; };
-    }
-    ~MonitorOnEvdev() { monitor.reset(); }
-
-    void start() {
-        if (!monitor->start()) throw std::runtime_error("The tap could not be created");
-        bool installed = false;
-        remapper.install([&](bool succeeded) { installed = succeeded; });
-        scheduler.drainBackground();
-        if (!installed) throw std::runtime_error("The remap was not installed");
-        monitor->capsLockRemapInstalled();
-    }
-    void wait(std::chrono::nanoseconds time) { clock.advance(time); }
-
-    std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
-    SimTouchDevices touchDevices;
-    TrackpadContacts trackpadContacts{touchDevices, clock};
-    CapsLockRemapper remapper{scheduler, tools, events.hidSystem(), log};
-    std::unique_ptr<KeyboardMonitor> monitor;
-    int invalidations = 0;
-};
-
 struct Scenario {
     const char* name;
     Profile (*profile)();
     std::function<void(MonitorOnEvdev&)> steps;
     std::vector<KeyWrite> expected;
+    int invalidations = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return out << scenario.name; }
@@ -62,10 +31,45 @@ std::ostream& operator<<(std::ostream& out, const Scenario& scenario) { return o
 Profile navigation() { return Profile::navigationPreset(); }
 Profile vim() { return Profile::vimPreset(); }
 
+// Hyper on right Command, injected, with j as Shift-down arrow.
+Profile hyperOnRightCommand() {
+    return Profile::fromJson(JsonReader(JsonText::parse(R"({
+      "id": "000000A0-0000-4000-8000-000000000000", "name": "Hyper", "tapThresholdMilliseconds": 200,
+      "layers": [
+        {"id": "000000A1-0000-4000-8000-000000000000", "name": "Base", "mappings": {}},
+        {"id": "000000A2-0000-4000-8000-000000000000", "name": "Hyper", "holdMode": "inject",
+         "trigger": {"key": "rightCommand"}, "mappings": {"j": {"key": "downArrow", "modifiers": ["shift"]}}}
+      ]})")));
+}
+
+// Grave as Command-Shift-Escape on the base layer.
+Profile graveAsCommandShiftEscape() {
+    return Profile::fromJson(JsonReader(JsonText::parse(R"({
+      "id": "000000B0-0000-4000-8000-000000000000", "name": "Grave", "tapThresholdMilliseconds": 200,
+      "layers": [{"id": "000000B1-0000-4000-8000-000000000000", "name": "Base",
+                  "mappings": {"grave": {"key": "escape", "modifiers": ["command", "shift"]}}}]})")));
+}
+
 constexpr const char* other = EvdevMachine::second;
 
 // Command-left arrow, with the press of Command around it.
 const std::vector<KeyWrite> commandLeft{{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}};
+
+// Caps Lock held, the modifier down, j down, the modifier up, j up, Caps Lock up.
+std::function<void(MonitorOnEvdev&)> modifierLetGoFirst(std::uint16_t modifier) {
+    return [modifier](MonitorOnEvdev& m) {
+        m.press(KEY_CAPSLOCK);
+        m.press(modifier);
+        m.press(KEY_J);
+        m.release(modifier);
+        m.release(KEY_J);
+        m.release(KEY_CAPSLOCK);
+    };
+}
+
+std::vector<KeyWrite> modifierAroundDownArrow(std::uint16_t modifier) {
+    return {{modifier, 1}, {KEY_DOWN, 1}, {modifier, 0}, {KEY_DOWN, 0}};
+}
 
 const Scenario scenarios[] = {
     {"CapsLockHeldWithHJKLGivesArrows",
@@ -180,6 +184,92 @@ const Scenario scenarios[] = {
          m.release(KEY_CAPSLOCK);
      },
      {{KEY_LEFTMETA, 1}, {KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_LEFTMETA, 0}}},
+    // A mapped key's release carries the flags of its press: a modifier let
+    // go of before it must not be pressed again by that release.
+    {"ShiftLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTSHIFT),
+     modifierAroundDownArrow(KEY_LEFTSHIFT)},
+    {"ControlLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTCTRL),
+     modifierAroundDownArrow(KEY_LEFTCTRL)},
+    {"AltLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTALT), modifierAroundDownArrow(KEY_LEFTALT)},
+    {"SuperLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_LEFTMETA),
+     modifierAroundDownArrow(KEY_LEFTMETA)},
+    {"ShiftLetGoOfBeforeAMappedKeyOfVim", vim, modifierLetGoFirst(KEY_LEFTSHIFT),
+     modifierAroundDownArrow(KEY_LEFTSHIFT)},
+    {"RightShiftLetGoOfBeforeAMappedKey", navigation, modifierLetGoFirst(KEY_RIGHTSHIFT),
+     modifierAroundDownArrow(KEY_RIGHTSHIFT)},
+    {"TheWatchdogLetsGoWhileAltCapsLockAndAMappedKeyAreHeld",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTALT);
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_J);
+         // As the watchdog's thread hands it to the main loop.
+         m.events.grabs().releaseEverything();
+         if (m.events.grabs().takeWatchdogRelease()) m.events.recoverFromWatchdogRelease();
+         m.scheduler.runUntilIdle();
+         // Now on their way to the desktop directly.
+         m.release(KEY_LEFTALT);
+         m.release(KEY_J);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFTALT, 1}, {KEY_DOWN, 1}, {KEY_LEFTALT, 0}, {KEY_DOWN, 0}},
+     1},
+    {"TheKeyboardHoldingAltUnpluggedBeforeAMappedKeyIsLetGoOf",
+     navigation,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_LEFTALT, other);
+         m.press(KEY_CAPSLOCK);
+         m.press(KEY_J);
+         m.kernel.device(other)->gone = true;
+         m.readable(other);
+         m.keyboards.remove(other);
+         m.release(KEY_J);
+         m.release(KEY_CAPSLOCK);
+     },
+     {{KEY_LEFTALT, 1}, {KEY_DOWN, 1}, {KEY_LEFTALT, 0}, {KEY_DOWN, 0}}},
+    // The injected Command of a key went down on the left side while the user
+    // holds the right one: it goes up with the right one.
+    {"TheInjectedCommandGoesUpWithTheTriggerOnTheOtherSide",
+     hyperOnRightCommand,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_RIGHTMETA, other);
+         m.press(KEY_J, other);
+         m.press(KEY_K);
+         m.release(KEY_J, other);
+         m.release(KEY_K);
+         m.release(KEY_RIGHTMETA, other);
+     },
+     {{KEY_RIGHTMETA, 1},
+      {KEY_LEFTSHIFT, 1},
+      {KEY_RIGHTMETA, 0},
+      {KEY_DOWN, 1},
+      {KEY_LEFTCTRL, 1},
+      {KEY_LEFTALT, 1},
+      {KEY_LEFTMETA, 1},
+      {KEY_K, 1},
+      {KEY_LEFTALT, 0},
+      {KEY_LEFTCTRL, 0},
+      {KEY_DOWN, 0},
+      {KEY_K, 0},
+      {KEY_LEFTSHIFT, 0},
+      {KEY_LEFTMETA, 0}}},
+    // The Shift the user holds reaches the desktop directly once the watchdog
+    // let go; the release of the Shift pressed for the mapping, which the
+    // tap then posts with flags that still show the user's Shift, must not
+    // press it on the virtual keyboard.
+    {"TheWatchdogLetsGoWhileAMappedKeyAndTheModifierItPressedAreHeld",
+     graveAsCommandShiftEscape,
+     [](MonitorOnEvdev& m) {
+         m.press(KEY_GRAVE);
+         m.press(KEY_LEFTSHIFT, other);
+         m.events.grabs().releaseEverything();
+         if (m.events.grabs().takeWatchdogRelease()) m.events.recoverFromWatchdogRelease();
+         m.scheduler.runUntilIdle();
+         m.release(KEY_LEFTSHIFT, other);
+         m.release(KEY_GRAVE);
+     },
+     {{KEY_LEFTSHIFT, 1}, {KEY_LEFTMETA, 1}, {KEY_ESC, 1}, {KEY_ESC, 0}, {KEY_LEFTSHIFT, 0}, {KEY_LEFTMETA, 0}},
+     1},
     {"AKeyboardPluggedInWhileTheLayerIsHeld",
      navigation,
      [](MonitorOnEvdev& m) {
@@ -208,7 +298,7 @@ TEST_P(MonitorOnEvdevScenario, TheVirtualKeyboardTypesWhatTheLayersSay) {
     // Every physical key is up by now: nothing may be left down at the desktop.
     EXPECT_THAT(machine.kernel.virtualKeyboard().keysDown(), IsEmpty());
     for (std::uint16_t code = 0; code < 128; ++code) ASSERT_FALSE(machine.events.hidKeyState(code)) << code;
-    EXPECT_EQ(machine.invalidations, 0);
+    EXPECT_EQ(machine.invalidations, scenario.invalidations);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MonitorOnEvdevScenario, ::testing::ValuesIn(scenarios),

@@ -93,12 +93,17 @@ public:
     explicit FakeVirtualKeyboard(std::shared_ptr<FakeVirtualKeyboardState> state) : state_(std::move(state)) {
         state_->exists = true;
     }
-    ~FakeVirtualKeyboard() override { state_->exists = false; }
+    ~FakeVirtualKeyboard() override {
+        state_->exists = false;
+        state_->kernelDown.reset();
+    }
     int fd() const override { return state_->pipe.readEnd(); }
     std::string_view devnode() const override { return "/dev/input/event99"; }
     bool write(std::span<const input_event> events) override {
         if (state_->writesFail) return false;
         ++state_->writeCount;
+        for (const input_event& event : events)
+            if (event.type == EV_KEY && event.code < KEY_CNT) state_->kernelDown[event.code] = event.value != 0;
         if (state_->recordWrites) state_->writeCalls.emplace_back(events.begin(), events.end());
         return true;
     }

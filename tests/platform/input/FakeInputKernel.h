@@ -71,6 +71,9 @@ struct FakeVirtualKeyboardState {
     std::vector<KeyWrite> keys() const;
     // Keys the desktop holds down after everything written.
     std::vector<std::uint16_t> keysDown() const;
+    // Keys the kernel holds down on the virtual keyboard now: a virtual
+    // keyboard that is removed has its keys released by the kernel.
+    std::bitset<KEY_CNT> kernelDown;
     std::size_t eventCount() const;
 };
 
