@@ -45,9 +45,10 @@ LorvoController::LorvoController(Services services)
       actionFeedback_(scheduler_, std::move(services.feedbackPanels)),
       secureInputEnabled_(std::move(services.secureInputEnabled)), self_(std::make_shared<LorvoController*>(this)) {
     if (!preferences_) throw std::invalid_argument("The controller needs the preferences");
-    monitor_ = std::make_unique<KeyboardMonitor>(required(services.events, "The controller needs the event system"),
-                                                 required(services.trackpad, "The controller needs the trackpad"),
-                                                 remapper_, logSink_, profileSelection_->current().profile, enabled());
+    monitor_ = std::make_unique<MonitorLink>(scheduler_, services.inputThread,
+                                             required(services.events, "The controller needs the event system"),
+                                             required(services.trackpad, "The controller needs the trackpad"),
+                                             remapper_, logSink_, profileSelection_->current().profile, enabled());
 }
 
 LorvoController::~LorvoController() {
@@ -381,8 +382,11 @@ void LorvoController::capsLockRemapInstalled(bool succeeded, std::int64_t genera
         remapRetryTimer_.cancel();
         log_.info("Caps Lock mapping is ready");
     } else {
-        log_.error("Caps Lock mapping is unavailable; retrying");
-        if (!capsLockFailingSince_) capsLockFailingSince_ = scheduler_.now();
+        // Once a failing period: the retry comes back every second.
+        if (!capsLockFailingSince_) {
+            log_.error("Caps Lock mapping is unavailable; retrying");
+            capsLockFailingSince_ = scheduler_.now();
+        }
         scheduleRetry(remapRetryTimer_, &LorvoController::retryCapsLockRemap);
     }
     announce();

@@ -12,6 +12,7 @@
 #include "app/SystemEventObserver.h"
 #include "engine/CapsLockRemapper.h"
 #include "engine/KeyboardMonitor.h"
+#include "engine/MonitorLink.h"
 #include "engine/TrackpadContacts.h"
 #include "platform/Accessibility.h"
 #include "platform/EventSystem.h"
@@ -19,6 +20,7 @@
 #include "platform/HIDSystem.h"
 #include "platform/Log.h"
 #include "platform/LoginItem.h"
+#include "platform/LoopThread.h"
 #include "platform/Scheduler.h"
 #include "platform/ToolRunner.h"
 #include "storage/AppPreferences.h"
@@ -61,6 +63,9 @@ public:
         std::unique_ptr<ProfileSync> sync;
         std::shared_ptr<Accessibility> accessibility;
         std::shared_ptr<LoginItem> loginItem;
+        // Where the keyboard monitor lives: the input thread whose loop the
+        // event system and the trackpad belong to. Default: the main thread.
+        LoopThread* inputThread = nullptr;
         EventSystem* events = nullptr;
         TrackpadContacts* trackpad = nullptr;
         std::shared_ptr<ToolRunner> tools;
@@ -101,8 +106,8 @@ public:
     // What the status queries decide on, read now.
     RemappingFacts facts() const;
 
-    KeyboardMonitor& monitor() { return *monitor_; }
-    const KeyboardMonitor& monitor() const { return *monitor_; }
+    MonitorLink& monitor() { return *monitor_; }
+    const MonitorLink& monitor() const { return *monitor_; }
     ProfileSync& sync() { return *sync_; }
     LaunchAtLoginManager& launchAtLogin() { return launchAtLogin_; }
     AccessibilityManager& accessibility() { return accessibility_; }
@@ -180,7 +185,7 @@ private:
     std::optional<UUID> profileObserver_;
     MacActionRunner actionRunner_;
     ActionFeedbackController actionFeedback_;
-    std::unique_ptr<KeyboardMonitor> monitor_;
+    std::unique_ptr<MonitorLink> monitor_;
     std::function<bool()> secureInputEnabled_;
     TimerHandle retryTimer_;
     TimerHandle remapRetryTimer_;

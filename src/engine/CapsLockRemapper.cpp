@@ -30,9 +30,14 @@ CapsLockRemapper::Completion onlyIfSet(CapsLockRemapper::Completion completion) 
 // Touched only on the queue.
 struct CapsLockRemapper::State {
     State(Logger log, std::shared_ptr<ToolRunner> tools, std::shared_ptr<HIDSystem> hidSystem)
-        : log(std::move(log)), tools(std::move(tools)), hidSystem(std::move(hidSystem)) {}
+        : log(log), installFailures(log), revertFailures(log), tools(std::move(tools)),
+          hidSystem(std::move(hidSystem)) {}
 
     Logger log;
+    // Installs and reverts are retried every second while they fail: each
+    // cause is logged once until the next success.
+    RetryLog installFailures;
+    RetryLog revertFailures;
     std::shared_ptr<ToolRunner> tools;
     std::shared_ptr<HIDSystem> hidSystem;
     // This remapper installed the Caps Lock to F18 entry and has not removed it.
@@ -41,11 +46,11 @@ struct CapsLockRemapper::State {
     // entries; absent until then and again after a successful revert.
     std::optional<Entries> originalMappings;
 
-    std::optional<Entries> readMappings() {
+    std::optional<Entries> readMappings(RetryLog& failures) {
         const auto run =
             tools->run(std::string(toolPath), {"property", "--get", "UserKeyMapping"}, ToolOutput::capture);
         if (!run) {
-            log.error("Could not read the key mapping: %{public}s", run.error().what());
+            failures.error("Could not read the key mapping: %{public}s", run.error().what());
             return std::nullopt;
         }
         if (run->exitStatus != 0) return std::nullopt;
@@ -55,21 +60,21 @@ struct CapsLockRemapper::State {
         return entries;
     }
 
-    bool writeMappings(const Entries& entries) {
+    bool writeMappings(const Entries& entries, RetryLog& failures) {
         const auto document = HIDKeyMapping::document(entries);
         if (!document) return false;
         const auto run = tools->run(std::string(toolPath), {"property", "--set", *document}, ToolOutput::discard);
         if (!run) {
-            log.error("Could not set the key mapping: %{public}s", run.error().what());
+            failures.error("Could not set the key mapping: %{public}s", run.error().what());
             return false;
         }
         return run->exitStatus == 0;
     }
 
     bool performInstall() {
-        const auto current = readMappings();
+        const auto current = readMappings(installFailures);
         if (!current) {
-            log.error("Could not read the current key mapping");
+            installFailures.error("Could not read the current key mapping");
             return false;
         }
         // Captured once per installed period, so our own entry is never
@@ -78,30 +83,32 @@ struct CapsLockRemapper::State {
 
         Entries next = without(*current, HIDKeyMapping::isCapsLockEntry);
         next.push_back(HIDKeyMapping::remapEntry());
-        if (!writeMappings(next)) {
-            log.error("Failed to install Caps Lock -> F18 mapping");
+        if (!writeMappings(next, installFailures)) {
+            installFailures.error("Failed to install Caps Lock -> F18 mapping");
             applied = false;
             return false;
         }
-        const auto verified = readMappings();
+        const auto verified = readMappings(installFailures);
         if (verified && HIDKeyMapping::containsRemapEntry(*verified)) {
             applied = true;
+            installFailures.succeeded();
             log.info("Caps Lock remapped to F18");
             return true;
         }
-        log.error("Caps Lock -> F18 mapping was not installed");
+        installFailures.error("Caps Lock -> F18 mapping was not installed");
         applied = false;
         return false;
     }
 
     bool performRevert(bool deferIfHeld) {
-        const auto current = readMappings();
+        const auto current = readMappings(revertFailures);
         if (!current) {
-            log.error("Could not read the current key mapping");
+            revertFailures.error("Could not read the current key mapping");
             return false;
         }
         if (!HIDKeyMapping::containsRemapEntry(*current) && !applied) {
             originalMappings.reset();
+            revertFailures.succeeded();
             return true;
         }
 
@@ -114,15 +121,16 @@ struct CapsLockRemapper::State {
         // release arriving as Caps Lock.
         if (deferIfHeld && hidSystem->isKeyDown(KeyCatalog::f18Code)) return false;
 
-        if (!writeMappings(next)) {
-            log.error("Failed to revert Caps Lock mapping");
+        if (!writeMappings(next, revertFailures)) {
+            revertFailures.error("Failed to revert Caps Lock mapping");
             return false;
         }
-        const auto verified = readMappings();
+        const auto verified = readMappings(revertFailures);
         if (!verified || HIDKeyMapping::containsRemapEntry(*verified)) {
-            log.error("Caps Lock mapping remained after revert");
+            revertFailures.error("Caps Lock mapping remained after revert");
             return false;
         }
+        revertFailures.succeeded();
         log.info("Caps Lock mapping reverted");
         originalMappings.reset();
         applied = false;

@@ -3,6 +3,8 @@
 #include "engine/CapsLockRemapper.h"
 #include "model/KeyCatalog.h"
 
+#include <cmath>
+
 namespace lorvo {
 namespace {
 
@@ -21,6 +23,13 @@ KeyEventKind kindOf(EventType type) {
 
 } // namespace
 
+bool KeyboardMonitor::Status::isIdle(double uptime) const {
+    if (!isRunning()) return true;
+    const double swipe = swipeLastTime_.load(std::memory_order_acquire);
+    if (!std::isnan(swipe) && uptime - swipe <= SwipeRecognizer::sequenceTimeout) return false;
+    return keysIdle_.load(std::memory_order_acquire);
+}
+
 KeyboardMonitor::KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                                  std::shared_ptr<Log> log, const Profile& profile, bool isEnabled)
     : events_(events), trackpad_(trackpad), remapper_(remapper), log_(std::move(log), std::string(logCategory)),
@@ -30,6 +39,7 @@ KeyboardMonitor::KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad
     emitted_.reserve(32);
     engine_.load(profile);
     engine_.isCapsLockRemapped = false;
+    publishStatus();
 }
 
 KeyboardMonitor::~KeyboardMonitor() {
@@ -54,7 +64,8 @@ bool KeyboardMonitor::start() {
     const auto tap = events_.tapCreate(EventTapPlacement::headInsert, EventTapOptions::defaultTap, tapEventMask,
                                        &KeyboardMonitor::tapCallback, this);
     if (!tap) {
-        log_.error("Could not take the keyboards; input access is likely missing");
+        logStartFailure();
+        publishStatus();
         return false;
     }
     const auto source = events_.createRunLoopSource(*tap);
@@ -62,6 +73,7 @@ bool KeyboardMonitor::start() {
         // A tap that never runs would only stall the stream: give it up.
         events_.invalidate(*tap);
         log_.error("Could not add the keyboards to the main loop");
+        publishStatus();
         return false;
     }
     events_.addToMainRunLoop(*source);
@@ -76,8 +88,17 @@ bool KeyboardMonitor::start() {
     tap_ = tap;
     runLoopSource_ = source;
     updateTrackpadCapture();
+    startFailureLogged_.store(false);
     log_.info("Keyboards taken");
+    publishStatus();
     return true;
+}
+
+void KeyboardMonitor::startRefused() { logStartFailure(); }
+
+void KeyboardMonitor::logStartFailure() {
+    if (startFailureLogged_.exchange(true)) return;
+    log_.error("Could not take the keyboards; input access is likely missing");
 }
 
 void KeyboardMonitor::stop(bool waitingForRemapRemoval, bool immediately) {
@@ -92,6 +113,7 @@ void KeyboardMonitor::stop(bool waitingForRemapRemoval, bool immediately) {
         removeTap();
     else
         removeTapIfReleased();
+    publishStatus();
 }
 
 void KeyboardMonitor::setEnabled(bool enabled) {
@@ -99,14 +121,21 @@ void KeyboardMonitor::setEnabled(bool enabled) {
     if (!enabled) releaseAll();
     engine_.isEnabled = enabled;
     updateTrackpadCapture();
+    publishStatus();
 }
 
 void KeyboardMonitor::setProfile(const Profile& profile) {
+    setProfile(LayerEngine::compile(profile,
+                                    applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
+}
+
+void KeyboardMonitor::setProfile(LayerEngine::CompiledProfile profile) {
     releaseAll();
-    engine_.load(profile);
     hasGestureMappings_ = profile.hasGestures();
+    engine_.load(std::move(profile));
     updateTrackpadCapture();
     publishActiveLayers();
+    publishStatus();
 }
 
 void KeyboardMonitor::setApplication(const std::optional<std::string>& bundleID) {
@@ -114,6 +143,7 @@ void KeyboardMonitor::setApplication(const std::optional<std::string>& bundleID)
     applicationID_ = bundleID;
     engine_.setApplication(bundleID ? std::optional<std::string_view>(*bundleID) : std::nullopt);
     updateTrackpadCapture();
+    publishStatus();
 }
 
 void KeyboardMonitor::resetGestures() {
@@ -121,6 +151,7 @@ void KeyboardMonitor::resetGestures() {
     recognizer_.reset();
     trackpad_.setCapturing(false);
     updateTrackpadCapture();
+    publishStatus();
 }
 
 void KeyboardMonitor::handleFocusChange() {
@@ -130,6 +161,7 @@ void KeyboardMonitor::handleFocusChange() {
     engine_.reset(true, physicalModifiers_, [&](const SyntheticKey& key) { keys.push_back(key); });
     postKeys(keys, std::nullopt);
     publishActiveLayers();
+    publishStatus();
     if (!wasIdle && isIdle() && onIdle) onIdle();
 }
 
@@ -150,6 +182,7 @@ void KeyboardMonitor::resynchronize() {
     });
     physicalModifiers_ = EventFlags{events_.hidFlagsState()} & physicalModifierMask;
     removeTapIfReleased();
+    publishStatus();
     if (wasF18Held && !isF18Held() && onCapsLockReleased) onCapsLockReleased();
     if (isIdle() && onIdle) onIdle();
 }
@@ -157,6 +190,7 @@ void KeyboardMonitor::resynchronize() {
 void KeyboardMonitor::capsLockRemapInstalled() {
     capsLockRemapIsInstalled_ = true;
     engine_.isCapsLockRemapped = true;
+    publishStatus();
 }
 
 void KeyboardMonitor::capsLockRemapRemoved() {
@@ -164,11 +198,14 @@ void KeyboardMonitor::capsLockRemapRemoved() {
     engine_.isCapsLockRemapped = false;
     waitingForRemapRemoval_ = false;
     if (stopWhenReleased_ && holdsNothingForStop()) removeTap();
+    publishStatus();
 }
 
 bool KeyboardMonitor::isIdle() const {
     if (!tap_) return true;
-    if (recognizer_.holdsSwipe(events_.systemUptime())) return false;
+    // The clock is read only for a swipe in progress: this runs twice a key event.
+    const TrackpadSequence& sequence = recognizer_.sequence();
+    if (sequence.isCaptured && sequence.isTouching && recognizer_.holdsSwipe(events_.systemUptime())) return false;
     if (!engine_.isIdle()) return false;
     return pressedKeys_.empty() && physicalModifiers_.isEmpty();
 }
@@ -209,6 +246,7 @@ void KeyboardMonitor::removeTap() {
     // An owner may have switched remapping on again while the stop waited.
     updateTrackpadCapture();
     log_.info("Keyboards given back");
+    publishStatus();
     if (onStopped) onStopped();
 }
 
@@ -217,6 +255,9 @@ void KeyboardMonitor::removeTapIfReleased() {
 }
 
 void KeyboardMonitor::publishActiveLayers() {
+    // Most key events leave the layers alone: the engine's count says so at once.
+    if (engine_.activeLayerStatesVersion() == comparedLayerStatesVersion_) return;
+    comparedLayerStatesVersion_ = engine_.activeLayerStatesVersion();
     if (engine_.activeLayerStates() == lastActiveLayerStates_) return;
     lastActiveLayerStates_ = engine_.activeLayerStates();
     if (onActiveLayersChanged) onActiveLayersChanged(lastActiveLayerStates_);
@@ -237,10 +278,18 @@ std::optional<Event> KeyboardMonitor::handle(EventTapProxy proxy, EventType type
     switch (type) {
     case EventType::keyDown:
     case EventType::keyUp:
+    // The key road brings the status up to date as it finishes.
     case EventType::flagsChanged: return handleKey(proxy, type, event);
-    case EventType::scrollWheel: return handleScroll(event, proxy);
+    case EventType::scrollWheel: {
+        std::optional<Event> result = handleScroll(event, proxy);
+        publishStatus();
+        return result;
+    }
     case EventType::tapDisabledByTimeout:
-    case EventType::tapDisabledByUserInput: recoverDisabledTap(type); return std::nullopt;
+    case EventType::tapDisabledByUserInput:
+        recoverDisabledTap(type);
+        publishStatus();
+        return std::nullopt;
     default: return event;
     }
 }
@@ -260,6 +309,8 @@ void KeyboardMonitor::recoverDisabledTap(EventType notice) {
 }
 
 EventFlags KeyboardMonitor::repairedSideBits(EventFlags flags) const {
+    // Only a family bit can call for a repair; most keys come with none.
+    if (!flags.intersects(hyperFlags)) return flags;
     // Judged on the flags as delivered, so both sides of a family can come back.
     EventFlags repaired = flags;
     for (const SidedModifierKey& key : sidedModifierKeys) {
@@ -311,7 +362,8 @@ std::optional<Event> KeyboardMonitor::handleKey(EventTapProxy proxy, EventType t
     if (type == EventType::flagsChanged) keyEvent.modifierIsDown = modifierIsDown(event.keyCode, keyEvent.flags);
     if (!isOwn) keyEvent.fnIsDown = events_.hidKeyState(functionKeyCode);
 
-    const bool wasIdle = isIdle();
+    // As the last event or operation left it (every one brings the status up to date).
+    const bool wasIdle = idleFollowsTheClock_ ? isIdle() : idle_;
     const bool wasF18Held = isF18Held();
     if (!isOwn) {
         updateKeyState(keyEvent, event);
@@ -354,12 +406,13 @@ std::optional<Event> KeyboardMonitor::applyDisposition(const KeyEventDisposition
     // A remapped key whose output needs modifiers the user does not hold goes
     // out as an own event wrapped in modifier presses; its release unwraps it.
     const auto postedInstead = [&](KeyEventKind kind, std::uint16_t code, EventFlags flags) {
-        const bool hasPresses = !modifierPresses_.outputs(code).empty();
-        if (kind == KeyEventKind::keyDown && !keyEvent.isAutorepeat && !hasPresses && needsPresses(flags)) {
+        // Without presses made for any key, none are for this one.
+        const auto hasPresses = [&] { return !modifierPresses_.isEmpty() && !modifierPresses_.outputs(code).empty(); };
+        if (kind == KeyEventKind::keyDown && !keyEvent.isAutorepeat && needsPresses(flags) && !hasPresses()) {
             postKey(code, flags, true, proxy);
             return true;
         }
-        if (kind == KeyEventKind::keyUp && hasPresses) {
+        if (kind == KeyEventKind::keyUp && hasPresses()) {
             postKey(code, flags, false, proxy);
             return true;
         }
@@ -396,8 +449,30 @@ std::optional<Event> KeyboardMonitor::applyDisposition(const KeyEventDisposition
 
 void KeyboardMonitor::finishKeyEvent(bool wasF18Held, bool wasIdle) {
     removeTapIfReleased();
-    if (wasF18Held && !isF18Held() && onCapsLockReleased) onCapsLockReleased();
-    if (!wasIdle && isIdle() && onIdle) onIdle();
+    const bool f18Held = isF18Held();
+    const bool idle = isIdle();
+    publishStatus(idle, f18Held);
+    if (wasF18Held && !f18Held && onCapsLockReleased) onCapsLockReleased();
+    if (!wasIdle && idle && onIdle) onIdle();
+}
+
+void KeyboardMonitor::publishStatus() { publishStatus(isIdle(), isF18Held()); }
+
+void KeyboardMonitor::publishStatus(bool idle, bool f18Held) {
+    const auto& sequence = recognizer_.sequence();
+    const bool swipeHeld = tap_ && sequence.isCaptured && sequence.isTouching;
+    // Idle but for the swipe: what isIdle says once the swipe is old enough.
+    const bool keysIdle =
+        idle || (swipeHeld && engine_.isIdle() && pressedKeys_.empty() && physicalModifiers_.isEmpty());
+    idle_ = idle;
+    idleFollowsTheClock_ = swipeHeld;
+    status_.keysIdle_.store(keysIdle, std::memory_order_relaxed);
+    status_.swipeLastTime_.store(swipeHeld ? sequence.lastTime : std::numeric_limits<double>::quiet_NaN(),
+                                 std::memory_order_relaxed);
+    status_.f18Held_.store(f18Held, std::memory_order_relaxed);
+    status_.enabled_.store(engine_.isEnabled, std::memory_order_relaxed);
+    status_.remapInstalled_.store(capsLockRemapIsInstalled_, std::memory_order_relaxed);
+    status_.running_.store(tap_.has_value(), std::memory_order_release);
 }
 
 // Posting
@@ -405,7 +480,8 @@ void KeyboardMonitor::finishKeyEvent(bool wasF18Held, bool wasIdle) {
 EventFlags KeyboardMonitor::heldFlags() const { return physicalModifiers_.removing(engine_.consumedModifierKeys()); }
 
 bool KeyboardMonitor::needsPresses(EventFlags flags) const {
-    return (flags & hyperFlags).subtracting(heldFlags()) != EventFlags{};
+    const EventFlags wanted = flags & hyperFlags;
+    return !wanted.isEmpty() && wanted.subtracting(heldFlags()) != EventFlags{};
 }
 
 void KeyboardMonitor::postKey(std::uint16_t keyCode, EventFlags flags, bool isDown,

@@ -6,6 +6,7 @@
 #include "engine/KeyEventDisposition.h"
 #include "engine/LayerActivity.h"
 #include "engine/LayerEngine.h"
+#include "engine/MonitorCallbacks.h"
 #include "engine/SwipeRecognizer.h"
 #include "engine/TrackpadContacts.h"
 #include "model/EventFlags.h"
@@ -16,8 +17,10 @@
 #include "platform/EventSystem.h"
 #include "platform/Log.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,10 +40,12 @@ class CapsLockRemapper;
 // recogniser. Queued Mac actions and layer activity go to the owner through
 // the `on…` callbacks.
 //
-// Main thread only: the tap's callback runs on the main run loop, and every
-// owner operation runs between callbacks. The event path allocates nothing in
+// One thread: the tap's callback runs on the loop the event system delivers
+// on (the main loop on the simulated machine, the input thread on Linux), and
+// every owner operation runs there between callbacks; only `status()` and
+// `startRefused()` are for other threads. The event path allocates nothing in
 // steady state and logs only failures.
-class KeyboardMonitor {
+class KeyboardMonitor : public MonitorCallbacks {
 public:
     // Every event the monitor creates carries this in its source user data.
     static constexpr std::int64_t ownEventMarker = 0x4C6F7276; // "Lorv"
@@ -49,6 +54,30 @@ public:
     // SecondaryFn, the four generic modifier bits, right Control and the device bits.
     static constexpr EventFlags physicalModifierMask{0x9E207F};
     static constexpr std::string_view logCategory = "tap";
+
+    // What the owner may read from another thread while the monitor runs on
+    // its own: brought up to date at the end of every event and every operation.
+    class Status {
+    public:
+        bool isRunning() const { return running_.load(std::memory_order_acquire); }
+        bool isEnabled() const { return enabled_.load(std::memory_order_acquire); }
+        bool isF18Held() const { return f18Held_.load(std::memory_order_acquire); }
+        bool capsLockRemapIsInstalled() const { return remapInstalled_.load(std::memory_order_acquire); }
+        // KeyboardMonitor::isIdle as it stood at the last update, at `uptime`
+        // (a captured swipe keeps the monitor busy until it is old enough).
+        bool isIdle(double uptime) const;
+
+    private:
+        friend class KeyboardMonitor;
+        std::atomic<bool> running_{false};
+        std::atomic<bool> enabled_{false};
+        std::atomic<bool> f18Held_{false};
+        std::atomic<bool> remapInstalled_{false};
+        // Idle but for a swipe in progress.
+        std::atomic<bool> keysIdle_{true};
+        // The last scroll event of a captured swipe whose fingers are down; NaN without one.
+        std::atomic<double> swipeLastTime_{std::numeric_limits<double>::quiet_NaN()};
+    };
 
     KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                     std::shared_ptr<Log> log, const Profile& profile, bool isEnabled);
@@ -69,6 +98,9 @@ public:
     void stop(bool waitingForRemapRemoval, bool immediately);
     void setEnabled(bool enabled);
     void setProfile(const Profile& profile);
+    // The same with a profile compiled on another thread (LayerEngine::compile
+    // for the application last given), so that this thread does not compile.
+    void setProfile(LayerEngine::CompiledProfile profile);
     // The bundle identifier of the frontmost application.
     void setApplication(const std::optional<std::string>& bundleID);
     // Drops the swipe in progress and restarts the trackpad contacts.
@@ -87,6 +119,10 @@ public:
     bool isRunning() const { return tap_.has_value(); }
     bool isEnabled() const { return engine_.isEnabled; }
     bool capsLockRemapIsInstalled() const { return capsLockRemapIsInstalled_; }
+    const Status& status() const { return status_; }
+    // A start that the owner knows would fail (the event system said so from
+    // its own thread): logged as a failed start is. Any thread.
+    void startRefused();
 
     // The tap callback: the event to let through (this one, changed, or
     // another), or nothing to swallow it.
@@ -105,14 +141,6 @@ public:
     std::size_t pendingScrollEventCount() const { return pendingScrollEvents_.size(); }
     std::optional<std::uint32_t> lastKeyboardType() const { return lastKeyboardType_; }
 
-    std::function<void()> onCapsLockReleased;
-    std::function<void()> onStopped;
-    std::function<void()> onIdle;
-    std::function<void(std::uint32_t keyboardType)> onKeyboardTypeChanged;
-    std::function<void(const MacAction&)> onAction;
-    std::function<void()> onTapInvalidated;
-    std::function<void(const std::vector<LayerActivity>&)> onActiveLayersChanged;
-
 private:
     static std::optional<Event> tapCallback(EventTapProxy proxy, EventType type, Event& event, void* monitor);
 
@@ -122,6 +150,9 @@ private:
     std::optional<Event> handleScroll(Event& event, EventTapProxy proxy);
     void recoverDisabledTap(EventType notice);
     void finishKeyEvent(bool wasF18Held, bool wasIdle);
+    void publishStatus();
+    void publishStatus(bool idle, bool f18Held);
+    void logStartFailure();
 
     EventFlags repairedSideBits(EventFlags flags) const;
     std::optional<bool> modifierIsDown(std::uint16_t keyCode, EventFlags repaired) const;
@@ -167,8 +198,17 @@ private:
     bool capsLockRemapIsInstalled_ = false;
     std::optional<std::uint32_t> lastKeyboardType_;
     std::vector<LayerActivity> lastActiveLayerStates_;
+    // The engine's version of its layer states when they were last compared.
+    std::uint64_t comparedLayerStatesVersion_ = ~std::uint64_t{0};
+    // isIdle() as the status has it: what a key event starts from, unless
+    // a swipe in progress makes it a matter of the clock.
+    bool idle_ = true;
+    bool idleFollowsTheClock_ = false;
     // What the engine emits during one key event, posted once it has answered.
     std::vector<SyntheticKey> emitted_;
+    // A failed start is logged once until a start succeeds: the owner retries every second.
+    std::atomic<bool> startFailureLogged_{false};
+    Status status_;
 };
 
 } // namespace lorvo

@@ -66,13 +66,33 @@ std::uint64_t LayerEngine::tapWindowNanoseconds(std::int64_t milliseconds) {
     return value * nanosecondsPerMillisecond;
 }
 
-void LayerEngine::load(const Profile& profile) {
-    pendingActions_.clear();
-    sourceLayers_ = std::make_shared<const std::vector<Layer>>(profile.layers);
-    profileRequiresCapsLockRemap_ = profile.requiresCapsLockRemap();
-    tapThresholdNanoseconds_ = tapWindowNanoseconds(profile.tapThresholdMilliseconds);
+namespace {
 
-    const std::vector<Layer>& source = *sourceLayers_;
+void compileLayerTable(const Layer& layer, const std::optional<std::string>& applicationID, KeyMappingTable& table) {
+    const Mappings* overlay = nullptr;
+    if (applicationID) {
+        const auto found = layer.applications.find(*applicationID);
+        if (found != layer.applications.end()) overlay = &found->second.mappings;
+    }
+    table.compile(layer.mappings, overlay);
+}
+
+} // namespace
+
+void LayerEngine::load(const Profile& profile) {
+    load(compile(profile, applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
+}
+
+LayerEngine::CompiledProfile LayerEngine::compile(const Profile& profile,
+                                                  std::optional<std::string_view> applicationID) {
+    CompiledProfile compiled;
+    compiled.sourceLayers_ = std::make_shared<const std::vector<Layer>>(profile.layers);
+    if (applicationID) compiled.applicationID_.emplace(*applicationID);
+    compiled.requiresCapsLockRemap_ = profile.requiresCapsLockRemap();
+    compiled.hasGestures_ = profile.hasGestures();
+    compiled.tapThresholdNanoseconds_ = tapWindowNanoseconds(profile.tapThresholdMilliseconds);
+
+    const std::vector<Layer>& source = *compiled.sourceLayers_;
     // Trigger keys that key events cannot tell apart share one runtime, as
     // equal keys do: key names that differ only in letter case, and Caps Lock
     // with F18 (the key Caps Lock sends while remapped). Otherwise the lookup
@@ -85,7 +105,7 @@ void LayerEngine::load(const Profile& profile) {
         });
         return static_cast<int>(found - triggers.begin());
     };
-    std::vector<TriggerRuntime> triggers;
+    std::vector<TriggerRuntime>& triggers = compiled.triggers_;
     for (const Layer& layer : source) {
         if (!layer.trigger) continue;
         const TriggerKey& key = layer.trigger->key;
@@ -96,50 +116,56 @@ void LayerEngine::load(const Profile& profile) {
         trigger.isModifierTrigger = isModifierTrigger(key);
         triggers.push_back(std::move(trigger));
     }
-    triggers_ = std::move(triggers);
 
-    std::vector<CompiledLayer> layers(source.size());
+    std::vector<CompiledLayer>& layers = compiled.layers_;
+    layers.resize(source.size());
     std::uint32_t baseMask = 0;
     for (std::size_t i = 0; i < source.size(); ++i) {
         const Layer& layer = source[i];
-        CompiledLayer& compiled = layers[i];
-        compiled.id = layer.id;
-        compiled.tapAction = layer.tapAction ? &*layer.tapAction : nullptr;
+        CompiledLayer& layerCompiled = layers[i];
+        layerCompiled.id = layer.id;
+        layerCompiled.tapAction = layer.tapAction ? &*layer.tapAction : nullptr;
         if (layer.trigger) {
-            compiled.trigger = &*layer.trigger;
-            compiled.outputMode = layer.outputMode;
-            compiled.consumedFlags = familyFlags(layer.trigger->key);
+            layerCompiled.trigger = &*layer.trigger;
+            layerCompiled.outputMode = layer.outputMode;
+            layerCompiled.consumedFlags = familyFlags(layer.trigger->key);
             for (const ModifierRequirement requirement : layer.trigger->modifiers) {
-                compiled.consumedFlags |= familyFlags(requirement);
-                compiled.requiredFlags |= requiredFlags(requirement);
+                layerCompiled.consumedFlags |= familyFlags(requirement);
+                layerCompiled.requiredFlags |= requiredFlags(requirement);
             }
-            compiled.requirementCount = static_cast<int>(layer.trigger->modifiers.size());
-            compiled.triggerSlot = slotOf(triggers_, layer.trigger->key);
+            layerCompiled.requirementCount = static_cast<int>(layer.trigger->modifiers.size());
+            layerCompiled.triggerSlot = slotOf(triggers, layer.trigger->key);
         } else {
-            compiled.outputMode = LayerOutputMode::layer;
-            compiled.activation.isHeld = true;
+            layerCompiled.outputMode = LayerOutputMode::layer;
+            layerCompiled.activation.isHeld = true;
             if (i < 32) baseMask |= std::uint32_t{1} << i;
         }
+        compileLayerTable(layer, compiled.applicationID_, layerCompiled.mappings);
     }
-    layers_ = std::move(layers);
-    for (std::size_t i = 0; i < layers_.size(); ++i) compileLayerMappings(i);
+    compiled.baseMask_ = baseMask;
+    compiled.slotBestCount_.assign(triggers.size(), -1);
+    return compiled;
+}
 
-    baseMask_ = baseMask;
+void LayerEngine::load(CompiledProfile&& profile) {
+    pendingActions_.clear();
+    sourceLayers_ = std::move(profile.sourceLayers_);
+    applicationID_ = std::move(profile.applicationID_);
+    profileRequiresCapsLockRemap_ = profile.requiresCapsLockRemap_;
+    tapThresholdNanoseconds_ = profile.tapThresholdNanoseconds_;
+    triggers_ = std::move(profile.triggers_);
+    layers_ = std::move(profile.layers_);
+    baseMask_ = profile.baseMask_;
+    slotBestCount_ = std::move(profile.slotBestCount_);
     held_.clear();
     activeMask_ = baseMask_;
     activeLayerIndex_.reset();
     activeLayerStates_.clear();
-    slotBestCount_.assign(triggers_.size(), -1);
+    ++activeLayerStatesVersion_;
 }
 
 void LayerEngine::compileLayerMappings(std::size_t index) {
-    const Layer& layer = (*sourceLayers_)[index];
-    const Mappings* overlay = nullptr;
-    if (applicationID_) {
-        const auto found = layer.applications.find(*applicationID_);
-        if (found != layer.applications.end()) overlay = &found->second.mappings;
-    }
-    layers_[index].mappings.compile(layer.mappings, overlay);
+    compileLayerTable((*sourceLayers_)[index], applicationID_, layers_[index].mappings);
 }
 
 void LayerEngine::setApplication(std::optional<std::string_view> applicationID) {

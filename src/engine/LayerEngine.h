@@ -151,6 +151,27 @@ public:
         friend bool operator==(const HeldKey&, const HeldKey&) = default;
     };
 
+    // A profile compiled for the event path and for one frontmost
+    // application: made on any thread, loaded on the engine's, so that the
+    // thread of the key path does not compile.
+    class CompiledProfile {
+    public:
+        bool hasGestures() const { return hasGestures_; }
+        const std::optional<std::string>& applicationID() const { return applicationID_; }
+
+    private:
+        friend class LayerEngine;
+        std::shared_ptr<const std::vector<Layer>> sourceLayers_;
+        std::optional<std::string> applicationID_;
+        std::vector<CompiledLayer> layers_;
+        std::vector<TriggerRuntime> triggers_;
+        std::vector<int> slotBestCount_;
+        std::uint32_t baseMask_ = 0;
+        bool requiresCapsLockRemap_ = false;
+        bool hasGestures_ = false;
+        std::uint64_t tapThresholdNanoseconds_ = 0;
+    };
+
     explicit LayerEngine(bool isEnabled = true);
 
     // Remapping on or off; written by the owner.
@@ -158,9 +179,13 @@ public:
     // Set by the owner while the hardware Caps Lock key reports as F18.
     bool isCapsLockRemapped = false;
 
-    // Compiles a profile. Queued actions, held keys and layer activity are
-    // cleared (held outputs are not released: the owner does that first).
+    // Compiles a profile for the engine's frontmost application and loads it.
     void load(const Profile& profile);
+    static CompiledProfile compile(const Profile& profile, std::optional<std::string_view> applicationID);
+    // Takes a compiled profile in, with its application. Queued actions, held
+    // keys and layer activity are cleared (held outputs are not released: the
+    // owner does that first); what is physically down stays known.
+    void load(CompiledProfile&& profile);
     // Recompiles the key mappings for a new frontmost application; nothing
     // else changes.
     void setApplication(std::optional<std::string_view> applicationID);
@@ -195,6 +220,8 @@ public:
     std::vector<MacAction> takePendingActions();
     const std::vector<HeldKey>& held() const { return held_; }
     const std::vector<LayerActivity>& activeLayerStates() const { return activeLayerStates_; }
+    // Counts the times activeLayerStates() was set anew: equal counts, equal states.
+    std::uint64_t activeLayerStatesVersion() const { return activeLayerStatesVersion_; }
     std::optional<int> activeLayerIndex() const { return activeLayerIndex_; }
 
     const std::vector<Layer>& sourceLayers() const { return *sourceLayers_; }
@@ -260,6 +287,7 @@ private:
     std::uint64_t tapThresholdNanoseconds_ = 200'000'000;
     std::optional<int> activeLayerIndex_;
     std::vector<LayerActivity> activeLayerStates_;
+    std::uint64_t activeLayerStatesVersion_ = 0;
 
     // Working storage of refreshActiveLayers, kept to avoid allocating per event.
     std::vector<int> slotBestCount_;

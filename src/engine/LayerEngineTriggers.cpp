@@ -70,6 +70,7 @@ void LayerEngine::refreshActiveLayers(EventFlags flags, std::optional<std::uint1
     activeMask_ = mask;
     activeLayerIndex_ = activeIndex;
     activeLayerStates_.swap(nextLayerStates_);
+    ++activeLayerStatesVersion_;
     if (!maskChanged) return;
 
     // A key remapped by one set of layers is released as soon as the set changes;
@@ -154,6 +155,7 @@ void LayerEngine::reset(bool keepingTriggers, EventFlags flags, const Emit& emit
     activeMask_ = baseMask_;
     activeLayerIndex_.reset();
     activeLayerStates_.clear();
+    ++activeLayerStatesVersion_;
     if (keepingTriggers) refreshActiveLayers(flags, std::nullopt, emit);
 }
 

@@ -244,15 +244,21 @@ std::string KeyCatalog::label(std::uint16_t forCode) {
     return "Key " + std::to_string(forCode);
 }
 
-EventFlags KeyCatalog::implicitFlags(std::uint16_t forCode) {
-    const Key* key = keyByCode(forCode);
-    if (!key) return {};
-    if (key->group == Group::function) return EventFlags::secondaryFn;
-    if (key->group == Group::navigation) return EventFlags::secondaryFn | EventFlags::numericPad;
-    if (forCode == forwardDeleteCode) return EventFlags::secondaryFn;
-    if (key->name == "enter") return EventFlags::numericPad;
-    return {};
-}
+constinit const std::array<std::uint64_t, 128> KeyCatalog::implicitFlagsByCode = [] {
+    // Function keys SecondaryFn, navigation keys that and NumericPad, forward
+    // delete SecondaryFn, the keypad's enter NumericPad.
+    std::array<std::uint64_t, 128> flags{};
+    for (std::size_t i = 0; i < mainCount; ++i) {
+        const Key& key = table[i];
+        EventFlags implicit;
+        if (key.group == Group::function) implicit = EventFlags::secondaryFn;
+        if (key.group == Group::navigation) implicit = EventFlags::secondaryFn | EventFlags::numericPad;
+        if (key.code == forwardDeleteCode) implicit = EventFlags::secondaryFn;
+        if (key.name == "enter") implicit = EventFlags::numericPad;
+        if (key.code < flags.size() && codeSlots[key.code] == i + 1) flags[key.code] = implicit.rawValue;
+    }
+    return flags;
+}();
 
 std::string KeyCatalog::Key::title() const {
     // Words split where a lower-case letter meets an upper-case one, each capitalised.

@@ -3,6 +3,7 @@
 #include "model/EventFlags.h"
 #include "model/RawEnum.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,8 +56,13 @@ public:
 
     // The label of the key with that code among the 82, otherwise "Key " and the code.
     static std::string label(std::uint16_t forCode);
-    // The flags the window server itself sets on events of that key.
-    static EventFlags implicitFlags(std::uint16_t forCode);
+    // The flags the window server itself sets on events of that key: read
+    // for every key event, so a table look-up.
+    static EventFlags implicitFlags(std::uint16_t forCode) {
+        return forCode < implicitFlagsByCode.size() ? EventFlags{implicitFlagsByCode[forCode]} : EventFlags{};
+    }
+
+    static const std::array<std::uint64_t, 128> implicitFlagsByCode;
 
     static constexpr std::uint16_t forwardDeleteCode = 117;
     static constexpr std::uint16_t f18Code = 79;

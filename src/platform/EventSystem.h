@@ -101,8 +101,8 @@ enum class EventTapOptions { defaultTap, listenOnly };
 using EventTapCallback = std::optional<Event> (*)(EventTapProxy proxy, EventType type, Event& event, void* userInfo);
 
 // The window server's event stream as a session sees it: taps, event creation
-// and posting, and the HID system's physical key state. Main thread only,
-// except `systemUptime`.
+// and posting, and the HID system's physical key state. One thread (the
+// loop it delivers on), except `systemUptime`, `mayCreateTap` and what says otherwise.
 class EventSystem : public SystemUptime {
 public:
     // A session tap; nothing when the process may not watch input (Accessibility).
@@ -110,6 +110,9 @@ public:
     // and it is enabled.
     virtual std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
                                                   EventTapCallback callback, void* userInfo) = 0;
+    // Whether a tap could be created now, as far as can be told without the
+    // event system's own thread: false only when tapCreate would fail. Any thread.
+    virtual bool mayCreateTap() const { return true; }
     virtual std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) = 0;
     virtual void addToMainRunLoop(RunLoopSource source) = 0;
     virtual void removeFromMainRunLoop(RunLoopSource source) = 0;

@@ -2,6 +2,7 @@
 
 #include "base/Date.h"
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <deque>
@@ -133,6 +134,27 @@ private:
     std::shared_ptr<Log> log_;
     std::string subsystem_;
     std::string category_;
+};
+
+// The failures of work that is tried again and again (every second while it
+// fails): each line is written once, and again only after the work has
+// succeeded. One thread.
+class RetryLog {
+public:
+    explicit RetryLog(Logger logger) : logger_(std::move(logger)) {}
+
+    template <LogArgument... Args> void error(LogFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+        std::string line = LogFormatting::compose(format.text, {std::string_view(args)...});
+        if (std::find(written_.begin(), written_.end(), line) != written_.end()) return;
+        written_.push_back(std::move(line));
+        logger_.error(format, args...);
+    }
+    // The work succeeded: a failure from now on is told again.
+    void succeeded() { written_.clear(); }
+
+private:
+    Logger logger_;
+    std::vector<std::string> written_;
 };
 
 // The bounded, thread-safe list of recent entries that every Log keeps.

@@ -22,6 +22,7 @@
 #include "platform/linux/FileLog.h"
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/linux/InputDeviceAccess.h"
+#include "platform/linux/InputThread.h"
 #include "platform/linux/InstalledFiles.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/linux/LibevdevKernel.h"
@@ -85,6 +86,10 @@ struct ApplicationHost::Parts {
     // The keyboards: the kernel's in a normal launch, the simulated server's in a preview.
     std::unique_ptr<UdevKeyboardMonitor> keyboardMonitor;
     LibevdevKernel kernel;
+    // In a normal launch the key path lives on the input thread: the event
+    // system, the keyboards it watches and the trackpad the monitor asks.
+    std::unique_ptr<InputThread> inputThread;
+    std::unique_ptr<UdevKeyboardMonitor> inputKeyboards;
     std::unique_ptr<EvdevEventSystem> evdev;
     SimClock simClock;
     std::unique_ptr<SimWindowServer> simServer;
@@ -169,10 +174,19 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     } else {
         p.log = std::make_shared<FileLog>(FileLog::defaultDirectory());
         p.keyboardMonitor = std::make_unique<UdevKeyboardMonitor>(p.scheduler, p.log);
-        p.evdev =
-            std::make_unique<EvdevEventSystem>(p.scheduler, p.kernel, *p.keyboardMonitor, p.userKeyMapping, p.log);
-        p.evdev->startWatchdog();
-        p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.evdev);
+        p.inputThread = std::make_unique<InputThread>();
+        // Made on the input thread, where they live.
+        p.inputThread->call(
+            [&p] {
+                Scheduler& loop = p.inputThread->loop();
+                p.inputKeyboards = std::make_unique<UdevKeyboardMonitor>(loop, p.log);
+                p.evdev =
+                    std::make_unique<EvdevEventSystem>(loop, p.kernel, *p.inputKeyboards, p.userKeyMapping, p.log);
+                p.evdev->startWatchdog(InputWatchdog::defaultTimeout,
+                                       [thread = p.inputThread.get()] { return thread->busySince(); });
+                p.trackpad = std::make_unique<TrackpadContacts>(p.touchDevices, *p.evdev);
+            },
+            Duration::max());
 
         // The installed applications as the workspace knows them, asked afresh
         // for each look-up so that a rescan counts; the workspace is made after
@@ -218,7 +232,20 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     p.reporter->onAlert = [](const ProblemReportAlert& alert) { problemReportAlertBox(alert)->exec(); };
 }
 
-ApplicationHost::~ApplicationHost() = default;
+ApplicationHost::~ApplicationHost() {
+    Parts& p = *parts_;
+    if (!p.inputThread) return;
+    // What lives on the input thread goes there (the controller, and the
+    // monitor with it, went before), then the thread.
+    p.inputThread->call(
+        [&p] {
+            p.trackpad.reset();
+            p.evdev.reset();
+            p.inputKeyboards.reset();
+        },
+        Duration::max());
+    p.inputThread.reset();
+}
 
 Scheduler& ApplicationHost::scheduler() { return parts_->scheduler; }
 Workspace& ApplicationHost::workspace() { return *parts_->workspace; }
@@ -271,6 +298,7 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
                 std::make_shared<InputDeviceAccess>([evdev = p.evdev.get()] { return evdev->openKeyboardNodes(); });
             services.loginItem = std::make_shared<AutostartLoginItem>(xdgBaseDirectory("XDG_CONFIG_HOME", ".config"),
                                                                       p.executable, appDisplayName());
+            services.inputThread = p.inputThread.get();
             services.events = p.evdev.get();
             services.hidSystem = p.evdev->hidSystem();
             services.actions = MacActionRunner::Dependencies{
@@ -315,7 +343,11 @@ void ApplicationHost::connect(AppDelegate& delegate) {
         KeyboardPresentation::shared().keyboardTypeReported(type);
     };
     controller.onKeyboardSetChanged = [] { KeyboardPresentation::shared().keyboardsChanged(); };
-    if (p.evdev) controller.onSessionActiveChanged = [&p](bool active) { p.evdev->setSessionActive(active); };
+    if (p.evdev) {
+        controller.onSessionActiveChanged = [&p](bool active) {
+            p.inputThread->send([&p, active] { p.evdev->setSessionActive(active); });
+        };
+    }
     // The mapping inspectors' output section: the action editor over the
     // runner's Shortcut list and the process's catalogue, which outlive every window.
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,

@@ -46,6 +46,30 @@ TEST(LorvoControllerSupervision, LaunchWithoutAccessWhileEnabledWaitsRetriesAndP
     EXPECT_EQ(machine.calls(), (Strings{"2000 permissionMissing", "4000 permissionGranted"}));
 }
 
+// The tap is retried every second while input access is missing; its failure
+// is logged once, and again only after the tap has run in between.
+TEST(LorvoControllerSupervision, TheTapRetryLogsItsFailureOncePerFailingPeriod) {
+    ControllerHarness machine;
+    machine.setTrusted(false);
+    LorvoController& controller = machine.start();
+    const auto failures = [&] {
+        const auto entries = machine.log->all();
+        return std::count_if(entries.begin(), entries.end(), [](const LogEntry& entry) {
+            return entry.category == "tap" && entry.level == LogLevel::error;
+        });
+    };
+    machine.wait(10s);
+    EXPECT_EQ(failures(), 1);
+    machine.setTrusted(true);
+    machine.wait(1s);
+    ASSERT_TRUE(controller.monitorHasTap());
+    machine.setTrusted(false);
+    controller.accessibilityChanged(false);
+    machine.wait(10s);
+    EXPECT_FALSE(controller.monitorHasTap());
+    EXPECT_EQ(failures(), 2);
+}
+
 TEST(LorvoControllerSupervision, LaunchSwitchedOffStartsNoTimerButThePoller) {
     ControllerHarness machine;
     machine.setTrusted(false);
@@ -199,7 +223,8 @@ TEST(LorvoControllerCapsLock, ThreeFailedInstallsThenASuccess) {
     EXPECT_FALSE(controller.capsLockFailingSince());
     EXPECT_FALSE(controller.isRemapRetryRunning());
     EXPECT_TRUE(controller.monitor().capsLockRemapIsInstalled());
-    EXPECT_EQ(machine.logged(), (Strings{failingLine, failingLine, failingLine, readyLine}));
+    // Once for the failing period, not once a retry.
+    EXPECT_EQ(machine.logged(), (Strings{failingLine, readyLine}));
     EXPECT_EQ(machine.mapping->installs(), 4u);
     machine.wait(10s);
     EXPECT_EQ(machine.mapping->installs(), 4u);

@@ -358,6 +358,12 @@ TEST_P(CapsLockRemapperInstallFailure, ReportsFalseLogsAndKeepsTheUsersMappings)
     GetParam().fault(*this);
     EXPECT_EQ(install(), false);
     EXPECT_EQ(logLines(), GetParam().log);
+    // Tried again (the controller does, every second) and failing the same
+    // way: nothing more in the log.
+    clearFaults();
+    GetParam().fault(*this);
+    EXPECT_EQ(install(), false);
+    EXPECT_EQ(logLines(), GetParam().log);
     // Whatever happened, the other mapping is still there.
     EXPECT_EQ(std::ranges::count(currentMapping(), entry(letterA, letterB)), 1) << currentMapping().dump();
 
@@ -367,6 +373,11 @@ TEST_P(CapsLockRemapperInstallFailure, ReportsFalseLogsAndKeepsTheUsersMappings)
     EXPECT_EQ(install(), true);
     EXPECT_EQ(revert(), true);
     EXPECT_EQ(currentMapping(), Json::array({entry(letterA, letterB), entry(capsLock, escape)}));
+    // After a success the same failure is told again.
+    markLog();
+    GetParam().fault(*this);
+    EXPECT_EQ(install(), false);
+    EXPECT_EQ(logLines(), GetParam().log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

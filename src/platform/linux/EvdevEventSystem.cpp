@@ -14,6 +14,8 @@ constexpr std::uint16_t noKey = 0xFFFF;
 // A key without a virtual key code: written to the virtual keyboard as it came.
 constexpr std::uint16_t passedThrough = 0xFFFE;
 constexpr std::uint16_t fnCode = 63;
+// The sided modifier keys' codes run from 54 (right Command) to 62, Fn's is 63.
+constexpr std::uint16_t lowestModifierCode = 54;
 
 // The flags every event of a key carries whatever is held, as the window
 // server sets them: function keys and forward delete SecondaryFn, the
@@ -336,6 +338,7 @@ void EvdevEventSystem::forgetHeldKeys(Keyboard& keyboard) {
             output_.writeKey(code, 0);
         } else if (delivered < keyState_->held.size()) {
             keyState_->held[delivered].fetch_sub(1, std::memory_order_relaxed);
+            heldCountChanged(delivered);
         }
     }
 }
@@ -356,6 +359,7 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
         grabs_.ungrabbed(keyboard.device->fd());
     }
     const std::uint64_t id = keyboard.id;
+    ++keyboardsDropped_;
     if (depth_ > 0) {
         // Being read right now: closed once the read is over.
         keyboard.watch.cancel();
@@ -367,6 +371,7 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
 }
 
 void EvdevEventSystem::closeAllKeyboards() {
+    ++keyboardsDropped_;
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     output_.releaseAll();
     keyboards_.clear();
@@ -386,6 +391,7 @@ void EvdevEventSystem::serviceKeyboard(std::uint64_t id) {
     ++depth_;
     input_event event{};
     bool gone = false;
+    std::uint64_t dropsSeen = keyboardsDropped_;
     for (;;) {
         const InputReadStatus status = keyboard->device->next(event);
         if (status == InputReadStatus::again) break;
@@ -401,8 +407,11 @@ void EvdevEventSystem::serviceKeyboard(std::uint64_t id) {
                 tryGrab(*keyboard);
             }
         }
-        // Callbacks may have dropped the keyboard; find it afresh.
-        keyboard = findKeyboard(id);
+        // Callbacks may have dropped the keyboard; then it is found afresh.
+        if (keyboardsDropped_ != dropsSeen) {
+            dropsSeen = keyboardsDropped_;
+            keyboard = findKeyboard(id);
+        }
         if (!keyboard || keyboard->node.devnode.empty()) break;
     }
     --depth_;
@@ -458,6 +467,7 @@ void EvdevEventSystem::virtualKeyboardFailed() {
     // The grabs go first: typing must reach the desktop again at once.
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     if (depth_ == 0) {
+        ++keyboardsDropped_;
         keyboards_.clear();
         keyboardsListed_ = false;
     }
@@ -476,15 +486,15 @@ void EvdevEventSystem::recoverFromWatchdogRelease() {
         keyboard->grabbed = false;
     }
     output_.releaseAllAgain();
-    log_.error("The main loop stalled; every keyboard was let go of");
+    log_.error("The input loop stalled; every keyboard was let go of");
     deliverNoticeLater(EventType::tapDisabledByUserInput);
 }
 
-void EvdevEventSystem::startWatchdog(Duration timeout) {
+void EvdevEventSystem::startWatchdog(Duration timeout, std::function<std::int64_t()> busySince) {
     if (watchdog_) return;
     std::weak_ptr<EvdevEventSystem*> weak = self_;
     Scheduler* scheduler = &scheduler_;
-    // On the watchdog's thread: only the hand-over to the main loop.
+    // On the watchdog's thread: only the hand-over to this event system's loop.
     watchdog_ = std::make_unique<InputWatchdog>(
         grabs_,
         [weak, scheduler] {
@@ -493,7 +503,7 @@ void EvdevEventSystem::startWatchdog(Duration timeout) {
                 if (alive && (*alive)->grabs_.takeWatchdogRelease()) (*alive)->recoverFromWatchdogRelease();
             });
         },
-        timeout);
+        timeout, std::move(busySince));
 }
 
 void EvdevEventSystem::deliverNoticeLater(EventType notice) {
@@ -542,12 +552,18 @@ std::uint16_t EvdevEventSystem::mappedCode(std::uint16_t virtualCode) {
     return virtualCode < mapped_.size() ? mapped_[virtualCode] : virtualCode;
 }
 
-EventFlags EvdevEventSystem::heldModifierFlags() const {
-    EventFlags flags = keyState_->capsLockOn.load() ? EventFlags::capsLock : EventFlags{};
+void EvdevEventSystem::heldCountChanged(std::uint16_t code) {
+    // Only the modifier keys and Fn make flags.
+    if (code < lowestModifierCode || code > fnCode) return;
+    EventFlags flags;
     for (const SidedModifierKey& side : sidedModifierKeys)
         if (keyState_->held[side.keyCode].load(std::memory_order_relaxed) != 0) flags |= side.family | side.device;
     if (keyState_->held[fnCode].load(std::memory_order_relaxed) != 0) flags |= EventFlags::secondaryFn;
-    return flags;
+    modifierFlags_ = flags;
+}
+
+EventFlags EvdevEventSystem::heldModifierFlags() const {
+    return keyState_->capsLockOn.load() ? modifierFlags_ | EventFlags::capsLock : modifierFlags_;
 }
 
 Event EvdevEventSystem::keyEvent(EventType type, std::uint16_t code, std::uint64_t time) const {
@@ -585,6 +601,7 @@ void EvdevEventSystem::press(Keyboard& keyboard, std::uint16_t evdevCode, std::u
     const std::uint16_t code = mappedCode(*physical);
     keyboard.delivered[evdevCode] = code;
     keyState_->held[code].fetch_add(1, std::memory_order_relaxed);
+    heldCountChanged(code);
     if (code == KeyCatalog::capsLockCode) {
         // The lock switches as the key goes down, as the light will show.
         const bool wasOn = keyState_->capsLockOn.load();
@@ -625,6 +642,7 @@ void EvdevEventSystem::release(Keyboard& keyboard, std::uint16_t evdevCode, std:
         return;
     }
     keyState_->held[code].fetch_sub(1, std::memory_order_relaxed);
+    heldCountChanged(code);
     if (code == KeyCatalog::capsLockCode) {
         // Caps Lock reports only its presses; the virtual keyboard lets it go
         // when the physical key does, unless another keyboard still holds it.
@@ -636,7 +654,7 @@ void EvdevEventSystem::release(Keyboard& keyboard, std::uint16_t evdevCode, std:
 
 // The stream
 
-void EvdevEventSystem::deliver(const Event& event) {
+void EvdevEventSystem::deliver(Event event) {
     if (depth_ > 1) {
         // A key read while a callback runs (a keyboard dropped inside it) waits its turn.
         sessionQueue_.push_back(event);
@@ -649,7 +667,7 @@ void EvdevEventSystem::deliver(const Event& event) {
     drainSessionQueue();
 }
 
-void EvdevEventSystem::runThroughTap(const Event& event, bool afterTap) {
+void EvdevEventSystem::runThroughTap(Event& event, bool afterTap) {
     if (afterTap || !tap_ || tap_->invalid || !tap_->onRunLoop || !tap_->enabled ||
         (tap_->mask & eventMaskBit(event.type)) == 0) {
         output_.write(event);
@@ -658,22 +676,21 @@ void EvdevEventSystem::runThroughTap(const Event& event, bool afterTap) {
     const EventTapCallback callback = tap_->callback;
     void* const userInfo = tap_->userInfo;
     const EventTapProxy proxy{tap_->port};
-    Event copy = event;
     if (tap_->options == EventTapOptions::listenOnly) {
+        Event copy = event;
         callback(proxy, event.type, copy, userInfo);
         output_.write(event);
         return;
     }
-    const std::optional<Event> result = callback(proxy, event.type, copy, userInfo);
+    const std::optional<Event> result = callback(proxy, event.type, event, userInfo);
     if (result) output_.write(*result);
 }
 
-void EvdevEventSystem::drainSessionQueue() {
-    if (draining_) return;
+void EvdevEventSystem::drainPosts() {
     draining_ = true;
     ++depth_;
     for (std::size_t i = 0; i < sessionQueue_.size(); ++i) {
-        const Event next = sessionQueue_[i];
+        Event next = sessionQueue_[i];
         runThroughTap(next, false);
     }
     --depth_;
@@ -753,7 +770,7 @@ std::optional<Event> EvdevEventSystem::createKeyboardEvent(EventSourceRef, std::
 
 void EvdevEventSystem::tapPostEvent(EventTapProxy, const Event& event) {
     // After our one tap the event reaches the desktop.
-    runThroughTap(event, true);
+    output_.write(event);
     if (depth_ == 0) finishTurn();
 }
 
@@ -773,7 +790,9 @@ void EvdevEventSystem::postToSession(const Event& event) {
     });
 }
 
-bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const { return hid_->isKeyDown(keyCode); }
+bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const {
+    return keyCode < keyState_->held.size() && keyState_->held[keyCode].load(std::memory_order_relaxed) != 0;
+}
 
 std::uint64_t EvdevEventSystem::hidFlagsState() const { return heldModifierFlags().rawValue; }
 

@@ -43,7 +43,9 @@ namespace lorvo {
 // released through the tap. While the session is not active no keyboard is
 // held or even open.
 //
-// One tap at a time. Main thread only, apart from the HID system's key state.
+// One tap at a time. Everything runs on the loop the event system is given
+// (the input thread's, in the application), apart from the HID system's key
+// state and `mayCreateTap`.
 class EvdevEventSystem final : public EventSystem {
 public:
     static constexpr std::string_view logCategory = "input";
@@ -67,9 +69,10 @@ public:
     // The watchdog let go of every grab; the tap is disabled and told, as a
     // tap disabled by user input, so that its owner takes the keyboards back.
     void recoverFromWatchdogRelease();
-    // Starts the watchdog thread that lets go of every grab when the main
-    // loop leaves input unread for `timeout`; the tap learns of it here.
-    void startWatchdog(Duration timeout = InputWatchdog::defaultTimeout);
+    // Starts the watchdog thread that lets go of every grab when the loop this
+    // event system runs on leaves input unread for `timeout`, or is busy with
+    // one turn that long (`busySince`, as InputWatchdog takes it); the tap learns of it here.
+    void startWatchdog(Duration timeout = InputWatchdog::defaultTimeout, std::function<std::int64_t()> busySince = {});
 
     std::size_t openKeyboardCount() const { return keyboards_.size(); }
     // The device nodes of the keyboards open now, which input access must
@@ -84,6 +87,7 @@ public:
     double systemUptime() const override;
     std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
                                           EventTapCallback callback, void* userInfo) override;
+    bool mayCreateTap() const override { return kernel_.mayCreateVirtualKeyboard(); }
     std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) override;
     void addToMainRunLoop(RunLoopSource source) override;
     void removeFromMainRunLoop(RunLoopSource source) override;
@@ -141,13 +145,19 @@ private:
     void release(Keyboard& keyboard, std::uint16_t evdevCode, std::uint64_t time);
     std::uint16_t mappedCode(std::uint16_t virtualCode);
     EventFlags heldModifierFlags() const;
+    // A key's count of keyboards holding it changed: the modifier flags follow.
+    void heldCountChanged(std::uint16_t code);
     Event keyEvent(EventType type, std::uint16_t code, std::uint64_t time) const;
 
     // The stream
     bool receiving() const;
-    void deliver(const Event& event);
-    void runThroughTap(const Event& event, bool afterTap);
-    void drainSessionQueue();
+    void deliver(Event event);
+    // The tap may change `event` on its way.
+    void runThroughTap(Event& event, bool afterTap);
+    void drainSessionQueue() {
+        if (!draining_ && !sessionQueue_.empty()) drainPosts();
+    }
+    void drainPosts();
     void deliverNoticeLater(EventType notice);
     void virtualKeyboardFailed();
     bool ensureVirtualKeyboard();
@@ -178,6 +188,9 @@ private:
     // Keyboards that could not be opened, named in the log once each.
     std::set<std::string> unreadableKeyboards_;
     std::uint64_t nextKeyboardID_ = 1;
+    // Counts the times a keyboard was dropped or all were closed: a read in
+    // progress looks for its keyboard again only then.
+    std::uint64_t keyboardsDropped_ = 0;
     bool keyboardsListed_ = false;
     bool capsLockKnown_ = false;
     bool dropPending_ = false;
@@ -193,6 +206,9 @@ private:
     std::vector<Event> sessionQueue_;
     bool drainScheduled_ = false;
 
+    // The flags of the modifier keys and Fn held on every keyboard, kept as
+    // their counts change (this thread's own view of the key state).
+    EventFlags modifierFlags_;
     // The user key mapping as last read, by virtual key code.
     std::array<std::uint16_t, 128> mapped_{};
     std::uint64_t mappingVersion_ = ~std::uint64_t{0};

@@ -142,12 +142,6 @@ constexpr Key table[] = {
 constexpr std::size_t virtualLimit = 128;
 
 // Slots hold a table index plus one; 0 is no key.
-constexpr auto byEvdev = [] {
-    std::array<std::uint8_t, KEY_CNT> slots{};
-    for (std::size_t i = 0; i < std::size(table); ++i) slots[table[i].evdevCode] = static_cast<std::uint8_t>(i + 1);
-    return slots;
-}();
-
 constexpr auto byVirtual = [] {
     std::array<std::uint8_t, virtualLimit> slots{};
     for (std::size_t i = 0; i < std::size(table); ++i) slots[table[i].virtualCode] = static_cast<std::uint8_t>(i + 1);
@@ -168,6 +162,25 @@ constexpr bool isOneToOne() {
 static_assert(isOneToOne());
 static_assert(std::size(table) < 255);
 
+} // namespace
+
+namespace detail {
+constinit const std::array<std::uint16_t, KEY_CNT> virtualByEvdev = [] {
+    std::array<std::uint16_t, KEY_CNT> codes{};
+    codes.fill(noKey);
+    for (const Key& key : table) codes[key.evdevCode] = key.virtualCode;
+    return codes;
+}();
+constinit const std::array<std::uint16_t, virtualLimit> evdevByVirtual = [] {
+    std::array<std::uint16_t, virtualLimit> codes{};
+    codes.fill(noKey);
+    for (const Key& key : table) codes[key.virtualCode] = key.evdevCode;
+    return codes;
+}();
+} // namespace detail
+
+namespace {
+
 const Key* byVirtualCode(std::uint16_t code) {
     if (code >= virtualLimit || byVirtual[code] == 0) return nullptr;
     return &table[byVirtual[code] - 1];
@@ -176,16 +189,6 @@ const Key* byVirtualCode(std::uint16_t code) {
 } // namespace
 
 std::span<const Key> keys() { return table; }
-
-std::optional<std::uint16_t> virtualCode(std::uint16_t evdevCode) {
-    if (evdevCode >= KEY_CNT || byEvdev[evdevCode] == 0) return std::nullopt;
-    return table[byEvdev[evdevCode] - 1].virtualCode;
-}
-
-std::optional<std::uint16_t> evdevCode(std::uint16_t virtualCode) {
-    const Key* key = byVirtualCode(virtualCode);
-    return key ? std::optional<std::uint16_t>(key->evdevCode) : std::nullopt;
-}
 
 std::optional<std::uint64_t> usage(std::uint16_t virtualCode) {
     const Key* key = byVirtualCode(virtualCode);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <linux/input-event-codes.h>
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,8 +24,24 @@ struct Key {
 // conversion keys, …) pass to the virtual keyboard untouched.
 std::span<const Key> keys();
 
-std::optional<std::uint16_t> virtualCode(std::uint16_t evdevCode);
-std::optional<std::uint16_t> evdevCode(std::uint16_t virtualCode);
+namespace detail {
+// The two numberings of the keys above, by code: read on the key path, so
+// the look-ups below are one load each. 0xFFFF is no key.
+inline constexpr std::uint16_t noKey = 0xFFFF;
+extern const std::array<std::uint16_t, KEY_CNT> virtualByEvdev;
+extern const std::array<std::uint16_t, 128> evdevByVirtual;
+} // namespace detail
+
+inline std::optional<std::uint16_t> virtualCode(std::uint16_t evdevCode) {
+    if (evdevCode >= detail::virtualByEvdev.size() || detail::virtualByEvdev[evdevCode] == detail::noKey)
+        return std::nullopt;
+    return detail::virtualByEvdev[evdevCode];
+}
+inline std::optional<std::uint16_t> evdevCode(std::uint16_t virtualCode) {
+    if (virtualCode >= detail::evdevByVirtual.size() || detail::evdevByVirtual[virtualCode] == detail::noKey)
+        return std::nullopt;
+    return detail::evdevByVirtual[virtualCode];
+}
 std::optional<std::uint64_t> usage(std::uint16_t virtualCode);
 std::optional<std::uint16_t> virtualCodeForUsage(std::uint64_t usage);
 

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace lorvo {
 
+InputGrabs::InputGrabs() : arrivals_(epoll_create1(EPOLL_CLOEXEC)) {}
+
 InputGrabs::~InputGrabs() {
     std::lock_guard lock(mutex_);
     for (const int fd : grabbed_) FatalSignalRelease::remove(fd);
     if (virtualKeyboard_ >= 0) FatalSignalRelease::remove(virtualKeyboard_);
+    if (arrivals_ >= 0) ::close(arrivals_);
 }
 
 void InputGrabs::grabbed(int fd) {
@@ -22,6 +26,10 @@ void InputGrabs::grabbed(int fd) {
     if (std::find(grabbed_.begin(), grabbed_.end(), fd) != grabbed_.end()) return;
     grabbed_.push_back(fd);
     FatalSignalRelease::add(fd);
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLET;
+    event.data.fd = fd;
+    epoll_ctl(arrivals_, EPOLL_CTL_ADD, fd, &event);
 }
 
 void InputGrabs::ungrabbed(int fd) {
@@ -30,6 +38,14 @@ void InputGrabs::ungrabbed(int fd) {
     if (found == grabbed_.end()) return;
     grabbed_.erase(found);
     FatalSignalRelease::remove(fd);
+    epoll_ctl(arrivals_, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+bool InputGrabs::takeArrivals() {
+    epoll_event events[16];
+    bool any = false;
+    while (epoll_wait(arrivals_, events, 16, 0) > 0) any = true;
+    return any;
 }
 
 void InputGrabs::setVirtualKeyboard(int fd) {
@@ -72,6 +88,7 @@ void InputGrabs::releaseEverything() {
     for (const int fd : grabbed_) {
         ioctl(fd, EVIOCGRAB, 0);
         FatalSignalRelease::remove(fd);
+        epoll_ctl(arrivals_, EPOLL_CTL_DEL, fd, nullptr);
     }
     grabbed_.clear();
     if (virtualKeyboard_ >= 0) {

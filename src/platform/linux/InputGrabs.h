@@ -12,17 +12,17 @@ namespace lorvo {
 
 // What the input layer holds, kept where the watchdog thread and the
 // fatal-signal handlers can let go of it: the grabbed devices, the virtual
-// keyboard and the keys it holds down, and how often the main loop has read
-// input. The main thread records; the watchdog reads and releases.
+// keyboard and the keys it holds down, and how often the input loop has read
+// input. The input loop records; the watchdog reads and releases.
 class InputGrabs {
 public:
-    InputGrabs() = default;
+    InputGrabs();
     // Takes everything out of the fatal-signal table.
     ~InputGrabs();
     InputGrabs(const InputGrabs&) = delete;
     InputGrabs& operator=(const InputGrabs&) = delete;
 
-    // Main thread.
+    // The input loop's thread.
     void grabbed(int fd);
     void ungrabbed(int fd);
     void setVirtualKeyboard(int fd); // -1: none
@@ -33,6 +33,12 @@ public:
 
     // Any thread.
     std::size_t grabCount() const;
+    // Readable once input has arrived on a grabbed device since the arrivals
+    // were last taken (an edge-triggered epoll set of the grabbed devices):
+    // what the watchdog sleeps on.
+    int arrivals() const { return arrivals_; }
+    // Takes the arrivals; whether there were any.
+    bool takeArrivals();
     // A grabbed device has input waiting to be read.
     bool hasWaitingInput() const;
     std::uint64_t serviceCount() const { return serviceCount_.load(std::memory_order_relaxed); }
@@ -45,6 +51,7 @@ private:
     static constexpr std::size_t wordCount = (KEY_CNT + 63) / 64;
 
     mutable std::mutex mutex_;
+    int arrivals_ = -1;
     std::vector<int> grabbed_;
     int virtualKeyboard_ = -1;
     std::array<std::atomic<std::uint64_t>, wordCount> down_{};

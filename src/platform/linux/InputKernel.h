@@ -72,6 +72,9 @@ public:
     // The error is the system's description of why the device could not be opened.
     virtual std::expected<std::unique_ptr<InputDevice>, std::string> open(const std::string& devnode) = 0;
     virtual std::expected<std::unique_ptr<VirtualKeyboard>, std::string> createVirtualKeyboard() = 0;
+    // False when createVirtualKeyboard would certainly fail for want of
+    // access; asked without opening anything, from any thread.
+    virtual bool mayCreateVirtualKeyboard() const { return true; }
     // The clock that stamps input events (CLOCK_MONOTONIC), in nanoseconds.
     virtual std::uint64_t eventClockNow() const = 0;
 };
@@ -80,6 +83,17 @@ public:
 inline std::uint64_t eventTime(const input_event& event) {
     return static_cast<std::uint64_t>(event.input_event_sec) * 1'000'000'000u +
            static_cast<std::uint64_t>(event.input_event_usec) * 1'000u;
+}
+
+// An event as the kernel reports it, stamped `time` nanoseconds.
+inline input_event stampedEvent(std::uint64_t time, std::uint16_t type, std::uint16_t code, std::int32_t value) {
+    input_event event{};
+    event.input_event_sec = static_cast<decltype(event.input_event_sec)>(time / 1'000'000'000u);
+    event.input_event_usec = static_cast<decltype(event.input_event_usec)>((time % 1'000'000'000u) / 1000u);
+    event.type = type;
+    event.code = code;
+    event.value = value;
+    return event;
 }
 
 } // namespace lorvo

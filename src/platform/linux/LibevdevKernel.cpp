@@ -181,6 +181,11 @@ std::expected<std::unique_ptr<VirtualKeyboard>, std::string> LibevdevKernel::cre
     return std::make_unique<LibevdevVirtualKeyboard>(fd, device);
 }
 
+bool LibevdevKernel::mayCreateVirtualKeyboard() const {
+    // As the open above asks, with the process's effective ids.
+    return ::faccessat(AT_FDCWD, std::string(uinputPath).c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
 std::uint64_t LibevdevKernel::eventClockNow() const {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -11,6 +11,7 @@ public:
 
     std::expected<std::unique_ptr<InputDevice>, std::string> open(const std::string& devnode) override;
     std::expected<std::unique_ptr<VirtualKeyboard>, std::string> createVirtualKeyboard() override;
+    bool mayCreateVirtualKeyboard() const override;
     std::uint64_t eventClockNow() const override;
 };
 

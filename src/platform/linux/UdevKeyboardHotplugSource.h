@@ -8,10 +8,11 @@
 
 namespace lorvo {
 
-// Keyboards coming and going as the event system sees them: the same udev
-// monitor, so that the system-event observer and the keyboards held never
-// disagree. What comes or goes in one turn of the main loop (the several event
-// devices of one USB keyboard) is told in one call. Main thread.
+// Keyboards coming and going, from a udev monitor on the main loop (the input
+// thread watches udev with one of its own, so that a keyboard plugged in while
+// the main thread is busy is taken at once). What comes or goes in one turn
+// of the main loop (the several event devices of one USB keyboard) is told in
+// one call. Main thread.
 class UdevKeyboardHotplugSource final : public KeyboardHotplugSource {
 public:
     UdevKeyboardHotplugSource(Scheduler& scheduler, KeyboardDevices& keyboards);

@@ -20,11 +20,15 @@ namespace lorvo {
 // the flags do not name are released and none is pressed. It keeps the keys
 // the keyboard holds down, so that a release is written only for a key that
 // is down and everything can be released at once.
+//
+// The eight modifier keys down are kept apart as a set of their own, so that
+// a key while no modifier is down or wanted costs one comparison, and the
+// others only what changes.
 class VirtualKeyboardOutput {
 public:
     static constexpr std::size_t batchCapacity = 256;
 
-    explicit VirtualKeyboardOutput(InputGrabs& grabs) : grabs_(grabs) {}
+    explicit VirtualKeyboardOutput(InputGrabs& grabs);
 
     // None: nothing is written and nothing is down.
     void setDevice(VirtualKeyboard* device);
@@ -52,7 +56,8 @@ public:
     bool anyDown() const { return down_.any(); }
 
 private:
-    void append(std::uint16_t type, std::uint16_t code, std::int32_t value);
+    // A key event and its report, in one batch.
+    void append(std::uint16_t code, std::int32_t value);
     void setDown(std::uint16_t evdevCode, bool down);
     void releaseModifiersOutside(EventFlags flags);
     void pressModifiersOf(EventFlags flags);
@@ -62,6 +67,11 @@ private:
     bool releasesOnly_ = false;
     bool failed_ = false;
     std::bitset<KEY_CNT> down_;
+    // The sided modifier keys down, bit i for sidedModifierKeys[i], and their kernel codes.
+    std::uint8_t modifiersDown_ = 0;
+    std::array<std::uint16_t, 8> modifierCodes_{};
+    // By kernel code below 128: the modifier's bit plus one, 0 for other keys.
+    std::array<std::uint8_t, 128> modifierSlot_{};
     std::array<input_event, batchCapacity> batch_{};
     std::size_t count_ = 0;
 };

@@ -128,6 +128,28 @@ TEST(EvdevEventSystem, EverythingReadInOneTurnIsWrittenInOneCall) {
     EXPECT_EQ(machine.kernel.virtualKeyboard().writeCalls.back().size(), 6u);
 }
 
+// More than a batch holds, read in one turn: the batch is written as it fills,
+// and never between a key and its report.
+TEST(EvdevEventSystem, AReadLongerThanABatchKeepsEveryKeyWithItsReport) {
+    EvdevMachine machine;
+    machine.plug();
+    RecordingTap tap;
+    ASSERT_TRUE(tap.install(machine.events));
+    for (int i = 0; i < 100; ++i) {
+        machine.kernel.key(EvdevMachine::first, KEY_H, 1);
+        machine.kernel.key(EvdevMachine::first, KEY_H, 0);
+    }
+    const std::size_t before = machine.kernel.virtualKeyboard().writeCalls.size();
+    machine.readable();
+    const auto& calls = machine.kernel.virtualKeyboard().writeCalls;
+    EXPECT_GT(calls.size(), before + 1);
+    for (std::size_t i = before; i < calls.size(); ++i) {
+        ASSERT_FALSE(calls[i].empty());
+        EXPECT_EQ(calls[i].back().type, EV_SYN) << "write " << i - before;
+    }
+    EXPECT_EQ(machine.written().size(), 200u);
+}
+
 TEST(EvdevEventSystem, TheTapRewritesSwallowsAndPostsInTheOrderOfTheSimulatedServer) {
     EvdevMachine machine;
     machine.plug();

@@ -35,16 +35,6 @@ std::ostream& operator<<(std::ostream& out, const KeyWrite& write) {
 
 namespace {
 
-input_event makeEvent(std::uint64_t time, std::uint16_t type, std::uint16_t code, std::int32_t value) {
-    input_event event{};
-    event.input_event_sec = static_cast<decltype(event.input_event_sec)>(time / 1'000'000'000u);
-    event.input_event_usec = static_cast<decltype(event.input_event_usec)>((time % 1'000'000'000u) / 1000u);
-    event.type = type;
-    event.code = code;
-    event.value = value;
-    return event;
-}
-
 class FakeDevice final : public InputDevice {
 public:
     explicit FakeDevice(std::shared_ptr<FakeDeviceState> state) : state_(std::move(state)) { state_->open = true; }
@@ -159,7 +149,7 @@ void FakeInputKernel::key(const std::string& devnode, std::uint16_t code, std::i
     const std::uint64_t now = clock_.nanoseconds();
     // The kernel's own repeats come without a scan code.
     if (value == 2) {
-        queue(devnode, {makeEvent(now, EV_KEY, code, value), makeEvent(now, EV_SYN, SYN_REPORT, 0)});
+        queue(devnode, {stampedEvent(now, EV_KEY, code, value), stampedEvent(now, EV_SYN, SYN_REPORT, 0)});
         return;
     }
     // A USB keyboard sends the key's HID usage (page 7) as the scan code before
@@ -167,8 +157,8 @@ void FakeInputKernel::key(const std::string& devnode, std::uint16_t code, std::i
     const auto virtualCode = EvdevKeyCodes::virtualCode(code);
     const auto usage = virtualCode ? EvdevKeyCodes::usage(*virtualCode) : std::nullopt;
     const std::int32_t scan = usage ? static_cast<std::int32_t>(0x70000 | (*usage & 0xFFFF)) : 0x70000 + code;
-    queue(devnode, {makeEvent(now, EV_MSC, MSC_SCAN, scan), makeEvent(now, EV_KEY, code, value),
-                    makeEvent(now, EV_SYN, SYN_REPORT, 0)});
+    queue(devnode, {stampedEvent(now, EV_MSC, MSC_SCAN, scan), stampedEvent(now, EV_KEY, code, value),
+                    stampedEvent(now, EV_SYN, SYN_REPORT, 0)});
 }
 
 void FakeInputKernel::queue(const std::string& devnode, const std::vector<input_event>& events) {

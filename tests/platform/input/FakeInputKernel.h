@@ -4,6 +4,7 @@
 #include "platform/linux/KeyboardDevices.h"
 #include "platform/sim/SimClock.h"
 
+#include <atomic>
 #include <bitset>
 #include <deque>
 #include <map>
@@ -92,12 +93,14 @@ public:
     // Queues raw events (a recorded stream).
     void queue(const std::string& devnode, const std::vector<input_event>& events);
 
-    bool uinputWritable = true;
+    // Atomic: a threaded test changes it while the input thread asks.
+    std::atomic<bool> uinputWritable = true;
     std::map<std::string, std::string> openErrors;
     int virtualKeyboardsCreated = 0;
 
     std::expected<std::unique_ptr<InputDevice>, std::string> open(const std::string& devnode) override;
     std::expected<std::unique_ptr<VirtualKeyboard>, std::string> createVirtualKeyboard() override;
+    bool mayCreateVirtualKeyboard() const override { return uinputWritable; }
     std::uint64_t eventClockNow() const override { return clock_.nanoseconds(); }
 
 private:

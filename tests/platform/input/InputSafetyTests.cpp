@@ -1,4 +1,4 @@
-// What lets go of the keyboards when the main loop stalls or the process dies:
+// What lets go of the keyboards when the input loop stalls or the process dies:
 // the watchdog's decision and thread, and the fatal-signal table.
 #include "platform/linux/FatalSignalRelease.h"
 #include "platform/linux/InputGrabs.h"
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +31,18 @@ struct TestPipe {
             if (fd >= 0 && fcntl(fd, F_GETFD) != -1) ::close(fd);
     }
     void fill() { EXPECT_EQ(::write(fds[1], "x", 1), 1); }
+};
+
+// A keyboard and the virtual keyboard as the input layer records them, the
+// keyboard grabbed unless asked otherwise.
+struct HeldKeyboard {
+    explicit HeldKeyboard(bool grabbed = true) {
+        if (grabbed) grabs.grabbed(keyboard.fds[0]);
+        grabs.setVirtualKeyboard(virtualKeyboard.fds[1]);
+    }
+    TestPipe keyboard;
+    TestPipe virtualKeyboard;
+    InputGrabs grabs;
 };
 
 struct Look {
@@ -67,19 +80,16 @@ TEST(InputWatchdog, LetsGoOnlyWhenInputWaitedUnreadForTheTimeout) {
 }
 
 TEST(InputWatchdog, ItsThreadUngrabsAndReleasesTheVirtualKeyboardsKeys) {
-    TestPipe keyboard;
-    TestPipe virtualKeyboard;
-    InputGrabs grabs;
-    grabs.grabbed(keyboard.fds[0]);
-    grabs.setVirtualKeyboard(virtualKeyboard.fds[1]);
+    HeldKeyboard held;
+    auto& [keyboard, virtualKeyboard, grabs] = held;
     grabs.keyChanged(KEY_A, true);
     grabs.keyChanged(KEY_LEFTSHIFT, true);
     grabs.keyChanged(KEY_LEFTSHIFT, false);
-    keyboard.fill(); // a key waits, and the main loop never reads it
+    keyboard.fill(); // a key waits, and the input loop never reads it
     std::atomic<int> told{0};
     {
         InputWatchdog watchdog(
-            grabs, [&] { ++told; }, 50ms, 5ms);
+            grabs, [&] { ++told; }, 50ms);
         for (int i = 0; i < 400 && told == 0; ++i) std::this_thread::sleep_for(5ms);
     }
     ASSERT_EQ(told, 1);
@@ -94,6 +104,78 @@ TEST(InputWatchdog, ItsThreadUngrabsAndReleasesTheVirtualKeyboardsKeys) {
     EXPECT_EQ(written[0].value, 0);
     EXPECT_EQ(written[1].type, EV_SYN);
     EXPECT_EQ(written[1].code, SYN_REPORT);
+}
+
+// The input loop reads every key at once: the watchdog wakes for the first
+// key of a burst, then not before the timeout has passed, and never while
+// nobody types or nothing is held. No key makes it let go.
+TEST(InputWatchdog, SleepsUntilKeysComeAndThenLooksAtMostOnceATimeout) {
+    HeldKeyboard held(false);
+    auto& [keyboard, virtualKeyboard, grabs] = held;
+    std::atomic<int> told{0};
+    constexpr auto timeout = 100ms;
+    InputWatchdog watchdog(
+        grabs, [&] { ++told; }, timeout, [] { return std::int64_t{0}; });
+    // The loop reads each key a moment after it came.
+    const auto type = [&](int keys) {
+        for (int i = 0; i < keys; ++i) {
+            keyboard.fill();
+            std::this_thread::sleep_for(2ms);
+            char buffer[8];
+            ASSERT_EQ(::read(keyboard.fds[0], buffer, sizeof buffer), 1);
+            grabs.serviced();
+            std::this_thread::sleep_for(8ms);
+        }
+    };
+    type(5);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(watchdog.looks(), 0u) << "nothing grabbed";
+
+    grabs.grabbed(keyboard.fds[0]);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(watchdog.looks(), 0u) << "held, nobody types";
+
+    const auto typingFrom = std::chrono::steady_clock::now();
+    type(50); // half a second of typing, or a little more
+    const auto typed = std::chrono::steady_clock::now() - typingFrom;
+    const std::uint64_t whileTyping = watchdog.looks();
+    EXPECT_GE(whileTyping, 1u);
+    EXPECT_LE(whileTyping, static_cast<std::uint64_t>(typed / timeout) + 2);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LE(watchdog.looks(), whileTyping + 2) << "one last look after the last key";
+    const std::uint64_t settled = watchdog.looks();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(watchdog.looks(), settled);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(grabs.grabCount(), 1u);
+}
+
+// A key arrives while the input loop has been in one turn for most of the
+// timeout: the grabs go a timeout after the turn began, not a timeout after the key.
+TEST(InputWatchdog, LetsGoATimeoutAfterTheInputLoopsTurnBegan) {
+    HeldKeyboard held;
+    auto& [keyboard, virtualKeyboard, grabs] = held;
+    grabs.keyChanged(KEY_A, true);
+    constexpr auto timeout = 400ms;
+    const auto coarseNow = [] {
+        timespec time{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &time);
+        return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    const std::int64_t turnBegan = coarseNow();
+    std::atomic<std::int64_t> releasedAt{0};
+    InputWatchdog watchdog(
+        grabs, [&] { releasedAt = coarseNow(); }, timeout, [&] { return turnBegan; });
+    std::this_thread::sleep_for(300ms);
+    const std::int64_t keyAt = coarseNow();
+    keyboard.fill(); // never read: the loop is stuck
+    for (int i = 0; i < 300 && releasedAt == 0; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_NE(releasedAt.load(), 0);
+    // Both stamps are coarse: a tick of the clock's either way.
+    EXPECT_GE(releasedAt - turnBegan, std::chrono::nanoseconds(timeout - 10ms).count());
+    EXPECT_LT(releasedAt - keyAt, std::chrono::nanoseconds(timeout).count()) << "not a whole timeout after the key";
+    EXPECT_EQ(grabs.grabCount(), 0u);
+    EXPECT_EQ(watchdog.looks(), 2u) << "the key, then the turn's timeout";
 }
 
 TEST(FatalSignalRelease, ClosesEveryDescriptorItHoldsAndForgetsThem) {
