@@ -28,6 +28,7 @@
 #include "platform/linux/InstalledFiles.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/linux/LibevdevKernel.h"
+#include "platform/linux/ShortcutsFolder.h"
 #include "platform/linux/SpawnedChildProcess.h"
 #include "platform/linux/SpawnedProgramLauncher.h"
 #include "platform/linux/SystemDescription.h"
@@ -353,7 +354,8 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     // The mapping inspectors' output section: the action editor over the
     // runner's Shortcut list and the process's catalogue, which outlive every window.
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
-                                                                 controller.actionRunner(), *p.catalogue));
+                                                                 controller.actionRunner(), *p.catalogue,
+                                                                 shortcuts::ShortcutsFolder::defaultFolder()));
 
     // A later launch on the same data folder asks this one to quit over the
     // channel (it then opens the database itself); a preview never takes part.
