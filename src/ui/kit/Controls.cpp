@@ -27,12 +27,11 @@ static void registerKitAssets() { Q_INIT_RESOURCE(kit); }
 namespace lorvo {
 namespace {
 
+using ControlPainting::ceilInt;
 using ControlPainting::color;
 using ControlPainting::mix;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-int ceilInt(double value) { return static_cast<int>(std::ceil(value - 1e-9)); }
 
 double textWidth(const QFont& font, const std::string& text) { return QFontMetricsF(font).horizontalAdvance(qt(text)); }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/KeycapPainter.h"
 
 #include "platform/qt/QtImage.h"
+#include "ui/kit/ControlPainting.h"
 #include "ui/kit/KeycapLayout.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/PixelMerge.h"
@@ -22,14 +23,6 @@ namespace {
 
 using Legend = KeycapLayout::Legend;
 
-QColor mix(const QColor& from, const QColor& to, double amount) {
-    const auto channel = [&](float a, float b) { return a + (b - a) * static_cast<float>(amount); };
-    QColor result;
-    result.setRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                   channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-    return result;
-}
-
 // A token's colour, between the unlit and the lit layout's while lighting animates.
 struct Colors {
     const KeycapLayout& off;
@@ -38,7 +31,7 @@ struct Colors {
     QColor pick(const PaletteColor& offToken, const PaletteColor& onToken, double opacity = 1) const {
         if (lit <= 0) return KitStyle::color(offToken, opacity);
         if (lit >= 1) return KitStyle::color(onToken, opacity);
-        return mix(KitStyle::color(offToken, opacity), KitStyle::color(onToken, opacity), lit);
+        return ControlPainting::mix(KitStyle::color(offToken, opacity), KitStyle::color(onToken, opacity), lit);
     }
 };
 
