@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Date.h"
+#include "base/LivenessToken.h"
 #include "base/UUID.h"
 #include "history/Announcer.h"
 #include "history/HistoryCalendar.h"
@@ -191,7 +192,7 @@ private:
     std::optional<Selection> focusedVersion_;
 
     // Work posted to the main loop holds this, never the browser itself.
-    std::shared_ptr<ProfileHistoryBrowser*> self_;
+    LivenessToken<ProfileHistoryBrowser> self_{this};
 };
 
 } // namespace lorvo

@@ -11,7 +11,7 @@ CheatSheetController::CheatSheetController(AppModel& model, PanelFactory makePan
 
 void CheatSheetController::scheduleReveal() {
     revealWorkItem_.cancel();
-    revealWorkItem_ = scheduler_.schedule(revealDelay, [weak = std::weak_ptr(self_)] {
+    revealWorkItem_ = scheduler_.schedule(revealDelay, [weak = self_.weak()] {
         if (auto self = weak.lock()) (*self)->reveal();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "editing/AppModel.h"
 #include "engine/LayerActivity.h"
 #include "platform/Scheduler.h"
@@ -86,7 +87,7 @@ private:
     std::unique_ptr<OverlayWindow> window_;
     TimerHandle revealWorkItem_;
     OverlayFades fades_;
-    std::shared_ptr<CheatSheetController*> self_ = std::make_shared<CheatSheetController*>(this);
+    LivenessToken<CheatSheetController> self_{this};
 };
 
 } // namespace lorvo

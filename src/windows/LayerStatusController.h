@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "editing/AppModel.h"
 #include "engine/LayerActivity.h"
 #include "ui/kit/KeyboardPresentation.h"
@@ -83,7 +84,7 @@ private:
     std::optional<std::vector<LayerRow>> layerRows_;
     UUID storeObserver_;
     OverlayFades fades_;
-    std::shared_ptr<LayerStatusController*> self_ = std::make_shared<LayerStatusController*>(this);
+    LivenessToken<LayerStatusController> self_{this};
     KeyboardPresentation::Observation keyboardObserver_;
 };
 

@@ -12,7 +12,7 @@ void OverlayFades::fadeOut(std::unique_ptr<OverlayWindow> window, Duration durat
         return;
     }
     const std::uint64_t id = nextID_++;
-    TimerHandle timer = scheduler_.schedule(duration, [weak = std::weak_ptr(self_), id] {
+    TimerHandle timer = scheduler_.schedule(duration, [weak = self_.weak(), id] {
         if (auto self = weak.lock()) (*self)->finish(id);
     });
     fading_.push_back({id, std::move(window), std::move(timer)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "platform/Scheduler.h"
 #include "windows/OverlayWindow.h"
 
@@ -35,7 +36,7 @@ private:
     Scheduler& scheduler_;
     std::vector<Fading> fading_;
     std::uint64_t nextID_ = 0;
-    std::shared_ptr<OverlayFades*> self_ = std::make_shared<OverlayFades*>(this);
+    LivenessToken<OverlayFades> self_{this};
 };
 
 } // namespace lorvo
