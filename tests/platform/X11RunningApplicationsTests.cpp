@@ -34,7 +34,7 @@ TEST(X11RunningApplications, TheClientListsWindowsResolvedToTheirDesktopEntries)
     testing::PrivateXServer server;
     if (!server.display()) GTEST_SKIP() << "Xvfb could not start";
     testing::XClient client(*server.display());
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     const fs::path apps = scratch.path() / "applications";
     scratch.write("applications/org.gnome.TextEditor.desktop", entry("Text Editor"));
     scratch.write("applications/firefox-esr.desktop", entry("Firefox", "StartupWMClass=Firefox-esr\n"));

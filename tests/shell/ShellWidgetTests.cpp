@@ -559,7 +559,7 @@ TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
         host.windows.preferences = app.windows.preferences;
     };
     // The application controller's sync over a profile database, able to connect.
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     InMemoryUserDefaults legacy;
     auto store = std::make_shared<SQLiteProfileStore>(folder.path() / "profiles.sqlite", legacy);
     app.harness.machine.built.sync = std::make_unique<ControllerProfileSync>(std::make_unique<ProfileSyncController>(

@@ -6,6 +6,7 @@
 #include "storage/ProfileSyncState.h"
 
 #include "StorageTestSupport.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,24 +53,5 @@ inline SyncedProfile recordOf(const Profile& profile, std::int64_t position, UUI
 inline SyncedProfile deletionOf(const UUID& id, std::int64_t position, UUID revision = UUID::random()) {
     return SyncedProfile{SyncedProfile::plainSchema, id, revision, std::nullopt, position};
 }
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-    TemporaryFolder() : path_(std::filesystem::temp_directory_path() / ("lorvo-test-" + UUID::random().uuidString())) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace lorvo::testing

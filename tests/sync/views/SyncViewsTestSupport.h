@@ -93,7 +93,7 @@ struct SyncViewsHarness {
     std::size_t otherIndex() const { return selectedIndex() == 0 ? 1 : 0; }
 
     ManualScheduler scheduler;
-    ScratchFolder folder;
+    TemporaryFolder folder;
     ScriptedTransports transports{scheduler};
     std::function<void(ScriptedTransport&)>& script = transports.script;
     std::vector<std::shared_ptr<ScriptedTransport>>& made = transports.made;
