@@ -7,6 +7,7 @@
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QEasingCurve>
 #include <QFocusEvent>
@@ -29,8 +30,6 @@
 
 namespace lorvo {
 namespace {
-
-QString qText(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 QColor color(const PaletteColor& token, double opacity = 1) { return KitStyle::color(token, opacity); }
 
@@ -78,9 +77,9 @@ SheetHeader makeSheetHeader(std::string_view title, std::string_view subtitle, d
     auto* texts = new QVBoxLayout;
     texts->setSpacing(static_cast<int>(spacing));
     header.title = plainLabel(TypeScale::headline, Palette::textPrimary, header.widget);
-    header.title->setText(qText(title));
+    header.title->setText(viewText(title));
     header.subtitle = plainLabel(TypeScale::label, Palette::textSecondary, header.widget);
-    header.subtitle->setText(qText(subtitle));
+    header.subtitle->setText(viewText(subtitle));
     header.subtitle->setWordWrap(true);
     texts->addWidget(header.title);
     texts->addWidget(header.subtitle);
@@ -95,7 +94,7 @@ SheetHeader makeSheetHeader(std::string_view title, std::string_view subtitle, d
 PickerTextButton::PickerTextButton(std::string_view title, const FontToken& font, const PaletteColor& ink,
                                    QWidget* parent)
     : QAbstractButton(parent), ink_(ink) {
-    setText(qText(title));
+    setText(viewText(title));
     setFont(KitStyle::font(font));
     setFocusPolicy(Qt::TabFocus);
 }
@@ -122,7 +121,7 @@ void PickerTextButton::paintEvent(QPaintEvent*) {
 // The close button.
 
 SheetCloseButton::SheetCloseButton(std::string_view accessibilityLabel, QWidget* parent) : QAbstractButton(parent) {
-    setAccessibleName(qText(accessibilityLabel));
+    setAccessibleName(viewText(accessibilityLabel));
     setFixedSize(sizeHint());
     // Escape is its key; the sheet's first focus goes to the search field.
     setFocusPolicy(Qt::NoFocus);
@@ -168,9 +167,9 @@ PickerSearchField::PickerSearchField(std::string_view placeholder, Shape shape, 
 
     edit_ = new QLineEdit(this);
     edit_->setFrame(false);
-    edit_->setPlaceholderText(qText(placeholder));
+    edit_->setPlaceholderText(viewText(placeholder));
     edit_->setFont(KitStyle::font(TypeScale::body));
-    edit_->setAccessibleName(qText(placeholder));
+    edit_->setAccessibleName(viewText(placeholder));
     QPalette palette = edit_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, color(Palette::textPrimary));
@@ -250,8 +249,8 @@ PickerUnavailableView::PickerUnavailableView(QWidget* parent) : QWidget(parent) 
 
 void PickerUnavailableView::show(std::string_view symbol, std::string_view title, std::string_view description) {
     symbol_ = std::string(symbol);
-    title_->setText(qText(title));
-    description_->setText(qText(description));
+    title_->setText(viewText(title));
+    description_->setText(viewText(description));
     update();
 }
 
