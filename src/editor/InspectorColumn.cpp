@@ -204,11 +204,7 @@ void InspectorColumn::showHeader(const InspectorColumnState::Header& header) {
     }
     case Kind::key: {
         layout->setSpacing(6);
-        Keycap keycap;
-        keycap.label = header.keycapLabel;
-        keycap.width = 30;
-        keycap.height = 30;
-        keycap.legendSize = 11;
+        Keycap keycap = legendKeycap(header.keycapLabel, 30, 30, 11);
         keycap.isLit = header.isKeycapLit;
         auto* view = new KeycapView(keycap, row);
         view->setObjectName(QStringLiteral("headerKeycap"));

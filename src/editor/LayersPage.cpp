@@ -211,11 +211,7 @@ void LayersPage::refresh() {
     const Layer layer = model_.selectedLayer();
     const LayerPageState state(profile, layer, keyboard_);
     const LayerPageState::Header header = state.header();
-    Keycap keycap;
-    keycap.label = header.keycapLabel;
-    keycap.width = 40;
-    keycap.height = 40;
-    keycap.legendSize = 13;
+    Keycap keycap = legendKeycap(header.keycapLabel, 40, 40, 13);
     keycap.isRinged = header.isRinged;
     keycap.hasIndicator = header.hasIndicator;
     keycap_->setKeycap(keycap);

@@ -28,11 +28,7 @@ QWidget* keyRow(const MappingGroupInspector::Row& row, bool divider) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(8);
-    Keycap keycap;
-    keycap.label = row.legend;
-    keycap.width = 26;
-    keycap.height = 26;
-    keycap.legendSize = 10;
+    Keycap keycap = legendKeycap(row.legend, 26, 26, 10);
     keycap.isLit = row.isLit;
     auto* view = new KeycapView(keycap, line);
     view->setFixedSize(view->sizeHint());

@@ -4,6 +4,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/ViewText.h"
 #include "windows/OverlaySurface.h"
 
 #include <QFontMetricsF>
@@ -19,8 +20,6 @@ namespace {
 
 using Look = CheatSheetContent;
 
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 // The shown layer's own keys on a board of the sheet's width: a picture only,
 // which clicks and the focus pass by.
 KeyboardViewInputs keyboardInputs(const CheatSheetContent& content, double width) {
@@ -32,7 +31,7 @@ KeyboardViewInputs keyboardInputs(const CheatSheetContent& content, double width
 }
 
 QLabel* legendLabel(std::string_view value) {
-    auto* label = new QLabel(text(value));
+    auto* label = new QLabel(viewText(value));
     label->setTextFormat(Qt::PlainText);
     label->setFont(KitStyle::font(Look::legendFontSize, FontWeight::medium));
     QPalette palette = label->palette();
@@ -58,16 +57,12 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Keycap keycap;
-        keycap.label = keycap_;
-        keycap.width = Look::keycapWidth;
-        keycap.height = Look::keycapHeight;
-        keycap.legendSize = Look::keycapLegendSize;
+        Keycap keycap = legendKeycap(keycap_, Look::keycapWidth, Look::keycapHeight, Look::keycapLegendSize);
         keycap.isRinged = true;
         paintKeycap(painter, QPointF(0, 0), keycap);
 
         const QFont countFont = KitStyle::font(Look::countFontSize, FontWeight::medium);
-        const QString count = text(count_);
+        const QString count = viewText(count_);
         const double countWidth = QFontMetricsF(countFont).horizontalAdvance(count);
         painter.setFont(countFont);
         painter.setPen(KitStyle::color(Palette::textTertiary));
@@ -145,7 +140,7 @@ void CheatSheetView::refresh() {
         }
     }
     legend_->setVisible(content_.legendDetail.has_value());
-    legendDetail_->setText(text(content_.legendDetail.value_or("")));
+    legendDetail_->setText(viewText(content_.legendDetail.value_or("")));
     // Rows that came or went change the sheet's height, also before it is first shown.
     layout()->invalidate();
     layout()->activate();

@@ -6,6 +6,7 @@
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/PixelMerge.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -44,8 +45,6 @@ void appendNumber(std::string& key, double value) {
     key.append(digits, end);
 }
 
-QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // A text legend laid out in lines no wider than `width` (one line, shrunk at
 // most to the legend's minimum scale and then cut short, when it is single-line).
 struct TextBlock {
@@ -57,7 +56,7 @@ struct TextBlock {
 
 TextBlock textBlock(const Legend& legend, double width) {
     TextBlock block;
-    block.text = qText(legend.content);
+    block.text = viewText(legend.content);
     block.singleLine = legend.singleLine;
     double size = legend.size;
     block.font = KitStyle::font(size, legend.weight);
