@@ -1,9 +1,9 @@
 #include "windows/CheatSheetView.h"
 
-#include "editor/TrackpadView.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/TrackpadView.h"
 #include "windows/OverlaySurface.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // Renders the overlays and the onboarding window offscreen into PNG files in
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
-#include "editor/TrackpadView.h"
+#include "ui/kit/TrackpadView.h"
 #include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/LayerStatusView.h"

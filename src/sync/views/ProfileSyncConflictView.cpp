@@ -1,12 +1,12 @@
 #include "sync/views/ProfileSyncConflictView.h"
 
-#include "editor/PlainLabel.h"
-#include "editor/ScrollStyle.h"
 #include "sync/views/ProfileSyncSettingsPage.h"
 #include "sync/views/SyncTexts.h"
 #include "sync/views/SyncWidgets.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>

@@ -1,8 +1,6 @@
 #include "sync/views/ProfileSyncSettingsView.h"
 
 #include "actions/PickerParts.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
 #include "history/LocaleHistoryCalendar.h"
 #include "sync/PostgresRecordServer.h"
 #include "sync/ProfileSyncController.h"
@@ -12,6 +10,8 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QBoxLayout>
 #include <QLabel>

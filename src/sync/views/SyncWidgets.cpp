@@ -1,13 +1,13 @@
 #include "sync/views/SyncWidgets.h"
 
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorBlockLooks.h"
-#include "editor/InspectorCard.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
 #include "sync/views/SyncTexts.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorBlockLooks.h"
+#include "ui/kit/InspectorCard.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QBoxLayout>
 #include <QLabel>

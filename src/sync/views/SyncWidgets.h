@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/InspectorCard.h"
-#include "editor/PlainLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QAbstractButton>
 #include <QString>

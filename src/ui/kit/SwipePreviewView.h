@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SwipePreviewAnimation.h"
+#include "ui/kit/SwipePreviewAnimation.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "editor/InspectorCard.h"
+#include "ui/kit/InspectorCard.h"
 
-#include "editor/CardFrame.h"
-#include "editor/InspectorBlockLooks.h"
-#include "editor/PlainLabel.h"
+#include "ui/kit/CardFrame.h"
+#include "ui/kit/InspectorBlockLooks.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "editor/SymbolView.h"
+#include "ui/kit/SymbolView.h"
 
 #include "ui/kit/SymbolImages.h"
 

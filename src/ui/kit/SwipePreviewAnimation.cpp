@@ -1,4 +1,4 @@
-#include "editor/SwipePreviewAnimation.h"
+#include "ui/kit/SwipePreviewAnimation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/ScrollStyle.h"
+#include "ui/kit/ScrollStyle.h"
 
 #include "ui/kit/KitStyle.h"
 

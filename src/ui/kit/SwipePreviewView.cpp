@@ -1,4 +1,4 @@
-#include "editor/SwipePreviewView.h"
+#include "ui/kit/SwipePreviewView.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "editor/WrappedLabel.h"
+#include "ui/kit/WrappedLabel.h"
 
 #include "ui/kit/LongWords.h"
 #include "ui/kit/TooltipWidgets.h"

@@ -1,5 +1,5 @@
-#include "editor/SwipePreviewAnimation.h"
-#include "editor/TrackpadPictureState.h"
+#include "ui/kit/SwipePreviewAnimation.h"
+#include "ui/kit/TrackpadPictureState.h"
 
 #include "platform/sim/ManualScheduler.h"
 #include "ui/kit/KitTestSupport.h"

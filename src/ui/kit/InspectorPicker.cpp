@@ -1,7 +1,7 @@
-#include "editor/InspectorPicker.h"
+#include "ui/kit/InspectorPicker.h"
 
-#include "editor/InspectorBlockLooks.h"
 #include "ui/kit/ControlPainting.h"
+#include "ui/kit/InspectorBlockLooks.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 

@@ -1,9 +1,9 @@
-#include "editor/InspectorRows.h"
+#include "ui/kit/InspectorRows.h"
 
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorBlockLooks.h"
-#include "editor/PlainLabel.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorBlockLooks.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

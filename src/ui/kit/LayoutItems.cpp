@@ -1,4 +1,4 @@
-#include "editor/LayoutItems.h"
+#include "ui/kit/LayoutItems.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "windows/SelectProfile.h"
+#include "editing/SelectProfile.h"
 
 #include "editing/AppModel.h"
 

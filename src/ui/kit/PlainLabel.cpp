@@ -1,4 +1,4 @@
-#include "editor/PlainLabel.h"
+#include "ui/kit/PlainLabel.h"
 
 #include "ui/kit/KitStyle.h"
 

@@ -1,4 +1,4 @@
-#include "editor/TrackpadPictureState.h"
+#include "ui/kit/TrackpadPictureState.h"
 
 #include "model/RawEnum.h"
 #include "ui/kit/KeyTexts.h"

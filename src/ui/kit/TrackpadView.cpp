@@ -1,11 +1,11 @@
-#include "editor/TrackpadView.h"
+#include "ui/kit/TrackpadView.h"
 
 #include "app/ApplicationIcon.h"
-#include "editor/SwipePreviewView.h"
 #include "ui/kit/ApplicationIconView.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/MotionCurve.h"
 #include "ui/kit/ReduceMotion.h"
+#include "ui/kit/SwipePreviewView.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
 

@@ -1,4 +1,4 @@
-#include "editor/ElidedLabel.h"
+#include "ui/kit/ElidedLabel.h"
 
 #include "ui/kit/TooltipWidgets.h"
 

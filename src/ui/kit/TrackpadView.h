@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TrackpadPictureState.h"
+#include "ui/kit/TrackpadPictureState.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "editor/CardFrame.h"
+#include "ui/kit/CardFrame.h"
 
 #include "ui/kit/KitStyle.h"
 
