@@ -10,7 +10,7 @@
 #include "platform/sim/InMemoryLog.h"
 #include "shell/QtEditorWindow.h"
 #include "shell/QuitSignals.h"
-#include "sync/views/ProfileSyncSettingsView.h"
+#include "syncviews/ProfileSyncSettingsView.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/ReduceMotion.h"
 #include "windows/CheatSheetController.h"

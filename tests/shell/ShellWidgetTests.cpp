@@ -21,7 +21,7 @@
 #include "storage/SQLiteProfileStore.h"
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
-#include "sync/views/ProfileSyncSettingsView.h"
+#include "syncviews/ProfileSyncSettingsView.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"

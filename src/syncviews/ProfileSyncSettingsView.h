@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Subscription.h"
-#include "sync/views/ProfileSyncSettingsPage.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "sync/ControllerTestSupport.h"
 
 #include "history/FixedHistoryCalendar.h"
-#include "sync/views/ProfileSyncSettingsPage.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
 
 #include <functional>
 #include <memory>

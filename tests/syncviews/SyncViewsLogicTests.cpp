@@ -5,7 +5,7 @@
 #include "SyncViewsTestSupport.h"
 
 #include "sync/PostgresRecordServer.h"
-#include "sync/views/SyncTexts.h"
+#include "syncviews/SyncTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "base/UUID.h"
 #include "storage/SyncedProfile.h"
 #include "sync/ProfileSyncController.h"
-#include "sync/views/ProfileSyncConflictSheet.h"
+#include "syncviews/ProfileSyncConflictSheet.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "sync/views/SyncWidgets.h"
+#include "syncviews/SyncWidgets.h"
 
-#include "sync/views/SyncTexts.h"
+#include "syncviews/SyncTexts.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/InspectorBlockLooks.h"
 #include "ui/kit/InspectorCard.h"

@@ -1,7 +1,7 @@
-#include "sync/views/ProfileSyncSettingsPage.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
 
 #include "history/HistoryCalendar.h"
-#include "sync/views/SyncTexts.h"
+#include "syncviews/SyncTexts.h"
 
 namespace lorvo {
 

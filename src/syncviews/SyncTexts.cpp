@@ -1,4 +1,4 @@
-#include "sync/views/SyncTexts.h"
+#include "syncviews/SyncTexts.h"
 
 #include "sync/PostgresRecordServer.h"
 

@@ -1,7 +1,7 @@
-#include "sync/views/ProfileSyncConflictSheet.h"
+#include "syncviews/ProfileSyncConflictSheet.h"
 
 #include "storage/ProfileHistoryChange.h"
-#include "sync/views/SyncTexts.h"
+#include "syncviews/SyncTexts.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "sync/views/ProfileSyncConflictView.h"
+#include "syncviews/ProfileSyncConflictView.h"
 
-#include "sync/views/ProfileSyncSettingsPage.h"
-#include "sync/views/SyncTexts.h"
-#include "sync/views/SyncWidgets.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
+#include "syncviews/SyncTexts.h"
+#include "syncviews/SyncWidgets.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/PlainLabel.h"
