@@ -15,8 +15,8 @@
 #include "sync/ProfileSyncController.h"
 #include "sync/ProfileSyncTransport.h"
 #include "sync/Task.h"
-#include "sync/views/ProfileSyncSettingsPage.h"
-#include "sync/views/SyncTexts.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
+#include "syncviews/SyncTexts.h"
 
 #include <algorithm>
 #include <chrono>
