@@ -7,6 +7,7 @@
 #include "app/ActionFeedbackController.h"
 #include "app/ControllerProfileSync.h"
 #include "app/ProblemReport.h"
+#include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
 #include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
@@ -30,13 +31,12 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/OverlaySurface.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
-#include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
 #include "windows/ModelFixture.h"
-#include "windows/OverlaySurface.h"
 #include "windows/PermissionView.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "cheatsheet/CheatSheetContent.h"
+#include "cheatsheet/CheatSheetController.h"
 #include "platform/Subscription.h"
-#include "windows/CheatSheetContent.h"
-#include "windows/CheatSheetController.h"
 
 #include <QWidget>
 

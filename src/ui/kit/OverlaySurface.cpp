@@ -1,4 +1,4 @@
-#include "windows/OverlaySurface.h"
+#include "ui/kit/OverlaySurface.h"
 
 #include "ui/kit/Compositing.h"
 #include "ui/kit/KitStyle.h"

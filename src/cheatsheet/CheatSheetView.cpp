@@ -1,10 +1,10 @@
-#include "windows/CheatSheetView.h"
+#include "cheatsheet/CheatSheetView.h"
 
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/OverlaySurface.h"
 #include "ui/kit/TrackpadView.h"
-#include "windows/OverlaySurface.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

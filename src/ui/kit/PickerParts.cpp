@@ -1,4 +1,4 @@
-#include "actions/PickerParts.h"
+#include "ui/kit/PickerParts.h"
 
 #include "app/ApplicationIcon.h"
 #include "ui/kit/ApplicationControlLooks.h"

@@ -1,4 +1,4 @@
-#include "windows/CheatSheetContent.h"
+#include "cheatsheet/CheatSheetContent.h"
 
 #include "ui/kit/KeyTexts.h"
 

@@ -3,8 +3,8 @@
 #include "editing/AppModel.h"
 #include "engine/LayerActivity.h"
 #include "platform/Scheduler.h"
-#include "windows/OverlayFades.h"
-#include "windows/OverlayWindow.h"
+#include "ui/kit/OverlayFades.h"
+#include "ui/kit/OverlayWindow.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "windows/CheatSheetController.h"
+#include "cheatsheet/CheatSheetController.h"
 
-#include "WindowsTestSupport.h"
+#include "windows/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 

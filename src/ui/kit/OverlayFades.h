@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "windows/OverlayWindow.h"
+#include "ui/kit/OverlayWindow.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "windows/CheatSheetController.h"
+#include "cheatsheet/CheatSheetController.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "windows/OverlayFades.h"
+#include "ui/kit/OverlayFades.h"
 
 #include <algorithm>
 

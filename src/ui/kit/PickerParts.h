@@ -26,7 +26,7 @@ namespace lorvo {
 
 class Image;
 
-// The pieces both picker sheets are made of.
+// The pieces both picker sheets (and the sync page) are made of.
 
 // The round close button of a sheet's header: the "xmark" symbol on a tile circle.
 class SheetCloseButton final : public QAbstractButton {

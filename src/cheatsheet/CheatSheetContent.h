@@ -4,7 +4,7 @@
 #include "model/Layer.h"
 #include "model/TriggerKey.h"
 #include "ui/kit/KeyboardPresentation.h"
-#include "windows/OverlayWindow.h"
+#include "ui/kit/OverlayWindow.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "windows/CheatSheetContent.h"
+#include "cheatsheet/CheatSheetContent.h"
 
-#include "WindowsTestSupport.h"
+#include "windows/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 
