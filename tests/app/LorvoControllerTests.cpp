@@ -360,7 +360,7 @@ TEST(LorvoControllerLifecycle, StoreChangesAnnounceOnceAndMacActionsNeedActiveRe
     LorvoController& controller = machine.start();
     // Renaming another profile: one announcement from the store observer.
     auto snapshot = machine.store->snapshot();
-    auto renamed = snapshot.profiles;
+    std::vector<Profile> renamed = snapshot.profiles;
     renamed[2].name = "Plain, renamed";
     auto before = machine.announcements();
     ASSERT_TRUE(machine.store->save(renamed[2]));
