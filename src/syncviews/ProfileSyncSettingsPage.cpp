@@ -1,7 +1,7 @@
 #include "syncviews/ProfileSyncSettingsPage.h"
 
-#include "history/HistoryCalendar.h"
 #include "syncviews/SyncTexts.h"
+#include "ui/kit/HistoryCalendar.h"
 
 namespace lorvo {
 

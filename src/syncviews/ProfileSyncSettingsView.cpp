@@ -1,6 +1,5 @@
 #include "syncviews/ProfileSyncSettingsView.h"
 
-#include "history/LocaleHistoryCalendar.h"
 #include "sync/PostgresRecordServer.h"
 #include "sync/ProfileSyncController.h"
 #include "syncviews/ProfileSyncConflictView.h"
@@ -9,6 +8,7 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LocaleHistoryCalendar.h"
 #include "ui/kit/PickerParts.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolView.h"

@@ -2,8 +2,8 @@
 
 #include "sync/ControllerTestSupport.h"
 
-#include "history/FixedHistoryCalendar.h"
 #include "syncviews/ProfileSyncSettingsPage.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <functional>
 #include <memory>

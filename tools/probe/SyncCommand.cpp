@@ -4,7 +4,6 @@
 #include "ProbeInput.h"
 
 #include "base/UUID.h"
-#include "history/FixedHistoryCalendar.h"
 #include "model/ProfileError.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
@@ -17,6 +16,7 @@
 #include "sync/Task.h"
 #include "syncviews/ProfileSyncSettingsPage.h"
 #include "syncviews/SyncTexts.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <algorithm>
 #include <chrono>

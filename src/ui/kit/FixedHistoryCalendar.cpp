@@ -1,4 +1,4 @@
-#include "history/FixedHistoryCalendar.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <array>
 #include <chrono>

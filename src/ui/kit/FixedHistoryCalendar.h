@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/HistoryCalendar.h"
+#include "ui/kit/HistoryCalendar.h"
 
 namespace lorvo {
 

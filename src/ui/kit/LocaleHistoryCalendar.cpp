@@ -1,4 +1,4 @@
-#include "history/LocaleHistoryCalendar.h"
+#include "ui/kit/LocaleHistoryCalendar.h"
 
 #include <QDateTime>
 
