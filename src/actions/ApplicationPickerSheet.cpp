@@ -1,8 +1,8 @@
 #include "actions/ApplicationPickerSheet.h"
 
-#include "actions/PickerParts.h"
 #include "platform/DesktopApplications.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/ViewText.h"
 

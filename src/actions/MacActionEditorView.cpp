@@ -1,11 +1,11 @@
 #include "actions/MacActionEditorView.h"
 
 #include "actions/ApplicationPickerSheet.h"
-#include "actions/PickerParts.h"
 #include "ui/kit/ApplicationControlStyle.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/ViewText.h"
 

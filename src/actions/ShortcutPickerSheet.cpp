@@ -1,11 +1,11 @@
 #include "actions/ShortcutPickerSheet.h"
 
-#include "actions/PickerParts.h"
 #include "actions/ShortcutsFolderOpener.h"
 #include "app/MacActionRunner.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ControlLooks.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/ViewText.h"
 

@@ -1,13 +1,13 @@
 #include "editor/MappingGroupInspectorView.h"
 
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorRows.h"
-#include "editor/LayoutItems.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorRows.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeycapView.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,14 +1,14 @@
 #include "history/HistoryDetailColumn.h"
 
-#include "editor/CardFrame.h"
-#include "editor/TrackpadView.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryPickersRow.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/CardFrame.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/TrackpadView.h"
 #include "ui/kit/ViewText.h"
 
 #include <QFontMetricsF>

@@ -4,13 +4,13 @@
 #include "base/LivenessToken.h"
 #include "base/UUID.h"
 #include "history/Announcer.h"
-#include "history/HistoryCalendar.h"
 #include "model/Layer.h"
 #include "model/Profile.h"
 #include "platform/Scheduler.h"
 #include "storage/ProfileHistoryChange.h"
 #include "storage/ProfileHistoryEntry.h"
 #include "storage/ProfileHistoryError.h"
+#include "ui/kit/HistoryCalendar.h"
 #include "ui/kit/KeyboardPresentation.h"
 
 #include <expected>

@@ -7,9 +7,9 @@
 #include "history/HistorySidebar.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
-#include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LocaleHistoryCalendar.h"
 #include "ui/kit/LongWords.h"
 #include "ui/kit/ViewText.h"
 

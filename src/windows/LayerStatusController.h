@@ -4,9 +4,9 @@
 #include "editing/AppModel.h"
 #include "engine/LayerActivity.h"
 #include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/OverlayFades.h"
+#include "ui/kit/OverlayWindow.h"
 #include "windows/LayerStatusItem.h"
-#include "windows/OverlayFades.h"
-#include "windows/OverlayWindow.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
-#include "windows/OverlaySurface.h"
+#include "ui/kit/OverlaySurface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationIcon.h"
 #include "editing/AppModel.h"
+#include "editing/SelectProfile.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/Controls.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/ViewText.h"
 #include "windows/LayerPreviewView.h"
-#include "windows/SelectProfile.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

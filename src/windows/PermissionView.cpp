@@ -1,12 +1,12 @@
 #include "windows/PermissionView.h"
 
-#include "editor/CardFrame.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/CardFrame.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/ViewText.h"
 
 #include <QHBoxLayout>
