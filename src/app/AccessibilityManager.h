@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 
@@ -38,7 +39,7 @@ private:
     std::shared_ptr<Accessibility> accessibility_;
     TimerHandle pollTimer_;
     bool lastKnownState_;
-    std::shared_ptr<AccessibilityManager*> self_;
+    LivenessToken<AccessibilityManager> self_{this};
 };
 
 } // namespace lorvo
