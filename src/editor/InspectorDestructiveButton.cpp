@@ -15,6 +15,9 @@ InspectorDestructiveButton::InspectorDestructiveButton(std::string title, std::o
                                                        std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), title_(std::move(title)), confirm_(std::move(confirm)), action_(std::move(action)),
       hover_(new ControlTransition(*this, 0)) {
+    tracker_ = new HoverTracker(*this, [this](bool hovering) {
+        hover_->moveTo(hovering ? 1 : 0, DestructiveButtonLook::hoverAnimation.duration);
+    });
     setObjectName(QStringLiteral("destructiveButton"));
     setText(QString::fromStdString(title_));
     setFont(KitStyle::font(TypeScale::body));
@@ -56,22 +59,6 @@ void InspectorDestructiveButton::press() {
     Alerts::fitToTitle(*box);
     confirmation_ = box;
     box->open();
-}
-
-void InspectorDestructiveButton::setHovering(bool hovering) {
-    if (hovering == hovering_) return;
-    hovering_ = hovering;
-    hover_->moveTo(hovering ? 1 : 0, DestructiveButtonLook::hoverAnimation.duration);
-}
-
-void InspectorDestructiveButton::enterEvent(QEnterEvent* event) {
-    setHovering(true);
-    QAbstractButton::enterEvent(event);
-}
-
-void InspectorDestructiveButton::leaveEvent(QEvent* event) {
-    setHovering(false);
-    QAbstractButton::leaveEvent(event);
 }
 
 void InspectorDestructiveButton::paintEvent(QPaintEvent*) {

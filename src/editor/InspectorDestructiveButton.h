@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/HoverTracker.h"
 #include "ui/kit/InspectorBlockLooks.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,7 @@ public:
     InspectorDestructiveButton(std::string title, std::optional<std::string> confirm, std::function<void()> action,
                                QWidget* parent = nullptr);
 
-    DestructiveButtonLook look() const { return destructiveButtonLook(hovering_); }
+    DestructiveButtonLook look() const { return destructiveButtonLook(tracker_->hovering()); }
     bool isConfirming() const { return confirmation_ != nullptr; }
     // The open question, while there is one.
     QMessageBox* confirmation() const { return confirmation_; }
@@ -32,17 +33,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void press();
-    void setHovering(bool hovering);
 
     std::string title_;
     std::optional<std::string> confirm_;
     std::function<void()> action_;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     ControlTransition* hover_;
     QPointer<QMessageBox> confirmation_;
 };

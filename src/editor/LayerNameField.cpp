@@ -23,6 +23,7 @@ QFont nameFont() { return KitStyle::font(TypeScale::display); }
 } // namespace
 
 LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new QLineEdit(this)) {
+    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
     setObjectName(QStringLiteral("layerNameField"));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::IBeamCursor);
@@ -155,18 +156,6 @@ void LayerNameField::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     beginEditing();
     event->accept();
-}
-
-void LayerNameField::enterEvent(QEnterEvent* event) {
-    hovering_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void LayerNameField::leaveEvent(QEvent* event) {
-    hovering_ = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 } // namespace lorvo

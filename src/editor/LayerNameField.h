@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LayerNameFieldLook.h"
+#include "ui/kit/HoverTracker.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
     bool isEditing() const { return editing_; }
-    LayerNameFieldLook look() const { return LayerNameFieldLook::of(text_, editable_, editing_, hovering_); }
+    LayerNameFieldLook look() const { return LayerNameFieldLook::of(text_, editable_, editing_, tracker_->hovering()); }
     // Starts editing when the name is editable.
     void beginEditing();
     // Ends editing as the focus leaving would.
@@ -43,8 +44,6 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,7 +54,7 @@ private:
     std::string editStart_;
     bool editable_ = false;
     bool editing_ = false;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     QLineEdit* editor_;
 };
 

@@ -53,6 +53,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
 }
 
 ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) : QAbstractButton(parent) {
+    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(viewText(name));
     const QFont labelFont = KitStyle::font(TypeScale::label);
@@ -77,25 +78,13 @@ QSize ConflictRowButton::sizeHint() const { return layout()->sizeHint(); }
 QSize ConflictRowButton::minimumSizeHint() const { return layout()->minimumSize(); }
 
 void ConflictRowButton::paintEvent(QPaintEvent*) {
-    if (!hovering_ && !isDown()) return;
+    if (!tracker_->hovering() && !isDown()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath fill;
     fill.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), InspectorMetrics::cardCornerRadius - 2,
                         InspectorMetrics::cardCornerRadius - 2);
     painter.fillPath(fill, KitStyle::color(Palette::rowHoverFill));
-}
-
-void ConflictRowButton::enterEvent(QEnterEvent* event) {
-    hovering_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ConflictRowButton::leaveEvent(QEvent* event) {
-    hovering_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 QWidget* informationRow(std::string_view symbol, std::string_view title, std::string_view detail, QWidget* parent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/HoverTracker.h"
 #include "ui/kit/InspectorCard.h"
 #include "ui/kit/PlainLabel.h"
 
@@ -51,12 +52,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     ElidedLabel* name_;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
 };
 
 // A symbol in a column of its own beside a title and a detail that wraps.

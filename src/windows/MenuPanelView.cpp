@@ -88,6 +88,10 @@ protected:
 
 MenuButton::MenuButton(const std::string& title, bool fillsWidth, QWidget* parent) : QAbstractButton(parent) {
     hover_ = new ControlTransition(*this, 0);
+    tracker_ = new HoverTracker(*this, [this](bool hovering) {
+        // The same short ease-out with or without Reduce Motion.
+        hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration);
+    });
     setText(QString::fromStdString(title));
     setFont(KitStyle::font(Look::buttonFontSize, FontWeight::medium));
     setFocusPolicy(Qt::TabFocus);
@@ -97,19 +101,6 @@ MenuButton::MenuButton(const std::string& title, bool fillsWidth, QWidget* paren
 QSize MenuButton::sizeHint() const {
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
     return {static_cast<int>(std::ceil(textWidth + 2 * Look::buttonPadding)), points(Look::buttonHeight)};
-}
-
-void MenuButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    // The same short ease-out with or without Reduce Motion.
-    hover_->moveTo(1, Motion::hover.duration);
-}
-
-void MenuButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    hover_->moveTo(0, Motion::hover.duration);
 }
 
 void MenuButton::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "app/UpdateController.h"
 #include "platform/Subscription.h"
+#include "ui/kit/HoverTracker.h"
 #include "windows/LayerPreview.h"
 #include "windows/MenuPanel.h"
 #include "windows/MenuPanelContent.h"
@@ -29,16 +30,14 @@ class MenuButton final : public QAbstractButton {
 public:
     MenuButton(const std::string& title, bool fillsWidth, QWidget* parent = nullptr);
 
-    bool isHovering() const { return hovering_; }
+    bool isHovering() const { return tracker_->hovering(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     ControlTransition* hover_;
 };
 

@@ -37,6 +37,8 @@ ControlTransition* pressTransition(const QWidget* button) {
 
 PrimaryButton::PrimaryButton(const std::string& title, QWidget* parent) : QAbstractButton(parent) {
     hover_ = new ControlTransition(*this, 0);
+    tracker_ =
+        new HoverTracker(*this, [this](bool hovering) { hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration); });
     setText(QString::fromStdString(title));
     setFont(fontOf(primaryButtonLook(false).font));
     setFocusPolicy(Qt::TabFocus);
@@ -46,18 +48,6 @@ PrimaryButton::PrimaryButton(const std::string& title, QWidget* parent) : QAbstr
 QSize PrimaryButton::sizeHint() const {
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
     return {ceilInt(textWidth + 2 * PrimaryButtonLook::horizontalMargin), ceilInt(PrimaryButtonLook::height)};
-}
-
-void PrimaryButton::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    hover_->moveTo(1, Motion::hover.duration);
-}
-
-void PrimaryButton::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    hover_->moveTo(0, Motion::hover.duration);
 }
 
 void PrimaryButton::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "ui/kit/ControlLooks.h"
 
+#include "ui/kit/HoverTracker.h"
 #include <QAbstractButton>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -21,16 +22,14 @@ class PrimaryButton : public QAbstractButton {
 public:
     explicit PrimaryButton(const std::string& title, QWidget* parent = nullptr);
 
-    PrimaryButtonLook look() const { return primaryButtonLook(hovering_); }
+    PrimaryButtonLook look() const { return primaryButtonLook(tracker_->hovering()); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     ControlTransition* hover_;
 };
 

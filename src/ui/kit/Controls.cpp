@@ -228,6 +228,8 @@ SidebarRow::SidebarRow(const std::string& title, QWidget* leading, QWidget* trai
     // Each time: the list of factories is emptied with the application object (tests make several).
     QAccessible::installFactory(sidebarRowFactory);
     hover_ = new ControlTransition(*this, 0);
+    tracker_ =
+        new HoverTracker(*this, [this](bool hovering) { hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration); });
     if (leading_) leading_->setParent(this);
     if (trailing_) trailing_->setParent(this);
     // Clicks reach the row: its whole rectangle is the target.
@@ -276,7 +278,7 @@ void SidebarRow::setCornerRadius(double radius) {
 }
 
 SidebarRowState SidebarRow::state() const {
-    return {selected_, muted_, destructive_, isEnabled(), hovering_, hasFocus()};
+    return {selected_, muted_, destructive_, isEnabled(), tracker_->hovering(), hasFocus()};
 }
 
 RowSlots SidebarRow::parts() const {
@@ -325,18 +327,6 @@ void SidebarRow::resizeEvent(QResizeEvent* event) {
     const RowSlots s = parts();
     placeChild(leading_, s.leadingX, height());
     placeChild(trailing_, s.trailingX, height());
-}
-
-void SidebarRow::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    hover_->moveTo(1, Motion::hover.duration);
-}
-
-void SidebarRow::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    hover_->moveTo(0, Motion::hover.duration);
 }
 
 void SidebarRow::changeEvent(QEvent* event) {
@@ -419,6 +409,10 @@ void SidebarAddRow::refreshHelp() {
 FooterRow::FooterRow(const std::string& title, double height, QWidget* leading, QWidget* parent)
     : QAbstractButton(parent), title_(title), height_(height), leading_(leading) {
     hover_ = new ControlTransition(*this, 0);
+    tracker_ = new HoverTracker(*this, [this](bool hovering) {
+        hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration);
+        refresh();
+    });
     if (leading_) {
         leading_->setParent(this);
         leading_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -452,20 +446,6 @@ QSize FooterRow::minimumSizeHint() const {
 void FooterRow::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
     placeChild(leading_, parts().leadingX, height());
-}
-
-void FooterRow::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    hover_->moveTo(1, Motion::hover.duration);
-    refresh();
-}
-
-void FooterRow::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    hover_->moveTo(0, Motion::hover.duration);
-    refresh();
 }
 
 void FooterRow::paintEvent(QPaintEvent*) {
@@ -555,6 +535,7 @@ void AppMark::paintEvent(QPaintEvent*) {
 CycleChip::CycleChip(const std::string& symbol, std::optional<std::string> detail, bool isOn, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), detail_(std::move(detail)), on_(isOn) {
     onAmount_ = new ControlTransition(*this, on_ ? 1 : 0);
+    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setFont(KitStyle::font(TypeScale::label));
@@ -580,21 +561,9 @@ QSize CycleChip::sizeHint() const {
     return {ceilInt(width + 2 * CycleChipLook::cornerRadius / 2), ceilInt(height)};
 }
 
-void CycleChip::enterEvent(QEnterEvent* event) {
-    QAbstractButton::enterEvent(event);
-    hovering_ = true;
-    update();
-}
-
-void CycleChip::leaveEvent(QEvent* event) {
-    QAbstractButton::leaveEvent(event);
-    hovering_ = false;
-    update();
-}
-
 void CycleChip::paintEvent(QPaintEvent*) {
-    const CycleChipLook off = cycleChipLook(false, hovering_);
-    const CycleChipLook onLook = cycleChipLook(true, hovering_);
+    const CycleChipLook off = cycleChipLook(false, tracker_->hovering());
+    const CycleChipLook onLook = cycleChipLook(true, tracker_->hovering());
     const double amount = onAmount_->value();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

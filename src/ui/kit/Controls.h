@@ -2,6 +2,7 @@
 
 #include "ui/kit/ControlLooks.h"
 
+#include "ui/kit/HoverTracker.h"
 #include <QAbstractButton>
 #include <QSlider>
 #include <QWidget>
@@ -91,8 +92,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -107,7 +106,7 @@ private:
     bool selected_ = false;
     bool muted_ = false;
     bool destructive_ = false;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     double height_ = SidebarRowLook::standardHeight;
     double cornerRadius_ = SidebarRowLook::standardCornerRadius;
     ControlTransition* hover_;
@@ -139,15 +138,13 @@ class FooterRow : public QAbstractButton {
 public:
     FooterRow(const std::string& title, double height, QWidget* leading = nullptr, QWidget* parent = nullptr);
 
-    FooterRowLook look() const { return footerRowLook(hovering_); }
+    FooterRowLook look() const { return footerRowLook(tracker_->hovering()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     RowSlots parts() const;
@@ -156,7 +153,7 @@ private:
     std::string title_;
     double height_;
     QWidget* leading_;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     ControlTransition* hover_;
 };
 
@@ -206,19 +203,17 @@ public:
 
     void setState(const std::string& symbol, std::optional<std::string> detail, bool isOn);
     bool isOn() const { return on_; }
-    CycleChipLook look() const { return cycleChipLook(on_, hovering_); }
+    CycleChipLook look() const { return cycleChipLook(on_, tracker_->hovering()); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     std::string symbol_;
     std::optional<std::string> detail_;
     bool on_;
-    bool hovering_ = false;
+    HoverTracker* tracker_;
     ControlTransition* onAmount_;
 };
 
