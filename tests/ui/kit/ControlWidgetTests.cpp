@@ -5,6 +5,7 @@
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/HoverTracker.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/TooltipWidgets.h"
 
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace lorvo {
 namespace {
@@ -74,6 +77,21 @@ TEST_F(ControlWidgetTests, HoverFillsARowAndNotADisabledOne) {
     EXPECT_EQ(row.look().fill, use(Palette::hover));
     row.setEnabled(false);
     EXPECT_TRUE(row.look().fill.isClear());
+}
+
+TEST_F(ControlWidgetTests, HoverTrackerFollowsEnterAndLeaveAndCallsOnlyOnAChange) {
+    QWidget widget;
+    std::vector<bool> calls;
+    auto* tracker = new HoverTracker(widget, [&](bool hovering) { calls.push_back(hovering); });
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&widget, &enter);
+    EXPECT_TRUE(tracker->hovering());
+    QCoreApplication::sendEvent(&widget, &enter);
+    QCoreApplication::sendEvent(&widget, &leave);
+    EXPECT_FALSE(tracker->hovering());
+    QCoreApplication::sendEvent(&widget, &leave);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ControlWidgetTests, AddRowShowsItsReasonOnlyWhileDisabled) {
