@@ -14,10 +14,7 @@ namespace lorvo {
 InspectorDestructiveButton::InspectorDestructiveButton(std::string title, std::optional<std::string> confirm,
                                                        std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), title_(std::move(title)), confirm_(std::move(confirm)), action_(std::move(action)),
-      hover_(new ControlTransition(*this, 0)) {
-    tracker_ = new HoverTracker(*this, [this](bool hovering) {
-        hover_->moveTo(hovering ? 1 : 0, DestructiveButtonLook::hoverAnimation.duration);
-    });
+      hover_(new HoverTracker(*this, DestructiveButtonLook::hoverAnimation.duration)) {
     setObjectName(QStringLiteral("destructiveButton"));
     setText(QString::fromStdString(title_));
     setFont(KitStyle::font(TypeScale::body));
@@ -66,7 +63,7 @@ void InspectorDestructiveButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const DestructiveButtonLook quiet = destructiveButtonLook(false);
     const DestructiveButtonLook hot = destructiveButtonLook(true);
-    const double amount = hover_->value();
+    const double amount = hover_->amount();
     using ControlPainting::color;
     ControlPainting::fill(painter, QRectF(rect()), InspectorMetrics::destructiveCornerRadius,
                           ControlPainting::mix(color(quiet.fill), color(hot.fill), amount));

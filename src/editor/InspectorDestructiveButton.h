@@ -24,7 +24,7 @@ public:
     InspectorDestructiveButton(std::string title, std::optional<std::string> confirm, std::function<void()> action,
                                QWidget* parent = nullptr);
 
-    DestructiveButtonLook look() const { return destructiveButtonLook(tracker_->hovering()); }
+    DestructiveButtonLook look() const { return destructiveButtonLook(hover_->hovering()); }
     bool isConfirming() const { return confirmation_ != nullptr; }
     // The open question, while there is one.
     QMessageBox* confirmation() const { return confirmation_; }
@@ -40,8 +40,7 @@ private:
     std::string title_;
     std::optional<std::string> confirm_;
     std::function<void()> action_;
-    HoverTracker* tracker_;
-    ControlTransition* hover_;
+    HoverTracker* hover_;
     QPointer<QMessageBox> confirmation_;
 };
 

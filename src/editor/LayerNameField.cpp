@@ -23,7 +23,7 @@ QFont nameFont() { return KitStyle::font(TypeScale::display); }
 } // namespace
 
 LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new QLineEdit(this)) {
-    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
+    hover_ = new HoverTracker(*this, [this](bool) { update(); });
     setObjectName(QStringLiteral("layerNameField"));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::IBeamCursor);

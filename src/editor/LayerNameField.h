@@ -26,7 +26,7 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
     bool isEditing() const { return editing_; }
-    LayerNameFieldLook look() const { return LayerNameFieldLook::of(text_, editable_, editing_, tracker_->hovering()); }
+    LayerNameFieldLook look() const { return LayerNameFieldLook::of(text_, editable_, editing_, hover_->hovering()); }
     // Starts editing when the name is editable.
     void beginEditing();
     // Ends editing as the focus leaving would.
@@ -54,7 +54,7 @@ private:
     std::string editStart_;
     bool editable_ = false;
     bool editing_ = false;
-    HoverTracker* tracker_;
+    HoverTracker* hover_;
     QLineEdit* editor_;
 };
 

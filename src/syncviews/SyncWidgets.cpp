@@ -53,7 +53,7 @@ void SymbolTile::paintEvent(QPaintEvent*) {
 }
 
 ConflictRowButton::ConflictRowButton(const std::string& name, QWidget* parent) : QAbstractButton(parent) {
-    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
+    hover_ = new HoverTracker(*this, [this](bool) { update(); });
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(viewText(name));
     const QFont labelFont = KitStyle::font(TypeScale::label);
@@ -78,7 +78,7 @@ QSize ConflictRowButton::sizeHint() const { return layout()->sizeHint(); }
 QSize ConflictRowButton::minimumSizeHint() const { return layout()->minimumSize(); }
 
 void ConflictRowButton::paintEvent(QPaintEvent*) {
-    if (!tracker_->hovering() && !isDown()) return;
+    if (!hover_->hovering() && !isDown()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath fill;

@@ -55,7 +55,7 @@ protected:
 
 private:
     ElidedLabel* name_;
-    HoverTracker* tracker_;
+    HoverTracker* hover_;
 };
 
 // A symbol in a column of its own beside a title and a detail that wraps.

@@ -87,11 +87,8 @@ protected:
 // MARK: MenuButton
 
 MenuButton::MenuButton(const std::string& title, bool fillsWidth, QWidget* parent) : QAbstractButton(parent) {
-    hover_ = new ControlTransition(*this, 0);
-    tracker_ = new HoverTracker(*this, [this](bool hovering) {
-        // The same short ease-out with or without Reduce Motion.
-        hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration);
-    });
+    // The same short ease-out with or without Reduce Motion.
+    hover_ = new HoverTracker(*this, Motion::hover.duration);
     setText(QString::fromStdString(title));
     setFont(KitStyle::font(Look::buttonFontSize, FontWeight::medium));
     setFocusPolicy(Qt::TabFocus);
@@ -109,7 +106,7 @@ void MenuButton::paintEvent(QPaintEvent*) {
     const QRectF bounds = rect();
     ControlPainting::fill(painter, bounds, Look::buttonCornerRadius,
                           ControlPainting::mix(KitStyle::color(Palette::controlFill),
-                                               KitStyle::color(Palette::controlHover), hover_->value()));
+                                               KitStyle::color(Palette::controlHover), hover_->amount()));
     painter.setFont(font());
     painter.setPen(KitStyle::color(Palette::textPrimary));
     const QRectF textRect = bounds.adjusted(Look::buttonPadding, 0, -Look::buttonPadding, 0);

@@ -30,15 +30,14 @@ class MenuButton final : public QAbstractButton {
 public:
     MenuButton(const std::string& title, bool fillsWidth, QWidget* parent = nullptr);
 
-    bool isHovering() const { return tracker_->hovering(); }
+    bool isHovering() const { return hover_->hovering(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HoverTracker* tracker_;
-    ControlTransition* hover_;
+    HoverTracker* hover_;
 };
 
 // The status item's panel: the header with the enable switch, the

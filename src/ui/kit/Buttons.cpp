@@ -36,9 +36,7 @@ ControlTransition* pressTransition(const QWidget* button) {
 // MARK: PrimaryButton
 
 PrimaryButton::PrimaryButton(const std::string& title, QWidget* parent) : QAbstractButton(parent) {
-    hover_ = new ControlTransition(*this, 0);
-    tracker_ =
-        new HoverTracker(*this, [this](bool hovering) { hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration); });
+    hover_ = new HoverTracker(*this, Motion::hover.duration);
     setText(QString::fromStdString(title));
     setFont(fontOf(primaryButtonLook(false).font));
     setFocusPolicy(Qt::TabFocus);
@@ -57,7 +55,7 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(0, (height() - PrimaryButtonLook::height) / 2, width(), PrimaryButtonLook::height);
     ControlPainting::fill(painter, rect, PrimaryButtonLook::cornerRadius,
-                          ControlPainting::mix(color(resting.fill), color(hovered.fill), hover_->value()));
+                          ControlPainting::mix(color(resting.fill), color(hovered.fill), hover_->amount()));
     painter.setPen(color(resting.ink));
     painter.setFont(font());
     const QRectF textRect =

@@ -22,15 +22,14 @@ class PrimaryButton : public QAbstractButton {
 public:
     explicit PrimaryButton(const std::string& title, QWidget* parent = nullptr);
 
-    PrimaryButtonLook look() const { return primaryButtonLook(tracker_->hovering()); }
+    PrimaryButtonLook look() const { return primaryButtonLook(hover_->hovering()); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HoverTracker* tracker_;
-    ControlTransition* hover_;
+    HoverTracker* hover_;
 };
 
 // The bordered button for secondary actions, in the body font: the kit's

@@ -227,9 +227,7 @@ SidebarRow::SidebarRow(const std::string& title, QWidget* leading, QWidget* trai
     : QAbstractButton(parent), title_(title), leading_(leading), trailing_(trailing) {
     // Each time: the list of factories is emptied with the application object (tests make several).
     QAccessible::installFactory(sidebarRowFactory);
-    hover_ = new ControlTransition(*this, 0);
-    tracker_ =
-        new HoverTracker(*this, [this](bool hovering) { hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration); });
+    hover_ = new HoverTracker(*this, Motion::hover.duration);
     if (leading_) leading_->setParent(this);
     if (trailing_) trailing_->setParent(this);
     // Clicks reach the row: its whole rectangle is the target.
@@ -278,7 +276,7 @@ void SidebarRow::setCornerRadius(double radius) {
 }
 
 SidebarRowState SidebarRow::state() const {
-    return {selected_, muted_, destructive_, isEnabled(), tracker_->hovering(), hasFocus()};
+    return {selected_, muted_, destructive_, isEnabled(), hover_->hovering(), hasFocus()};
 }
 
 RowSlots SidebarRow::parts() const {
@@ -354,7 +352,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF rect(0, 0, width(), height());
     ControlPainting::fill(painter, rect, cornerRadius_,
-                          mix(color(rowLook.fill), color(sidebarRowLook(hovered).fill), hover_->value()));
+                          mix(color(rowLook.fill), color(sidebarRowLook(hovered).fill), hover_->amount()));
     ControlPainting::strokeInside(painter, rect, cornerRadius_, rowLook.border);
     drawLine(painter, titleRect(), font(), color(rowLook.ink), title_);
     ControlPainting::strokeInside(painter, rect, cornerRadius_, rowLook.focusRing);
@@ -408,11 +406,7 @@ void SidebarAddRow::refreshHelp() {
 
 FooterRow::FooterRow(const std::string& title, double height, QWidget* leading, QWidget* parent)
     : QAbstractButton(parent), title_(title), height_(height), leading_(leading) {
-    hover_ = new ControlTransition(*this, 0);
-    tracker_ = new HoverTracker(*this, [this](bool hovering) {
-        hover_->moveTo(hovering ? 1 : 0, Motion::hover.duration);
-        refresh();
-    });
+    hover_ = new HoverTracker(*this, Motion::hover.duration, [this](bool) { refresh(); });
     if (leading_) {
         leading_->setParent(this);
         leading_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -451,7 +445,7 @@ void FooterRow::resizeEvent(QResizeEvent* event) {
 void FooterRow::paintEvent(QPaintEvent*) {
     const FooterRowLook resting = footerRowLook(false);
     const FooterRowLook hovered = footerRowLook(true);
-    const double amount = hover_->value();
+    const double amount = hover_->amount();
     QPainter painter(this);
     painter.fillRect(rect(), mix(color(resting.fill), color(hovered.fill), amount));
     const RowSlots s = parts();
@@ -535,7 +529,7 @@ void AppMark::paintEvent(QPaintEvent*) {
 CycleChip::CycleChip(const std::string& symbol, std::optional<std::string> detail, bool isOn, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol), detail_(std::move(detail)), on_(isOn) {
     onAmount_ = new ControlTransition(*this, on_ ? 1 : 0);
-    tracker_ = new HoverTracker(*this, [this](bool) { update(); });
+    hover_ = new HoverTracker(*this, [this](bool) { update(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setFont(KitStyle::font(TypeScale::label));
@@ -562,8 +556,8 @@ QSize CycleChip::sizeHint() const {
 }
 
 void CycleChip::paintEvent(QPaintEvent*) {
-    const CycleChipLook off = cycleChipLook(false, tracker_->hovering());
-    const CycleChipLook onLook = cycleChipLook(true, tracker_->hovering());
+    const CycleChipLook off = cycleChipLook(false, hover_->hovering());
+    const CycleChipLook onLook = cycleChipLook(true, hover_->hovering());
     const double amount = onAmount_->value();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

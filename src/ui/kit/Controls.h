@@ -106,10 +106,9 @@ private:
     bool selected_ = false;
     bool muted_ = false;
     bool destructive_ = false;
-    HoverTracker* tracker_;
+    HoverTracker* hover_;
     double height_ = SidebarRowLook::standardHeight;
     double cornerRadius_ = SidebarRowLook::standardCornerRadius;
-    ControlTransition* hover_;
 };
 
 // The sidebar's row that adds something: muted, with a plus before its
@@ -138,7 +137,7 @@ class FooterRow : public QAbstractButton {
 public:
     FooterRow(const std::string& title, double height, QWidget* leading = nullptr, QWidget* parent = nullptr);
 
-    FooterRowLook look() const { return footerRowLook(tracker_->hovering()); }
+    FooterRowLook look() const { return footerRowLook(hover_->hovering()); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -153,8 +152,7 @@ private:
     std::string title_;
     double height_;
     QWidget* leading_;
-    HoverTracker* tracker_;
-    ControlTransition* hover_;
+    HoverTracker* hover_;
 };
 
 // A list section's title with an optional detail at the trailing edge.
@@ -203,7 +201,7 @@ public:
 
     void setState(const std::string& symbol, std::optional<std::string> detail, bool isOn);
     bool isOn() const { return on_; }
-    CycleChipLook look() const { return cycleChipLook(on_, tracker_->hovering()); }
+    CycleChipLook look() const { return cycleChipLook(on_, hover_->hovering()); }
     QSize sizeHint() const override;
 
 protected:
@@ -213,7 +211,7 @@ private:
     std::string symbol_;
     std::optional<std::string> detail_;
     bool on_;
-    HoverTracker* tracker_;
+    HoverTracker* hover_;
     ControlTransition* onAmount_;
 };
 

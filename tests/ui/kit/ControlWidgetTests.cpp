@@ -94,6 +94,18 @@ TEST_F(ControlWidgetTests, HoverTrackerFollowsEnterAndLeaveAndCallsOnlyOnAChange
     EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
+TEST_F(ControlWidgetTests, AnEasedHoverTrackerMovesItsAmountAtOnceWithoutADuration) {
+    QWidget widget;
+    HoverTracker eased(widget, 0);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QEvent leave(QEvent::Leave);
+    EXPECT_EQ(eased.amount(), 0);
+    QCoreApplication::sendEvent(&widget, &enter);
+    EXPECT_EQ(eased.amount(), 1);
+    QCoreApplication::sendEvent(&widget, &leave);
+    EXPECT_EQ(eased.amount(), 0);
+}
+
 TEST_F(ControlWidgetTests, AddRowShowsItsReasonOnlyWhileDisabled) {
     SidebarAddRow row("Add Layer", std::string("Profiles hold at most 16 layers."));
     EXPECT_EQ(TooltipModifier::title(row), std::nullopt);
