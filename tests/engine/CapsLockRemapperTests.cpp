@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
             "VerificationCannotLaunch",
             [](CapsLockRemapperTest& t) { t.failLaunchAt(2); },
             {"error: hidutil read failed: " + launchFailure, "error: Caps Lock -> F18 mapping was not installed"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 class CapsLockRemapperRevertFailure : public CapsLockRemapperTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -443,24 +443,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CapsLockRemapperRevertFailure,
     ::testing::Values(
         FailureCase{"ReadCannotLaunch",
-                    [](CapsLockRemapperTest& t) { t.failLaunchAt(0); },
+                    [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(0); },
                     {"error: hidutil read failed: " + launchFailure, "error: Could not read the current HID mappings"}},
         FailureCase{"ReadGivesGarbage",
-                    [](CapsLockRemapperTest& t) { t.printAtNextRead("(\n    {\n"); },
+                    [](CapsLockRemapperTest& fixture) { fixture.printAtNextRead("(\n    {\n"); },
                     {"error: Could not read the current HID mappings"}},
         FailureCase{"WriteCannotLaunch",
-                    [](CapsLockRemapperTest& t) { t.failLaunchAt(1); },
+                    [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(1); },
                     {"error: hidutil failed to launch: " + launchFailure, "error: Failed to revert Caps Lock mapping"}},
         FailureCase{"WriteExitsNonZero",
-                    [](CapsLockRemapperTest& t) { t.hidutilTool->setSetExitStatus(1); },
+                    [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setSetExitStatus(1); },
                     {"error: Failed to revert Caps Lock mapping"}},
         FailureCase{"WriteIgnored",
-                    [](CapsLockRemapperTest& t) { t.hidutilTool->setIgnoresWrites(true); },
+                    [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setIgnoresWrites(true); },
                     {"error: Caps Lock mapping remained after revert"}},
         FailureCase{"VerificationCannotRead",
-                    [](CapsLockRemapperTest& t) { t.failReadAt(2); },
+                    [](CapsLockRemapperTest& fixture) { fixture.failReadAt(2); },
                     {"error: Caps Lock mapping remained after revert"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 struct ToggleCase {
     const char* name;
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NativeCapsLockToggle,
                                            ToggleCase{"CannotOpen", {.openFails = true}, false},
                                            ToggleCase{"CannotRead", {.readFails = true}, false},
                                            ToggleCase{"CannotSet", {.writeFails = true}, false}),
-                         [](const ::testing::TestParamInfo<ToggleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ToggleCase>& testInfo) { return testInfo.param.name; });
 
 } // namespace
 } // namespace lorvo

@@ -171,7 +171,7 @@ std::vector<StoredPayload> unusablePayloads() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePayload, ::testing::ValuesIn(unusablePayloads()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ProfileDatabaseFile, AnInvalidStateIsRefusedBeforeAnyTransaction) {
     FaultyFileSystem faults;
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  SQLITE_FULL},
                       WriteFault{"WriteLockUnavailable", [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); },
                                  SQLITE_IOERR}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ProfileDatabaseFile, FilesThatCannotBeOpenedOrSetUpAreUnavailableStorage) {
     std::filesystem::create_directories(file);

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PixelMergeTest,
                                            MergeCase{"paintedWhereNothingIsDrawn", {0, 2, 6}, {1, 4}, true},
                                            MergeCase{"paintedWhereSomethingIsDrawn", {0, 6}, {6}, false},
                                            MergeCase{"drawnOverOnlyInTheLastRow", {1, 4}, {4}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace lorvo
