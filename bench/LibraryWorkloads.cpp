@@ -24,8 +24,8 @@ Profile sevenLayerProfile(int number, int mappingsPerLayer) {
     return profile;
 }
 
-FullLibrary::FullLibrary(HistoryClock clock, int mappingsPerLayer, int versionsPerProfile, int profileCount)
-    : folder_(std::filesystem::temp_directory_path() / ("lorvo-bench-" + UUID::random().uuidString())) {
+std::unique_ptr<SQLiteProfileStore> seedLibrary(const std::filesystem::path& file, HistoryClock clock,
+                                                int mappingsPerLayer, int versionsPerProfile, int profileCount) {
     std::vector<Profile> profiles;
     std::vector<ProfileHistoryEntry> history;
     for (int number = 0; number < profileCount; ++number) {
@@ -39,7 +39,13 @@ FullLibrary::FullLibrary(HistoryClock clock, int mappingsPerLayer, int versionsP
     InMemoryUserDefaults legacy;
     legacy.set(ProfileDefaults::profilesKey, UserDefaultsValue::bytes(ProfileDefaults::encodeProfiles(profiles)));
     legacy.set(ProfileDefaults::historyKey, UserDefaultsValue::bytes(ProfileDefaults::encodeHistory(history)));
-    store = std::make_unique<SQLiteProfileStore>(folder_ / "profiles.sqlite", legacy, std::move(clock));
+    return std::make_unique<SQLiteProfileStore>(file, legacy, std::move(clock));
+}
+
+FullLibrary::FullLibrary(HistoryClock clock, int mappingsPerLayer, int versionsPerProfile, int profileCount)
+    : folder_(std::filesystem::temp_directory_path() / ("lorvo-bench-" + UUID::random().uuidString())) {
+    store =
+        seedLibrary(folder_ / "profiles.sqlite", std::move(clock), mappingsPerLayer, versionsPerProfile, profileCount);
     for (int i = 0; i < 3; ++i) {
         store->addObserver([this](const ProfileStoreChange&) { benchmark::DoNotOptimize(store->manualProfile()); });
     }

@@ -16,6 +16,13 @@ constexpr int fullHistory = 20;
 // `mappingsPerLayer` key mappings.
 Profile sevenLayerProfile(int number, int mappingsPerLayer);
 
+// Writes a database at `file` holding `profileCount` seven-layer profiles
+// (`mappingsPerLayer` key mappings in each triggered layer) with
+// `versionsPerProfile` history versions each, through the one-time migration,
+// and returns the store over it.
+std::unique_ptr<SQLiteProfileStore> seedLibrary(const std::filesystem::path& file, HistoryClock clock,
+                                                int mappingsPerLayer, int versionsPerProfile, int profileCount);
+
 // A database on a real file holding `profileCount` seven-layer profiles and
 // their histories, reached through the one-time migration so that the setup
 // itself costs one save. Three observers read the snapshot after each commit,

@@ -3,7 +3,6 @@
 #include "storage/ProfileDatabase.h"
 #include "storage/ProfileHistoryStore.h"
 #include "storage/ProfileSyncState.h"
-#include "storage/StatePayloadEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +71,7 @@ ProfileSyncState benchmarkState(int profiles, int mappings = typicalMappings) {
         state.snapshot.profiles.push_back(std::move(profile));
     }
     state.snapshot.manualProfileID = state.snapshot.profiles.front().id;
-    state.history = trimHistory(std::move(state.history));
+    state.history = trimHistory(state.history.entries());
     state.validate();
     return state;
 }
@@ -100,42 +99,14 @@ void setCounters(benchmark::State& run, const ProfileSyncState& state) {
     run.counters["storedProfiles"] = static_cast<double>(state.snapshot.profiles.size() + state.history.size());
 }
 
-// Validate, encode and replace the row in one durable transaction. The
-// first save after opening encodes every profile; the saves measured here
-// reuse the texts of the profiles that did not change, as every later commit
-// of a running program does.
-void replaceStoredState(benchmark::State& run) {
-    const ProfileSyncState state = benchmarkState(static_cast<int>(run.range(0)), static_cast<int>(run.range(1)));
-    BenchmarkDatabase location;
-    ProfileDatabase database(location.file());
-    database.save(state);
-    for (auto _ : run) database.save(state);
-    setCounters(run, state);
-}
 void sizes(benchmark::internal::Benchmark* benchmark) {
     for (const int profiles : {5, 10, 25, 50, 100, 200}) benchmark->Args({profiles, typicalMappings});
     benchmark->Args({50, denseMappings});
     benchmark->ArgNames({"profiles", "mappings"})->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(replaceStoredState)->Apply(sizes);
 
-// The first save after opening the database, which encodes everything.
-// Closing, which copies the log back into the file, is not measured.
-void replaceStoredStateAfterOpening(benchmark::State& run) {
-    const ProfileSyncState state = benchmarkState(50);
-    BenchmarkDatabase location;
-    ProfileDatabase(location.file()).save(state);
-    for (auto _ : run) {
-        auto database = std::make_unique<ProfileDatabase>(location.file());
-        database->save(state);
-        run.PauseTiming();
-        database.reset();
-        run.ResumeTiming();
-    }
-}
-BENCHMARK(replaceStoredStateAfterOpening)->Unit(benchmark::kMillisecond);
-
-// Read, decode and validate the row, as start-up does.
+// Read, decode and validate the stored rows, as start-up does (the history
+// is read later, when asked for).
 void readStoredState(benchmark::State& run) {
     const ProfileSyncState state = benchmarkState(static_cast<int>(run.range(0)), static_cast<int>(run.range(1)));
     BenchmarkDatabase location;
@@ -146,9 +117,8 @@ void readStoredState(benchmark::State& run) {
 }
 BENCHMARK(readStoredState)->Apply(sizes);
 
-// The parts of a replacement and a read, for the 50-profile state. The plain
-// encoder writes everything; the database's encoder reuses the text of the
-// profiles and history entries it wrote before.
+// The state's whole JSON form, for the 50-profile state: what diagnostics
+// write and the former form read.
 void validateState(benchmark::State& run) {
     const ProfileSyncState state = benchmarkState(50);
     for (auto _ : run) state.validate();
@@ -161,53 +131,11 @@ void encodeState(benchmark::State& run) {
 }
 BENCHMARK(encodeState)->Unit(benchmark::kMillisecond);
 
-void encodeStateKeepingHistory(benchmark::State& run) {
-    const ProfileSyncState state = benchmarkState(50);
-    StatePayloadEncoder encoder;
-    encoder.encode(state);
-    for (auto _ : run) benchmark::DoNotOptimize(encoder.encode(state));
-}
-BENCHMARK(encodeStateKeepingHistory)->Unit(benchmark::kMillisecond);
-
 void decodeState(benchmark::State& run) {
     const Bytes payload = benchmarkState(50).encode();
     const std::string text(payload.begin(), payload.end());
     for (auto _ : run) benchmark::DoNotOptimize(ProfileSyncState::decode(text));
 }
 BENCHMARK(decodeState)->Unit(benchmark::kMillisecond);
-
-// The row alone: replacing and reading 50 profiles' payload bytes, without
-// encoding, decoding or validation.
-void replaceRowOnly(benchmark::State& run) {
-    const Bytes payload = benchmarkState(50).encode();
-    BenchmarkDatabase location;
-    ProfileDatabase database(location.file());
-    SQLiteConnection connection(location.file().string(), ProfileDatabase::openFlags);
-    connection.execute("PRAGMA synchronous=FULL");
-    connection.execute("PRAGMA secure_delete=FAST");
-    for (auto _ : run) {
-        SQLiteTransaction transaction(connection);
-        {
-            SQLiteStatement statement(connection, "INSERT OR REPLACE INTO profile_state (id,payload) VALUES (1,?)");
-            statement.bindBlob(1, payload);
-            statement.step();
-        }
-        transaction.commit();
-    }
-}
-BENCHMARK(replaceRowOnly)->Unit(benchmark::kMillisecond);
-
-void readRowOnly(benchmark::State& run) {
-    BenchmarkDatabase location;
-    ProfileDatabase database(location.file());
-    database.save(benchmarkState(50));
-    SQLiteConnection connection(location.file().string(), ProfileDatabase::openFlags);
-    for (auto _ : run) {
-        SQLiteStatement statement(connection, "SELECT payload FROM profile_state WHERE id=1");
-        statement.step();
-        benchmark::DoNotOptimize(statement.columnBlob(0).size());
-    }
-}
-BENCHMARK(readRowOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -27,7 +27,7 @@ struct ApplicationPickerTexts {
     static constexpr std::string_view runningSection = "Running";
     static constexpr std::string_view otherSection = "Other apps";
     static constexpr std::string_view allSection = "Applications";
-    static constexpr std::string_view chooseFromFinder = "Choose from Finder…";
+    static constexpr std::string_view chooseFromFinder = "Choose a File…";
     static constexpr std::string_view footerNote = "Select an app to continue";
     static constexpr std::string_view rowHelpPrefix = "Customize ";
     static constexpr std::string_view loadingLine = "Finding your apps…";

@@ -23,7 +23,7 @@ class SheetCloseButton;
 
 // The sheet of the application picker: 440 × 510, the header with the
 // host's subtitle, the search field, the "Running" and other sections or the
-// empty state, and the footer with "Choose from Finder…". It shows what its
+// empty state, and the footer with "Choose a File…". It shows what its
 // `ApplicationPicker` says; the chosen desktop entry goes to `choose`.
 class ApplicationPickerSheet final : public QDialog {
 public:

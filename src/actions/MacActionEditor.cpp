@@ -15,7 +15,7 @@ std::string_view MacActionEditorTexts::header(MappingOutput output) {
     case MappingOutput::key: return "Send a key";
     case MappingOutput::application: return "Open an app";
     case MappingOutput::open: return "Open a file or link";
-    case MappingOutput::shortcut: return "Run an Apple Shortcut";
+    case MappingOutput::shortcut: return "Run a Shortcut";
     }
     return {};
 }
@@ -25,8 +25,7 @@ std::string_view MacActionEditorTexts::description(MappingOutput output) {
     case MappingOutput::key: return {};
     case MappingOutput::application: return "Launch an app or switch to it if it’s already open.";
     case MappingOutput::open: return "Keep a project folder, document, or website one key away.";
-    case MappingOutput::shortcut:
-        return "Run one of your shortcuts. Shortcuts handles any permissions or prompts it needs.";
+    case MappingOutput::shortcut: return "Run one of your shortcuts from Lorvo's Shortcuts folder.";
     }
     return {};
 }

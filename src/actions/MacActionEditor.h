@@ -27,8 +27,8 @@ struct MacActionEditorTexts {
     MacActionEditorTexts() = delete;
 
     static constexpr std::string_view change = "Change…";
-    static constexpr std::string_view chooseOnThisMac = "Choose on this Mac…";
-    static constexpr std::string_view notFound = "Not found on this Mac";
+    static constexpr std::string_view chooseOnThisMac = "Choose on this computer…";
+    static constexpr std::string_view notFound = "Not found on this computer";
     static constexpr std::string_view linkSection = "Or open a website";
     static constexpr std::string_view linkPlaceholder = "https://example.com";
     static constexpr std::string_view linkLabel = "Website address";
@@ -122,7 +122,7 @@ public:
     std::string_view header() const { return MacActionEditorTexts::header(output_); }
     std::string_view description() const { return MacActionEditorTexts::description(output_); }
     std::string_view chooseSymbol() const { return MacActionEditorTexts::chooseSymbol(output_); }
-    // The kind's title with no current action; "Choose on this Mac…" while it
+    // The kind's title with no current action; "Choose on this computer…" while it
     // is not found; "Change…" otherwise.
     std::string_view chooseTitle() const;
     std::optional<MacActionCard> card() const;

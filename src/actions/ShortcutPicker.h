@@ -24,10 +24,11 @@ struct ShortcutPickerTexts {
     static constexpr std::string_view searchPlaceholder = "Search shortcuts";
     static constexpr std::string_view failureTitle = "Couldn’t load shortcuts";
     static constexpr std::string_view emptyTitle = "No shortcuts yet";
-    static constexpr std::string_view emptyDescription = "Create one in Apple Shortcuts, then refresh this list.";
+    static constexpr std::string_view emptyDescription =
+        "Put a script in Lorvo's Shortcuts folder, then refresh this list.";
     static constexpr std::string_view noMatchTitle = "No matching shortcuts";
     static constexpr std::string_view noMatchDescription = "Try a different name.";
-    static constexpr std::string_view openShortcuts = "Open Shortcuts";
+    static constexpr std::string_view openShortcuts = "Open Shortcuts Folder";
     static constexpr std::string_view refresh = "Refresh";
 
     static constexpr std::string_view closeSymbol = "xmark";
@@ -65,7 +66,7 @@ public:
 
     struct Host {
         LoadShortcuts shortcuts;
-        // "Open Shortcuts": where the user makes Shortcuts.
+        // "Open Shortcuts Folder": where the user makes Shortcuts.
         std::function<void()> openShortcutsApp;
         std::function<void(const NamedActionTarget&)> choose;
         std::function<void()> dismiss;

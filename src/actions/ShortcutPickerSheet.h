@@ -23,7 +23,7 @@ class SheetCloseButton;
 
 // The sheet of the Shortcut picker: 440 × 510, the header, the search
 // field, the list or the state that stands for it, and the footer with
-// "Open Shortcuts" and "Refresh". It shows what its `ShortcutPicker` says.
+// "Open Shortcuts Folder" and "Refresh". It shows what its `ShortcutPicker` says.
 class ShortcutPickerSheet final : public QDialog {
 public:
     static constexpr int width = 440;
@@ -35,7 +35,7 @@ public:
     };
     // The runner's list, which must outlive the sheet.
     static ShortcutPicker::LoadShortcuts shortcutsOf(MacActionRunner& runner);
-    // The runner's list and "Open Shortcuts" opening the Shortcuts folder through the workspace.
+    // The runner's list and "Open Shortcuts Folder" opening the Shortcuts folder through the workspace.
     static Services servicesOf(MacActionRunner& runner, std::shared_ptr<Workspace> workspace);
 
     ShortcutPickerSheet(Services services, std::function<void(const NamedActionTarget&)> choose,

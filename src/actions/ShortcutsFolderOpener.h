@@ -8,7 +8,7 @@
 
 namespace lorvo {
 
-// "Open Shortcuts" on this desktop: the user's Shortcuts are the programs of
+// "Open Shortcuts Folder" on this desktop: the user's Shortcuts are the programs of
 // one folder, so the folder is opened in the file manager, made first when it
 // is missing (only its owner may enter it, as the Shortcuts tool expects).
 class ShortcutsFolderOpener {

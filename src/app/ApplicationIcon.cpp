@@ -10,19 +10,38 @@ std::unique_ptr<ApplicationIconCache>& sharedCache() {
 
 } // namespace
 
+ApplicationIconCache::ApplicationIconCache(std::shared_ptr<Workspace> workspace, ShippedIcons shipped)
+    : workspace_(std::move(workspace)), shipped_(std::move(shipped)) {
+    // The subscription is the cache's own: it ends with it.
+    if (workspace_) applicationsChanged_ = workspace_->observeApplications([this] { failures_.clear(); });
+}
+
 std::shared_ptr<Image> ApplicationIconCache::cachedIcon(std::string_view bundleID,
                                                         const std::optional<std::filesystem::path>& url) {
     if (const auto found = icons_.find(bundleID); found != icons_.end()) return found->second;
+    // A failure is kept for the location it was looked up at (none: the workspace's).
+    const std::string location = url ? url->string() : std::string();
+    if (const auto failed = failures_.find(bundleID); failed != failures_.end() && failed->second.contains(location)) {
+        return nullptr;
+    }
+    auto icon = lookUp(bundleID, url);
+    if (!icon) {
+        failures_[std::string(bundleID)].insert(location);
+        return nullptr;
+    }
+    return keep(bundleID, std::move(icon));
+}
+
+std::shared_ptr<Image> ApplicationIconCache::lookUp(std::string_view bundleID,
+                                                    const std::optional<std::filesystem::path>& url) {
     if (const auto source = shipped_.find(bundleID); source != shipped_.end()) {
-        if (auto icon = source->second ? source->second() : nullptr) return keep(bundleID, std::move(icon));
+        if (auto icon = source->second ? source->second() : nullptr) return icon;
     }
     if (!workspace_) return nullptr;
     std::optional<std::filesystem::path> location = url;
     if (!location) location = workspace_->urlForApplication(bundleID);
     if (!location) return nullptr;
-    std::shared_ptr<Image> icon = workspace_->icon(*location);
-    if (!icon) return nullptr;
-    return keep(bundleID, std::move(icon));
+    return workspace_->icon(*location);
 }
 
 std::shared_ptr<Image> ApplicationIconCache::keep(std::string_view bundleID, std::shared_ptr<Image> icon) {

@@ -276,7 +276,7 @@ void LorvoController::retryTap() {
     monitor_->setEnabled(true);
     if (!monitor_->start()) return;
     updateCapsLockRemap();
-    log_.info("Accessibility granted; tap started without a relaunch");
+    log_.info("Input access granted; keyboards taken without a relaunch");
     retryTimer_.cancel();
     if (onPermissionGranted) onPermissionGranted();
     announce();
@@ -316,7 +316,7 @@ void LorvoController::stopForMissingAccess() {
 
 void LorvoController::accessibilityChanged(bool trusted) {
     if (trusted || !monitor_->isRunning()) return;
-    log_.info("Accessibility revoked");
+    log_.info("Input access revoked");
     stopForMissingAccess();
     announce();
 }

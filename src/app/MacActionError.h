@@ -23,7 +23,8 @@ public:
         "File not found or inaccessible. Choose it again in the key’s settings.";
     static constexpr std::string_view linkNotOpened = "The link could not be opened.";
     static constexpr std::string_view shortcutsFailed =
-        "Shortcuts could not complete the request. Open Shortcuts to check its permissions or choose a replacement.";
+        "The Shortcut could not complete the request. Open Lorvo's Shortcuts folder to check its permissions "
+        "or choose a replacement.";
     static constexpr std::string_view shortcutListUnreadable =
         "The shortcut list could not be read. Try refreshing it.";
 

@@ -95,8 +95,8 @@ std::string problemDiagnostics(const std::string& status, const ProblemEnvironme
     const auto errors = recentLoggedErrors(log, now, ProblemReporter::errorLimit, environment.timeText);
     std::vector<std::string> lines = {
         appDisplayName(bundle) + " " + bundle.shortVersion.value_or("?") + " (" + bundle.version.value_or("?") + ")",
-        "macOS " + environment.operatingSystemVersion(),
-        "Mac: " + environment.machineModel(),
+        "Linux: " + environment.operatingSystemVersion(),
+        "Computer: " + environment.machineModel(),
         "Status: " + status,
         errors.empty() ? "Recent errors: none" : "Recent errors:",
     };

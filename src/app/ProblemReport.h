@@ -17,9 +17,9 @@ namespace lorvo {
 // away from the main thread.
 struct ProblemEnvironment {
     BundleInfo bundle;
-    // The operating system's name and version text.
+    // The distribution's name and version and the kernel's release.
     std::function<std::string()> operatingSystemVersion;
-    // The machine's model; empty when unknown.
+    // The computer's model; empty when unknown.
     std::function<std::string()> machineModel;
     // A time of day in the user's standard time style.
     std::function<std::string(Date)> timeText;

@@ -33,7 +33,7 @@ public:
     // still running when it is up is cancelled. The result is what the tool
     // printed, as UTF-8 with every invalid sequence replaced (always empty
     // unless the first argument is "list"); a cancellation before the launch,
-    // the launch's own error, or "Shortcuts could not complete the request…"
+    // the launch's own error, or "The Shortcut could not complete the request…"
     // for a tool that ended with a status other than 0.
     std::expected<std::string, ActionFailure> run(const std::vector<std::string>& arguments,
                                                   std::optional<Duration> timeout);

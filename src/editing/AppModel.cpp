@@ -129,7 +129,7 @@ void AppModel::refresh() {
 }
 
 std::string AppModel::statusLine() const {
-    if (!isTrusted_) return "Needs Accessibility access";
+    if (!isTrusted_) return "Needs input access";
     if (!controller_.preferences().isEnabled()) return "Off";
     if (!problem_) return "On";
     switch (*problem_) {

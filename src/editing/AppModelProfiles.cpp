@@ -24,7 +24,8 @@ constexpr std::string_view restoreActionName = "Restore Profile";
 void AppModel::addProfile(const Profile& from, std::string_view named) {
     ProfileStore& store = profileStore();
     const Profile profile = from.duplicated(store.uniqueName(named));
-    std::vector<Profile> profiles = store.profiles();
+    // The profiles already there are handed back as they are, shared.
+    ProfileList profiles = store.snapshot().profiles;
     profiles.push_back(profile);
     const bool added =
         edits_->perform(addActionName, [&] { return store.replaceProfiles(std::move(profiles), profile.id); });
@@ -119,12 +120,14 @@ void AppModel::renameProfile(const UUID& profileID, std::string_view name) {
     if (trimmed.empty()) return;
     ProfileStore& store = profileStore();
     const ProfileStoreSnapshot snapshot = store.snapshot();
-    std::vector<Profile> profiles = snapshot.profiles;
-    const auto renamed = std::ranges::find(profiles, profileID, &Profile::id);
-    if (renamed == profiles.end() || renamed->name == trimmed) return;
+    ProfileList profiles = snapshot.profiles;
+    const auto found = std::ranges::find(profiles, profileID, &Profile::id);
+    if (found == profiles.end() || found->name == trimmed) return;
+    Profile renamed = *found;
     // The profile's own name counts as taken: "Work 2" renamed to "Work"
     // beside another "Work" becomes "Work 3".
-    renamed->name = store.uniqueName(trimmed);
+    renamed.name = store.uniqueName(trimmed);
+    profiles.set(static_cast<std::size_t>(found - profiles.begin()), std::move(renamed));
     const bool written = edits_->perform(
         renameActionName, [&] { return store.replaceProfiles(std::move(profiles), snapshot.manualProfileID); });
     if (!written) {
@@ -138,9 +141,9 @@ void AppModel::deleteProfile(const UUID& profileID) {
     ProfileStore& store = profileStore();
     const ProfileStoreSnapshot snapshot = store.snapshot();
     if (snapshot.profiles.size() < 2) return;
-    std::vector<Profile> remaining;
-    for (const Profile& profile : snapshot.profiles) {
-        if (profile.id != profileID) remaining.push_back(profile);
+    ProfileList remaining;
+    for (const SharedProfile& profile : snapshot.profiles.shared()) {
+        if (profile->id != profileID) remaining.push_back(profile);
     }
     // A profile that is no longer there is not deleted again.
     if (remaining.size() == snapshot.profiles.size()) return;

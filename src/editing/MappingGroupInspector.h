@@ -17,7 +17,7 @@ class MappingGroupInspector {
 public:
     static constexpr std::string_view normalKeyTitle = "Normal key";
     static constexpr std::string_view layerTriggerCaption = "Layer trigger";
-    static constexpr std::string_view selectionHint = "⌘-click a key to add or remove it from the selection.";
+    static constexpr std::string_view selectionHint = "Ctrl-click a key to add or remove it from the selection.";
 
     // The kit's texts in the user's keyboard layout: a key's live legend and
     // a mapping's keycap label.

@@ -28,7 +28,7 @@ std::string menuTitle(std::string_view verb, const std::optional<std::string>& a
 
 } // namespace
 
-bool sameProfiles(const std::vector<Profile>& a, const std::vector<Profile>& b) { return a == b; }
+bool sameProfiles(const ProfileList& a, const ProfileList& b) { return a == b; }
 
 ProfileEditSession::ProfileEditSession(ProfileStore& store)
     : store_(store), self_(std::make_shared<ProfileEditSession*>(this)) {

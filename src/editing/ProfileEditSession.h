@@ -99,6 +99,6 @@ private:
 };
 
 // Whether two profile lists hold the same profiles in the same order.
-bool sameProfiles(const std::vector<Profile>& a, const std::vector<Profile>& b);
+bool sameProfiles(const ProfileList& a, const ProfileList& b);
 
 } // namespace lorvo

@@ -8,7 +8,7 @@ namespace lorvo {
 std::string_view title(TapActionChoice choice) {
     switch (choice) {
     case TapActionChoice::none: return "Do nothing";
-    case TapActionChoice::macAction: return "Mac action";
+    case TapActionChoice::macAction: return "Action";
     case TapActionChoice::sendKey: return "Send key";
     case TapActionChoice::toggleLayer: return "Toggle layer";
     case TapActionChoice::oneShotLayer: break;

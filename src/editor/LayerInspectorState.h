@@ -23,7 +23,7 @@ template <> struct RawEnumTraits<TapActionChoice> {
                                                                "oneShotLayer"};
 };
 
-// "Do nothing", "Mac action", "Send key", "Toggle layer", "One-shot layer".
+// "Do nothing", "Action", "Send key", "Toggle layer", "One-shot layer".
 std::string_view title(TapActionChoice choice);
 
 // The inspector of the selected layer: its trigger, what unmapped keys send
@@ -43,7 +43,7 @@ public:
     static constexpr std::string_view normalKeysFooter = "Without a mapping in an active layer, keys work normally. "
                                                          "Another active layer\u2019s Hyper setting can still apply.";
     static constexpr std::string_view hyperFooter = "Without a mapping in an active layer, Q sends \u2303\u2325\u2318"
-                                                    "\u21E7Q. Hyper holds Control, Option, Command and Shift together.";
+                                                    "\u21E7Q. Hyper holds Ctrl, Alt, Super and Shift together.";
     static constexpr std::string_view tapCardTitle = "Tap action";
     static constexpr std::string_view onTapRowTitle = "On tap";
     static constexpr std::string_view sendsRowTitle = "Sends";
@@ -74,7 +74,7 @@ public:
 
     TapActionChoice tapChoice() const;
     void setTapChoice(TapActionChoice choice);
-    // "Mac action" only while the tap action is one: it can be kept, not made here.
+    // "Action" only while the tap action is one: it can be kept, not made here.
     std::vector<TapActionChoice> availableTapChoices() const;
     bool tapSendsKey() const;
     // The sent key of a send-key tap action.

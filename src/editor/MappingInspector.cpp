@@ -9,6 +9,7 @@
 #include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/TooltipWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -134,7 +135,8 @@ void MappingInspector::build(const Shape& shape) {
     for (const MappingInspectorState::Chip& chip : state_.chips()) {
         auto* view = new CycleChip(chip.symbol, std::nullopt, chip.isOn, chipRow);
         view->setObjectName(QStringLiteral("outputModifierChip"));
-        view->setAccessibleName(QString::fromUtf8(rawValue(chip.modifier).data()));
+        TooltipModifier::set(*view, chip.name);
+        view->setAccessibleName(QString::fromStdString(chip.name));
         const Modifier modifier = chip.modifier;
         connect(view, &QAbstractButton::clicked, this, [this, modifier] {
             state_.toggleModifier(modifier);

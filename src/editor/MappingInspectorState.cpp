@@ -85,7 +85,8 @@ std::vector<Modifier> MappingInspectorState::selectedModifiers() const {
 std::vector<MappingInspectorState::Chip> MappingInspectorState::chips() const {
     std::vector<Chip> chips;
     for (const Modifier modifier : allCases<Modifier>())
-        chips.push_back({modifier, std::string(symbol(modifier)), modifiers_.contains(modifier)});
+        chips.push_back({modifier, std::string(symbol(modifier)), std::string(displayName(modifier)),
+                         modifiers_.contains(modifier)});
     return chips;
 }
 

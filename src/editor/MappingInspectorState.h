@@ -56,6 +56,7 @@ public:
     struct Chip {
         Modifier modifier;
         std::string symbol;
+        std::string name; // the key in words, for the tooltip and assistive technology
         bool isOn = false;
         friend bool operator==(const Chip&, const Chip&) = default;
     };

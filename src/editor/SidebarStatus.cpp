@@ -7,7 +7,7 @@ namespace lorvo {
 SidebarStatus SidebarStatus::of(bool isTrusted, bool isEnabled, std::optional<LorvoProblem> problem, bool isActive) {
     SidebarStatus status;
     if (!isTrusted)
-        status.text = "Needs Accessibility access";
+        status.text = "Needs input access";
     else if (!isEnabled)
         status.text = "Off";
     else if (!problem)

@@ -5,20 +5,8 @@
 namespace lorvo {
 
 std::string TriggerKeyFieldState::title(const TriggerKey& key) const {
-    using Case = TriggerKey::Case;
-    switch (key.kind()) {
-    case Case::capsLock: return "Caps Lock";
-    case Case::function: return "Fn";
-    case Case::rightCommand: return "Right Command";
-    case Case::rightOption: return "Right Option";
-    case Case::rightControl: return "Right Control";
-    case Case::rightShift: return "Right Shift";
-    case Case::leftCommand: return "Left Command";
-    case Case::leftOption: return "Left Option";
-    case Case::leftControl: return "Left Control";
-    case Case::leftShift: return "Left Shift";
-    case Case::key: break;
-    }
+    // The fixed keys by their own names ("Left Super" …), any other by its live legend.
+    if (!key.isKey()) return key.displayName();
     return keyboard_.displayName(*key.keyName());
 }
 

@@ -50,7 +50,7 @@ struct CapsLockRemapper::State {
         const auto run =
             tools->run(std::string(toolPath), {"property", "--get", "UserKeyMapping"}, ToolOutput::capture);
         if (!run) {
-            failures.error("hidutil read failed: %{public}s", run.error().what());
+            failures.error("Could not read the key mapping: %{public}s", run.error().what());
             return std::nullopt;
         }
         if (run->exitStatus != 0) return std::nullopt;
@@ -65,7 +65,7 @@ struct CapsLockRemapper::State {
         if (!document) return false;
         const auto run = tools->run(std::string(toolPath), {"property", "--set", *document}, ToolOutput::discard);
         if (!run) {
-            failures.error("hidutil failed to launch: %{public}s", run.error().what());
+            failures.error("Could not set the key mapping: %{public}s", run.error().what());
             return false;
         }
         return run->exitStatus == 0;
@@ -74,7 +74,7 @@ struct CapsLockRemapper::State {
     bool performInstall() {
         const auto current = readMappings(installFailures);
         if (!current) {
-            installFailures.error("Could not read the current HID mappings");
+            installFailures.error("Could not read the current key mapping");
             return false;
         }
         // Captured once per installed period, so our own entry is never
@@ -103,7 +103,7 @@ struct CapsLockRemapper::State {
     bool performRevert(bool deferIfHeld) {
         const auto current = readMappings(revertFailures);
         if (!current) {
-            revertFailures.error("Could not read the current HID mappings");
+            revertFailures.error("Could not read the current key mapping");
             return false;
         }
         if (!HIDKeyMapping::containsRemapEntry(*current) && !applied) {

@@ -72,7 +72,7 @@ bool KeyboardMonitor::start() {
     if (!source) {
         // A tap that never runs would only stall the stream: give it up.
         events_.invalidate(*tap);
-        log_.error("Could not add the event tap to the run loop");
+        log_.error("Could not add the keyboards to the main loop");
         publishStatus();
         return false;
     }
@@ -89,7 +89,7 @@ bool KeyboardMonitor::start() {
     runLoopSource_ = source;
     updateTrackpadCapture();
     startFailureLogged_.store(false);
-    log_.info("Event tap installed");
+    log_.info("Keyboards taken");
     publishStatus();
     return true;
 }
@@ -98,7 +98,7 @@ void KeyboardMonitor::startRefused() { logStartFailure(); }
 
 void KeyboardMonitor::logStartFailure() {
     if (startFailureLogged_.exchange(true)) return;
-    log_.error("CGEvent.tapCreate failed; Accessibility permission is likely missing");
+    log_.error("Could not take the keyboards; input access is likely missing");
 }
 
 void KeyboardMonitor::stop(bool waitingForRemapRemoval, bool immediately) {
@@ -245,7 +245,7 @@ void KeyboardMonitor::removeTap() {
     waitingForRemapRemoval_ = false;
     // An owner may have switched remapping on again while the stop waited.
     updateTrackpadCapture();
-    log_.info("Event tap removed");
+    log_.info("Keyboards given back");
     publishStatus();
     if (onStopped) onStopped();
 }
@@ -297,12 +297,12 @@ std::optional<Event> KeyboardMonitor::handle(EventTapProxy proxy, EventType type
 void KeyboardMonitor::recoverDisabledTap(EventType notice) {
     recognizer_.reset();
     if (notice == EventType::tapDisabledByTimeout) {
-        log_.error("Tap disabled by timeout; re-enabling");
+        log_.error("Keyboards let go after a time-out; taking them again");
         if (tap_) events_.tapEnable(*tap_, true);
         resynchronize();
         return;
     }
-    log_.error("Tap disabled by user input");
+    log_.error("Keyboards let go by the system");
     resynchronize();
     if (tap_) events_.tapEnable(*tap_, true);
     if (onTapInvalidated) onTapInvalidated();

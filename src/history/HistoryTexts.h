@@ -23,7 +23,7 @@ inline constexpr std::string_view today = "Today";
 inline constexpr std::string_view yesterday = "Yesterday";
 inline constexpr std::string_view currentRowTitle = "Current profile";
 inline constexpr std::string_view currentRowSubtitle = "Latest changes";
-inline constexpr std::string_view footnote = "Saved on this Mac · Up to 20 checkpoints";
+inline constexpr std::string_view footnote = "Saved on this computer · Up to 20 checkpoints";
 inline constexpr std::string_view footnoteTooltip =
     "Related edits share a checkpoint. A new checkpoint starts after 30 seconds idle, when you switch profiles or "
     "layers, or after five minutes of editing.";

@@ -282,6 +282,12 @@ std::string KeyCatalog::Key::title() const {
             words += ascii::lower(c);
         }
     }
+    // The modifier keys go by this desktop's names ("Left Super", not "Left Command").
+    static constexpr std::pair<std::string_view, std::string_view> hostWords[] = {
+        {"Command", "Super"}, {"Option", "Alt"}, {"Control", "Ctrl"}};
+    for (const auto& [word, hostWord] : hostWords) {
+        if (words.ends_with(" " + std::string(word))) words.replace(words.size() - word.size(), word.size(), hostWord);
+    }
     if (words == label) return words;
     return words + "  " + std::string(label);
 }

@@ -7,4 +7,9 @@ std::string_view symbol(Modifier modifier) {
     return symbols[static_cast<std::size_t>(modifier)];
 }
 
+std::string_view displayName(Modifier modifier) {
+    static constexpr std::array<std::string_view, 5> names{"Super", "Alt", "Ctrl", "Shift", "Fn"};
+    return names[static_cast<std::size_t>(modifier)];
+}
+
 } // namespace lorvo

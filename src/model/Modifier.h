@@ -16,5 +16,7 @@ template <> struct RawEnumTraits<Modifier> {
 
 // "⌘", "⌥", "⌃", "⇧", "fn".
 std::string_view symbol(Modifier modifier);
+// The key's name in words on this desktop: "Super", "Alt", "Ctrl", "Shift", "Fn".
+std::string_view displayName(Modifier modifier);
 
 } // namespace lorvo

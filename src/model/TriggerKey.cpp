@@ -21,12 +21,12 @@ struct Fixed {
 // Indexed by Case, the ten fixed cases in declaration order.
 constexpr std::array<Fixed, 10> fixedCases{{
     {"capsLock", "Caps Lock", KeyCatalog::capsLockCode},
-    {"leftCommand", "Left Command", 55},
-    {"rightCommand", "Right Command", 54},
-    {"leftOption", "Left Option", 58},
-    {"rightOption", "Right Option", 61},
-    {"leftControl", "Left Control", 59},
-    {"rightControl", "Right Control", 62},
+    {"leftCommand", "Left Super", 55},
+    {"rightCommand", "Right Super", 54},
+    {"leftOption", "Left Alt", 58},
+    {"rightOption", "Right Alt", 61},
+    {"leftControl", "Left Ctrl", 59},
+    {"rightControl", "Right Ctrl", 62},
     {"leftShift", "Left Shift", 56},
     {"rightShift", "Right Shift", 60},
     {"function", "Fn", functionKeyCode},

@@ -72,7 +72,7 @@ public:
 
     // The code text, or the name of a key trigger.
     std::string_view code() const;
-    // "Caps Lock", "Left Command" …, "Fn"; a key trigger shows its catalogue key's
+    // "Caps Lock", "Left Super" …, "Fn"; a key trigger shows its catalogue key's
     // title, or its name when the catalogue lacks it.
     std::string displayName() const;
     // The code the engine matches: Caps Lock as F18 (79), the modifier keys'

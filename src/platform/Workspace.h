@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Image.h"
+#include "platform/Subscription.h"
 
 #include <expected>
 #include <filesystem>
@@ -36,6 +37,13 @@ public:
     virtual void openURL(const std::string& url, OpenCompletion completion) = 0;
     // The icon of the application at the location, or none.
     virtual std::shared_ptr<Image> icon(const std::filesystem::path& application) = 0;
+    // Calls `onChange` each time the installed applications may have changed
+    // (one installed, removed or changed). A workspace whose applications
+    // never change never calls it.
+    virtual Subscription observeApplications(std::function<void()> onChange) {
+        (void)onChange;
+        return {};
+    }
 };
 
 } // namespace lorvo

@@ -110,8 +110,7 @@ void AppDelegate::startNormally() {
     }
     if (host_.windows.cheatSheet) {
         cheatSheet_ = host_.windows.cheatSheet(*model_);
-        cheatSheet_->setEnabled(controller_->preferences().showsCheatSheet());
-        if (!cheatSheet_->isEnabled()) cheatSheet_->hide();
+        cheatSheet_->settingChanged(controller_->preferences().showsCheatSheet());
     }
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
@@ -134,22 +133,11 @@ void AppDelegate::startNormally() {
 
 void AppDelegate::stateChanged() {
     if (menuBar_) menuBar_->updateStatusButton();
-    if (cheatSheet_) {
-        cheatSheet_->setEnabled(controller_->preferences().showsCheatSheet());
-        if (!cheatSheet_->isEnabled()) cheatSheet_->hide();
-    }
+    if (cheatSheet_) cheatSheet_->settingChanged(controller_->preferences().showsCheatSheet());
 }
 
 void AppDelegate::activeLayersChanged(const std::vector<LayerActivity>& layers) {
-    if (cheatSheet_ && cheatSheet_->isEnabled()) {
-        if (layers.empty()) {
-            cheatSheet_->setActiveLayer(std::nullopt);
-            cheatSheet_->hide();
-        } else {
-            cheatSheet_->setActiveLayer(static_cast<std::size_t>(layers.back().index));
-            cheatSheet_->scheduleReveal();
-        }
-    }
+    if (cheatSheet_) cheatSheet_->activeLayersChanged(layers);
     if (layerStatus_) layerStatus_->update(layers);
 }
 

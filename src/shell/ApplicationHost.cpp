@@ -59,6 +59,7 @@
 #include "platform/sim/SimulatedHIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/ProblemReportAlertBox.h"
 #include "shell/QuitSignals.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KeyboardPresentation.h"
@@ -187,33 +188,30 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
             },
             Duration::max());
 
+        // The installed applications as the workspace knows them, asked afresh
+        // for each look-up so that a rescan counts; the workspace is made after
+        // the window list it activates windows through.
+        auto madeWorkspace = std::make_shared<std::weak_ptr<DesktopWorkspace>>();
+        const auto installed = [madeWorkspace]() -> std::shared_ptr<const DesktopApplicationIndex> {
+            if (auto alive = madeWorkspace->lock()) return alive->index();
+            return nullptr;
+        };
+        auto windows = std::make_shared<X11RunningApplications>(resolverOver(installed), X11Desktop::defaultDisplay());
         DesktopWorkspace::Options workspaceOptions;
         workspaceOptions.launcher = std::make_shared<SpawnedProgramLauncher>();
         workspaceOptions.iconLoader = &loadThemeIcon;
         workspaceOptions.scanQueue = std::make_shared<ThreadSerialQueue>(p.log);
+        workspaceOptions.windows = windows;
         auto workspace = std::make_shared<DesktopWorkspace>(p.scheduler, std::move(workspaceOptions));
+        *madeWorkspace = workspace;
         p.workspace = workspace;
-        auto desktop = std::make_shared<X11Desktop>(
-            p.scheduler,
-            desktopEntryResolver([weak = std::weak_ptr<DesktopWorkspace>(
-                                      workspace)]() -> std::shared_ptr<const DesktopApplicationIndex> {
-                if (auto alive = weak.lock()) return alive->index();
-                return nullptr;
-            }),
-            X11Desktop::defaultDisplay());
+        auto desktop =
+            std::make_shared<X11Desktop>(p.scheduler, desktopEntryResolver(installed), X11Desktop::defaultDisplay());
         p.frontmost = desktop;
         p.bookmarks = std::make_shared<FileBookmarks>();
         p.catalogue = std::make_unique<ApplicationCatalogue>(
-            p.scheduler, ApplicationCatalogue::Dependencies{
-                             PickableApplication::Environment::current(),
-                             std::make_shared<X11RunningApplications>(
-                                 resolverOver([weak = std::weak_ptr<DesktopWorkspace>(
-                                                   workspace)]() -> std::shared_ptr<const DesktopApplicationIndex> {
-                                     if (auto alive = weak.lock()) return alive->index();
-                                     return nullptr;
-                                 }),
-                                 X11Desktop::defaultDisplay()),
-                             detachedThreads()});
+            p.scheduler, ApplicationCatalogue::Dependencies{PickableApplication::Environment::current(), windows,
+                                                            detachedThreads()});
         p.systemEvents = {std::make_shared<LogindSessionEvents>(), desktop, desktop,
                           std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
     }
@@ -231,14 +229,7 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
             workspace->openURL(url, [completion = std::move(completion)](bool opened) { completion(opened); });
         },
         p.pasteboard);
-    p.reporter->onAlert = [](const ProblemReportAlert& alert) {
-        QMessageBox box(QMessageBox::Information, QString::fromStdString(appDisplayName()),
-                        QString::fromStdString(alert.message));
-        box.setTextFormat(Qt::PlainText);
-        setAlertMessage(box, alert.informativeText);
-        Alerts::fitToTitle(box);
-        box.exec();
-    };
+    p.reporter->onAlert = [](const ProblemReportAlert& alert) { problemReportAlertBox(alert)->exec(); };
 }
 
 ApplicationHost::~ApplicationHost() {

@@ -86,12 +86,10 @@ public:
     explicit CheatSheetOverlay(AppModel& model)
         : controller_(model, cheatSheetPanels(model), &qtMainScreen, &ReduceMotion::isOn) {}
     bool isEnabled() const override { return controller_.isEnabled; }
-    void setEnabled(bool enabled) override { controller_.isEnabled = enabled; }
-    void setActiveLayer(std::optional<std::size_t> index) override {
-        controller_.activeLayer = index ? std::optional(static_cast<int>(*index)) : std::nullopt;
+    void settingChanged(bool enabled) override { controller_.settingChanged(enabled); }
+    void activeLayersChanged(const std::vector<LayerActivity>& layers) override {
+        controller_.activeLayersChanged(layers);
     }
-    void scheduleReveal() override { controller_.scheduleReveal(); }
-    void hide() override { controller_.hide(); }
 
 private:
     CheatSheetController controller_;

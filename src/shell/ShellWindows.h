@@ -61,11 +61,12 @@ class CheatSheetHandle {
 public:
     virtual ~CheatSheetHandle() = default;
     virtual bool isEnabled() const = 0;
-    virtual void setEnabled(bool enabled) = 0;
-    virtual void setActiveLayer(std::optional<std::size_t> index) = 0;
-    // Reveals the sheet for the active layer 0.55 s later, cancelling a pending reveal.
-    virtual void scheduleReveal() = 0;
-    virtual void hide() = 0;
+    // The setting as read on each state change: switched off, the sheet hides
+    // and ignores the active layers until it is switched on again.
+    virtual void settingChanged(bool enabled) = 0;
+    // Each report of the active layers: the topmost one (the last entry) is
+    // revealed 0.55 s after the last change; none hides the sheet.
+    virtual void activeLayersChanged(const std::vector<LayerActivity>& layers) = 0;
 };
 
 class LayerStatusHandle {

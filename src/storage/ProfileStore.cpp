@@ -16,7 +16,7 @@ bool passesValidation(const Profile& profile) {
     }
 }
 
-std::string uniqueProfileName(std::string_view name, const std::vector<Profile>& profiles) {
+std::string uniqueProfileName(std::string_view name, const ProfileList& profiles) {
     std::set<std::string, std::less<>> names;
     for (const Profile& profile : profiles) names.insert(profile.name);
     if (!names.contains(name)) return std::string(name);
@@ -48,7 +48,7 @@ bool ProfileStore::applyChanged(const ProfileStoreSnapshot& next, const ProfileS
     // Every library a store hands out is valid, whatever list a caller passed
     // (two profiles with one id would pair the wrong versions in the history).
     try {
-        next.validate();
+        next.validate(previous);
     } catch (const Error&) {
         return false;
     }
@@ -61,14 +61,19 @@ bool ProfileStore::save(const Profile& profile) {
     if (stored == current.profiles.end() || *stored == profile) return false;
     // The selection stays; applyChanged validates the new library, this profile included.
     ProfileStoreSnapshot next = current;
-    next.profiles[static_cast<std::size_t>(stored - current.profiles.begin())] = profile;
+    next.profiles.set(static_cast<std::size_t>(stored - current.profiles.begin()), profile);
     return applyChanged(next, current, std::nullopt);
 }
 
-bool ProfileStore::replaceProfiles(std::vector<Profile> profiles, std::optional<UUID> manualProfileID) {
+bool ProfileStore::replaceProfiles(ProfileList profiles, std::optional<UUID> manualProfileID) {
     if (profiles.empty()) profiles = Profile::defaultProfiles();
-    if (!std::ranges::all_of(profiles, passesValidation)) return false;
     const ProfileStoreSnapshot current = snapshot();
+    // The profiles of the current library are valid already.
+    std::set<const Profile*> valid;
+    for (const SharedProfile& profile : current.profiles.shared()) valid.insert(profile.get());
+    for (const SharedProfile& profile : profiles.shared()) {
+        if (!valid.contains(profile.get()) && !passesValidation(*profile)) return false;
+    }
     ProfileStoreSnapshot next{std::move(profiles), {}};
     if (manualProfileID) {
         if (!next.profile(*manualProfileID)) return false;
@@ -92,7 +97,7 @@ bool ProfileStore::restore(const ProfileHistoryEntry& entry) {
     ProfileStoreSnapshot next = current;
     const auto stored = std::ranges::find(next.profiles, entry.profile.id, &Profile::id);
     if (stored == next.profiles.end()) return false;
-    *stored = entry.profile;
+    next.profiles.set(static_cast<std::size_t>(stored - next.profiles.begin()), entry.profile);
     return applyChanged(next, current, entry.profile.id);
 }
 

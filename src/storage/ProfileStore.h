@@ -50,7 +50,8 @@ public:
     // the list's first profile is selected. False for an invalid profile, an
     // id the list lacks, an unchanged library or a failed commit. The ids of
     // the list must be distinct.
-    virtual bool replaceProfiles(std::vector<Profile> profiles, std::optional<UUID> manualProfileID = std::nullopt);
+    // Profiles shared with the current library are taken as they are.
+    virtual bool replaceProfiles(ProfileList profiles, std::optional<UUID> manualProfileID = std::nullopt);
     // 7. Selects the profile with that id. False when it is already selected,
     // no profile has it, or the commit failed.
     virtual bool selectProfile(const UUID& id);
@@ -105,6 +106,6 @@ bool passesValidation(const Profile& profile);
 
 // The name that no profile of `profiles` has: `name` itself, or "name 2",
 // "name 3" … (ProfileStore::uniqueName).
-std::string uniqueProfileName(std::string_view name, const std::vector<Profile>& profiles);
+std::string uniqueProfileName(std::string_view name, const ProfileList& profiles);
 
 } // namespace lorvo

@@ -3,17 +3,20 @@
 #include "storage/ProfileStoreError.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
+#include <vector>
 
 namespace lorvo {
 
 namespace {
 
-bool haveDistinctIDs(const std::vector<Profile>& profiles) {
-    std::set<UUID> ids;
-    for (const Profile& profile : profiles) ids.insert(profile.id);
-    return ids.size() == profiles.size();
+bool haveDistinctIDs(const ProfileList& profiles) {
+    std::vector<UUID> ids;
+    ids.reserve(profiles.size());
+    for (const Profile& profile : profiles) ids.push_back(profile.id);
+    std::ranges::sort(ids);
+    return std::ranges::adjacent_find(ids) == ids.end();
 }
 
 } // namespace
@@ -23,6 +26,29 @@ void ProfileStoreSnapshot::validate() const {
     if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
     if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
     for (const Profile& profile : profiles) profile.validate();
+}
+
+void ProfileStoreSnapshot::validate(const ProfileStoreSnapshot& valid) const {
+    // The same ids in the same order (an edit): only the replaced profiles
+    // are new here.
+    const bool sameIDs = profiles.size() == valid.profiles.size() &&
+                         std::ranges::equal(profiles, valid.profiles, {}, &Profile::id, &Profile::id);
+    if (sameIDs) {
+        if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
+        for (std::size_t i = 0; i < profiles.size(); ++i) {
+            if (profiles.shared(i) != valid.profiles.shared(i)) profiles[i].validate();
+        }
+        return;
+    }
+    if (profiles.empty()) throw ProfileStoreError::invalidSnapshot();
+    if (!haveDistinctIDs(profiles)) throw ProfileStoreError::invalidSnapshot();
+    if (!profile(manualProfileID)) throw ProfileStoreError::invalidSnapshot();
+    std::unordered_set<const Profile*> checked;
+    checked.reserve(valid.profiles.size());
+    for (const SharedProfile& profile : valid.profiles.shared()) checked.insert(profile.get());
+    for (const SharedProfile& profile : profiles.shared()) {
+        if (!checked.contains(profile.get())) profile->validate();
+    }
 }
 
 const Profile* ProfileStoreSnapshot::profile(const UUID& id) const {
@@ -37,7 +63,7 @@ const Profile& ProfileStoreSnapshot::manualProfile() const {
 
 ProfileStoreSnapshot ProfileStoreSnapshot::fromJson(const JsonReader& reader) {
     ProfileStoreSnapshot snapshot;
-    snapshot.profiles = reader["profiles"].array(Profile::fromJson);
+    snapshot.profiles = ProfileList(reader["profiles"].array(Profile::fromJson));
     snapshot.manualProfileID = reader["manualProfileID"].uuid();
     if (snapshot.profiles.empty() || !snapshot.profile(snapshot.manualProfileID)) {
         throw ProfileStoreError::invalidSnapshot();

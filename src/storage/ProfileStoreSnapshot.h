@@ -3,6 +3,7 @@
 #include "base/Json.h"
 #include "base/UUID.h"
 #include "model/Profile.h"
+#include "storage/ProfileList.h"
 
 #include <vector>
 
@@ -10,15 +11,18 @@ namespace lorvo {
 
 // The profile library at one moment: the profiles in the user's list order
 // and the selected one, which the keyboard runs. Every snapshot a store hands
-// out is valid.
+// out is valid. Its profiles are shared: copying a snapshot copies pointers.
 struct ProfileStoreSnapshot {
-    std::vector<Profile> profiles;
+    ProfileList profiles;
     UUID manualProfileID;
 
     // Throws ProfileStoreError::invalidSnapshot when there is no profile, two
     // profiles share an id or no profile is the selected one; then the first
     // ProfileError of the profiles in list order, unchanged.
     void validate() const;
+    // The same checks when `valid` passed them already: the profiles it shares
+    // with this snapshot are not validated again.
+    void validate(const ProfileStoreSnapshot& valid) const;
 
     // The first profile with that id; null when there is none.
     const Profile* profile(const UUID& id) const;

@@ -10,7 +10,7 @@ const char* messageOf(ProfileSyncError::Case kind) {
     case ProfileSyncError::Case::storageUnavailable:
         return "Lorvo could not save your profiles. Your existing data has been kept.";
     case ProfileSyncError::Case::accountChanged:
-        return "Your iCloud account changed. Connect sync again to review your profiles.";
+        return "The account on the sync server changed. Connect sync again to review your profiles.";
     case ProfileSyncError::Case::unresolvedConflict:
         return "Review the conflicting versions before syncing this profile.";
     }

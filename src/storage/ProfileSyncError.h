@@ -31,7 +31,7 @@ public:
     // The same with a text of its own, for a cause the user can mend.
     static ProfileSyncError storageUnavailable(int sqliteResultCode, std::string sqliteMessage,
                                                const std::string& message);
-    // "Your iCloud account changed. Connect sync again to review your profiles."
+    // "The account on the sync server changed. Connect sync again to review your profiles."
     static ProfileSyncError accountChanged() { return ProfileSyncError(Case::accountChanged); }
     // "Review the conflicting versions before syncing this profile."
     static ProfileSyncError unresolvedConflict() { return ProfileSyncError(Case::unresolvedConflict); }

@@ -54,7 +54,7 @@ ProfileSyncState ProfileSyncState::fromJson(const JsonReader& reader) {
     state.quarantined = QuarantinedRecords::fromJson(reader["quarantined"]);
     state.snapshot = ProfileStoreSnapshot::fromJson(reader["snapshot"]);
     state.targets = reader["targets"].stringMap(LocalActionTarget::fromJson);
-    state.history = ProfileHistoryEntry::listFromJson(reader["history"]);
+    state.history = StoredHistory(ProfileHistoryEntry::listFromJson(reader["history"]));
     if (const auto accountID = reader.optional("accountID")) state.accountID = accountID->string();
     state.enabled = reader["enabled"].boolean();
     state.pending = reader["pending"].uuidMap(SyncedProfile::fromJson);
@@ -68,13 +68,7 @@ ProfileSyncState ProfileSyncState::fromJson(const JsonReader& reader) {
 }
 
 Json ProfileSyncState::toJson() const {
-    Json json = toJsonExceptHistory();
-    json["history"] = ProfileHistoryEntry::listToJson(history);
-    return json;
-}
-
-Json ProfileSyncState::toJsonExceptHistory(const ProfileJsonWriter& writeProfile) const {
-    const auto writeRecord = [&](const SyncedProfile& record) { return record.toJson(writeProfile); };
+    const auto writeRecord = [](const SyncedProfile& record) { return record.toJson(); };
     Json archives = Json::object();
     for (const auto& [account, archive] : accountArchives) archives[account] = JsonValue::bytes(archive);
     Json targetsJson = Json::object();
@@ -83,16 +77,15 @@ Json ProfileSyncState::toJsonExceptHistory(const ProfileJsonWriter& writeProfile
     Json json{{"schema", schema},
               {"accountArchives", std::move(archives)},
               {"quarantined", quarantined.toJson()},
-              {"snapshot", snapshot.toJson(writeProfile)},
+              {"snapshot", snapshot.toJson()},
               {"targets", std::move(targetsJson)},
-              {"history", Json::array()},
+              {"history", ProfileHistoryEntry::listToJson(history.entries())},
               {"enabled", enabled},
               {"pending", JsonValue::uuidMap(pending, writeRecord)},
               {"acknowledged", JsonValue::uuidMap(acknowledged, writeRecord)},
               {"incoming", JsonValue::uuidMap(incoming, writeRecord)},
               {"conflicts",
-               JsonValue::uuidMap(conflicts,
-                                  [&](const ProfileSyncConflict& conflict) { return conflict.toJson(writeProfile); })},
+               JsonValue::uuidMap(conflicts, [](const ProfileSyncConflict& conflict) { return conflict.toJson(); })},
               {"serverFields", JsonValue::uuidMap(serverFields, writeBytes)}};
     if (accountID) json["accountID"] = *accountID;
     if (engineState) json["engineState"] = JsonValue::bytes(*engineState);

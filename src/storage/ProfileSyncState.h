@@ -11,6 +11,7 @@
 #include "storage/ProfileHistoryEntry.h"
 #include "storage/ProfileStoreSnapshot.h"
 #include "storage/QuarantinedRecords.h"
+#include "storage/StoredHistory.h"
 #include "storage/SyncedProfile.h"
 
 #include <cstdint>
@@ -55,8 +56,9 @@ struct ProfileSyncState {
     // Machine-local halves of file and Shortcut actions, by
     // LocalActionTarget::key; never synced.
     std::map<std::string, LocalActionTarget> targets;
-    // Earlier versions, newest first, at most 20 per profile id.
-    std::vector<ProfileHistoryEntry> history;
+    // Earlier versions, newest first, at most 20 per profile id. A state read
+    // from the database reads the versions of a profile when first asked for.
+    StoredHistory history;
     // The iCloud account the bookkeeping below belongs to; none until sync was
     // first connected.
     std::optional<std::string> accountID;
@@ -94,9 +96,6 @@ struct ProfileSyncState {
     // snapshot's and history's own errors, which validate while reading).
     static ProfileSyncState fromJson(const JsonReader& reader);
     Json toJson() const;
-    // The same object with an empty "history" and every other profile
-    // written by `writeProfile`, for a writer that puts texts in itself.
-    Json toJsonExceptHistory(const ProfileJsonWriter& writeProfile = &Profile::toJson) const;
     // The payload bytes, written by the shared encoder.
     Bytes encode() const;
     static ProfileSyncState decode(std::string_view payload);

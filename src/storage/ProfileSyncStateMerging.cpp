@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
+#include <unordered_map>
 
 namespace lorvo {
 namespace {
@@ -20,13 +21,14 @@ const SyncedProfile* recordOf(const std::map<UUID, SyncedProfile>& records, cons
 
 struct Indexed {
     std::int64_t index;
-    const Profile* profile;
+    const SharedProfile* profile;
 };
 
-std::map<UUID, Indexed> indexByID(const std::vector<Profile>& profiles) {
-    std::map<UUID, Indexed> result;
+std::unordered_map<UUID, Indexed> indexByID(const ProfileList& profiles) {
+    std::unordered_map<UUID, Indexed> result;
+    result.reserve(profiles.size());
     for (std::size_t i = 0; i < profiles.size(); ++i) {
-        result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles[i]});
+        result.try_emplace(profiles[i].id, Indexed{static_cast<std::int64_t>(i), &profiles.shared(i)});
     }
     return result;
 }
@@ -60,47 +62,56 @@ Reading usableRecord(const UUID& id, const Bytes& payload) {
 } // namespace
 
 void ProfileSyncState::recordLocalChanges(const ProfileStoreSnapshot& previous) {
-    const std::map<UUID, Indexed> before = indexByID(previous.profiles);
-    const std::map<UUID, Indexed> after = indexByID(snapshot.profiles);
-    std::set<UUID> ids;
-    for (const auto& [id, entry] : before) ids.insert(id);
-    for (const auto& [id, entry] : after) ids.insert(id);
-
-    for (const UUID& id : ids) {
-        const auto old = before.find(id);
-        const auto now = after.find(id);
-        if (old != before.end() && now != after.end() && old->second.index == now->second.index &&
-            *old->second.profile == *now->second.profile) {
-            continue;
-        }
+    const auto record = [&](const UUID& id, const Indexed* old, const Indexed* now) {
         std::int64_t recordSchema = SyncedProfile::plainSchema;
         for (const SyncedProfile* earlier : {recordOf(pending, id), recordOf(acknowledged, id)}) {
             if (earlier) recordSchema = std::max(recordSchema, earlier->schema);
         }
-        SyncedProfile record;
-        record.id = id;
-        record.revision = UUID::random();
-        if (now != after.end()) {
-            record.profile = *now->second.profile;
-            record.position = now->second.index;
-            if (record.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
+        SyncedProfile changed;
+        changed.id = id;
+        changed.revision = UUID::random();
+        if (now) {
+            changed.profile = **now->profile;
+            changed.position = now->index;
+            if (changed.profile->hasGestures()) recordSchema = std::max(recordSchema, SyncedProfile::gestureSchema);
         } else {
-            record.position = old->second.index;
+            changed.position = old->index;
         }
-        record.schema = recordSchema;
-        pending.insert_or_assign(id, std::move(record));
+        changed.schema = recordSchema;
+        pending.insert_or_assign(id, std::move(changed));
+    };
+    const ProfileList& was = previous.profiles;
+    const ProfileList& is = snapshot.profiles;
+    if (was.size() == is.size() && std::ranges::equal(was, is, {}, &Profile::id, &Profile::id)) {
+        // Nothing added, removed or moved (an edit): only the replaced profiles changed.
+        for (std::size_t i = 0; i < is.size(); ++i) {
+            if (sameProfile(was.shared(i), is.shared(i))) continue;
+            const Indexed now{static_cast<std::int64_t>(i), &is.shared(i)};
+            record(is[i].id, &now, &now);
+        }
+        return;
+    }
+    const std::unordered_map<UUID, Indexed> before = indexByID(was);
+    const std::unordered_map<UUID, Indexed> after = indexByID(is);
+    // Each id once, in no particular order: the profiles of the new list,
+    // then those that only the old list has.
+    for (const auto& [id, now] : after) {
+        const auto old = before.find(id);
+        if (old != before.end() && old->second.index == now.index && sameProfile(*old->second.profile, *now.profile)) {
+            continue;
+        }
+        record(id, old == before.end() ? nullptr : &old->second, &now);
+    }
+    for (const auto& [id, old] : before) {
+        if (!after.contains(id)) record(id, &old, nullptr);
     }
 }
 
 void ProfileSyncState::appendHistory(const Profile& profile, Date savedAt) {
-    const auto newest =
-        std::ranges::find(history, profile.id, [](const ProfileHistoryEntry& e) { return e.profile.id; });
-    if (newest != history.end() && newest->profile == profile) return;
-    history.insert(history.begin(), ProfileHistoryEntry{UUID::random(), profile, savedAt});
-    int kept = 0;
-    std::erase_if(history, [&](const ProfileHistoryEntry& entry) {
-        return entry.profile.id == profile.id && ++kept > ProfileHistoryStore::entriesKeptPerProfile;
-    });
+    const std::vector<HistoryItem> kept = history.itemsOf(profile.id);
+    if (!kept.empty() && kept.front().entry->profile == profile) return;
+    history.prepend(ProfileHistoryEntry{UUID::random(), profile, savedAt});
+    history.trim(profile.id, ProfileHistoryStore::entriesKeptPerProfile);
 }
 
 void ProfileSyncState::markSent(const SyncedProfile& record) {
@@ -193,32 +204,32 @@ void ProfileSyncState::applyIncoming(std::optional<UUID> deferring, const Histor
         order.emplace_back(position, id, i);
     }
     std::ranges::sort(order);
-    std::vector<Profile> sorted;
+    ProfileList sorted;
     sorted.reserve(order.size());
-    for (const auto& [position, id, index] : order) sorted.push_back(std::move(snapshot.profiles[index]));
+    for (const auto& [position, id, index] : order) sorted.push_back(snapshot.profiles.shared(index));
     snapshot.profiles = std::move(sorted);
 }
 
 void ProfileSyncState::applyRemote(const SyncedProfile& record, const HistoryClock& now) {
-    std::vector<Profile> profiles;
+    std::vector<SharedProfile> profiles;
     profiles.reserve(snapshot.profiles.size() + 1);
-    for (const Profile& profile : snapshot.profiles) {
-        if (profile.id != record.id) profiles.push_back(profile);
+    for (const SharedProfile& profile : snapshot.profiles.shared()) {
+        if (profile->id != record.id) profiles.push_back(profile);
     }
     if (record.profile) {
         // Validation keeps positions at 0 or more; a record that skipped it
         // still lands inside the list.
         const std::int64_t position =
             std::clamp<std::int64_t>(record.position, 0, static_cast<std::int64_t>(profiles.size()));
-        profiles.insert(profiles.begin() + position, *record.profile);
+        profiles.insert(profiles.begin() + position, shareProfile(*record.profile));
     }
-    if (std::ranges::find(profiles, snapshot.manualProfileID, &Profile::id) == profiles.end()) {
+    if (std::ranges::none_of(profiles, [&](const SharedProfile& p) { return p->id == snapshot.manualProfileID; })) {
         throw ProfileSyncError::unresolvedConflict();
     }
     if (const Profile* local = snapshot.profile(record.id); local && (!record.profile || *record.profile != *local)) {
         appendHistory(*local, now());
     }
-    snapshot.profiles = std::move(profiles);
+    snapshot.profiles = ProfileList(std::move(profiles));
 }
 
 ProfileSyncState::MisnamedRecords ProfileSyncState::retryQuarantined() {

@@ -5,6 +5,7 @@
 #include "base/UUID.h"
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,14 +21,18 @@ namespace lorvo {
 // keeping a misbehaving server from growing the stored state without end.
 // Dropping a payload loses nothing of this Mac's: the server still holds the
 // record and sends it again after the next account review.
+//
+// Payloads can be large (up to a record's whole size each), and the state is
+// copied for every commit, so copies share the entries until one of them
+// changes.
 class QuarantinedRecords {
 public:
     static constexpr std::size_t limit = 100;
 
     using Entry = std::pair<UUID, Bytes>;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_ ? entries_->size() : 0; }
+    bool empty() const { return size() == 0; }
     // The payload kept for that profile; null when there is none.
     const Bytes* find(const UUID& id) const;
     bool contains(const UUID& id) const { return find(id) != nullptr; }
@@ -37,11 +42,18 @@ public:
     void put(const UUID& id, Bytes payload);
     // Removes the entry of `id`; false when there was none.
     bool erase(const UUID& id);
-    void clear() { entries_.clear(); }
+    void clear() { entries_.reset(); }
 
     // Oldest first.
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    std::vector<Entry>::const_iterator begin() const { return entries().begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries().end(); }
+
+    // The same entries in the same order; shared ones without a look inside.
+    bool sameInOrder(const QuarantinedRecords& other) const;
+
+    // `entries` oldest first; a repeated id keeps its later payload and place,
+    // and all are kept, even past the limit, as fromJson does.
+    static QuarantinedRecords inOrder(std::vector<Entry> entries);
 
     // A flat array alternating UUID text and Base64 text, oldest first. Reading
     // takes the pairs in order (a repeated id keeps its later payload and place)
@@ -53,7 +65,11 @@ public:
     friend bool operator==(const QuarantinedRecords& a, const QuarantinedRecords& b);
 
 private:
-    std::vector<Entry> entries_;
+    const std::vector<Entry>& entries() const;
+    // The entries for a change: this object's own copy from now on.
+    std::vector<Entry>& changing();
+
+    std::shared_ptr<const std::vector<Entry>> entries_;
 };
 
 } // namespace lorvo

@@ -72,6 +72,21 @@ void SQLiteStatement::bindBlob(int index, std::span<const std::uint8_t> bytes) {
     if (code != SQLITE_OK) connection_.fail(code);
 }
 
+void SQLiteStatement::bindText(int index, std::string_view text) {
+    const int code = sqlite3_bind_text64(statement_, index, text.data() ? text.data() : "", text.size(),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (code != SQLITE_OK) connection_.fail(code);
+}
+
+void SQLiteStatement::bindInteger(int index, std::int64_t value) {
+    if (const int code = sqlite3_bind_int64(statement_, index, value); code != SQLITE_OK) connection_.fail(code);
+}
+
+void SQLiteStatement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
 bool SQLiteStatement::step() {
     const int code = sqlite3_step(statement_);
     if (code == SQLITE_ROW) return true;

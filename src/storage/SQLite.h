@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -68,6 +69,10 @@ public:
     // Binds a copy of `bytes` (SQLite keeps its own) as a blob; an empty span
     // is a zero-length blob, not NULL.
     void bindBlob(int index, std::span<const std::uint8_t> bytes);
+    void bindText(int index, std::string_view text);
+    void bindInteger(int index, std::int64_t value);
+    // Makes the statement ready to run again, its parameters cleared.
+    void reset();
     // One step: true for a row, false when done; anything else throws.
     bool step();
     // The blob of a column of the current row; empty when it has no bytes

@@ -1,11 +1,13 @@
 #include "storage/SQLiteProfileStore.h"
 
+#include "storage/LocalActionTarget.h"
 #include "storage/ProfileDefaults.h"
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace lorvo {
 namespace {
@@ -40,6 +42,10 @@ SQLiteProfileStore::SQLiteProfileStore(const std::filesystem::path& file, const 
     database_.save(migrated);
     std::optional<ProfileSyncState> readBack = database_.load();
     if (!readBack || *readBack != migrated) throw ProfileSyncError::storageUnavailable();
+    // The comparison read every stored version; the state kept reads them
+    // when asked for, as after every other start.
+    readBack = database_.load();
+    if (!readBack) throw ProfileSyncError::storageUnavailable();
     state_ = std::move(*readBack);
 }
 
@@ -75,30 +81,71 @@ ProfileSyncState SQLiteProfileStore::migratedState(const UserDefaults& defaults)
         entry.profile = state.detachLocalTargets(entry.profile);
         for (const auto& [key, target] : current) state.targets.insert_or_assign(key, target);
     }
-    state.history = std::move(history);
+    state.history = StoredHistory(std::move(history));
     if (anyUsesGestures(state)) state.schema = SyncedProfile::gestureSchema;
     return state;
 }
 
+namespace {
+
+bool hasMachineLocalParts(const Profile& profile) {
+    bool found = false;
+    forEachMacAction(profile,
+                     [&found](const MacAction& action) { found = found || action.asFile() || action.asShortcut(); });
+    return found;
+}
+
+} // namespace
+
+const SharedProfile& SQLiteProfileStore::published(const SharedProfile& stored, const ProfileSyncState& state) const {
+    if (const auto found = publishedForms_.find(stored.get()); found != publishedForms_.end()) {
+        return found->second.published;
+    }
+    SharedProfile form = hasMachineLocalParts(*stored) ? shareProfile(state.attachLocalTargets(*stored)) : stored;
+    storedForms_.insert_or_assign(form.get(), stored);
+    return publishedForms_.emplace(stored.get(), Published{stored, std::move(form)}).first->second.published;
+}
+
+void SQLiteProfileStore::forgetUnusedPublishedForms(const ProfileSyncState& before) const {
+    // Usually one profile was replaced, at its place: only those are looked for.
+    const ProfileList& now = state_.snapshot.profiles;
+    const ProfileList& old = before.snapshot.profiles;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const SharedProfile& stored = old.shared(i);
+        if (i < now.size() && now.shared(i) == stored) continue;
+        if (std::ranges::find(now.shared(), stored) != now.shared().end()) continue;
+        if (const auto found = publishedForms_.find(stored.get()); found != publishedForms_.end()) {
+            storedForms_.erase(found->second.published.get());
+            publishedForms_.erase(found);
+        }
+    }
+}
+
 ProfileStoreSnapshot SQLiteProfileStore::publicSnapshot(const ProfileSyncState& state) const {
-    ProfileStoreSnapshot result{{}, state.snapshot.manualProfileID};
-    result.profiles.reserve(state.snapshot.profiles.size());
-    for (const Profile& profile : state.snapshot.profiles) result.profiles.push_back(state.attachLocalTargets(profile));
-    return result;
+    std::vector<SharedProfile> profiles;
+    profiles.reserve(state.snapshot.profiles.size());
+    for (const SharedProfile& stored : state.snapshot.profiles.shared()) profiles.push_back(published(stored, state));
+    return ProfileStoreSnapshot{ProfileList(std::move(profiles)), state.snapshot.manualProfileID};
 }
 
 ProfileStoreSnapshot SQLiteProfileStore::snapshot() const { return publicSnapshot(state_); }
 
 Profile SQLiteProfileStore::manualProfile() const {
-    // The same profile the snapshot holds, without copying every other one.
-    return state_.attachLocalTargets(state_.snapshot.manualProfile());
+    // The same profile the snapshot holds, without the others.
+    const ProfileList& profiles = state_.snapshot.profiles;
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        if (profiles[i].id == state_.snapshot.manualProfileID) return *published(profiles.shared(i), state_);
+    }
+    return state_.snapshot.manualProfile();
 }
 
 bool SQLiteProfileStore::save(const Profile& profile) {
     // Editors save after every change they might have made; most of those
     // saves change nothing.
-    const Profile* stored = state_.snapshot.profile(profile.id);
-    if (stored && state_.attachLocalTargets(*stored) == profile) return false;
+    const ProfileList& profiles = state_.snapshot.profiles;
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        if (profiles[i].id == profile.id && *published(profiles.shared(i), state_) == profile) return false;
+    }
     return ProfileStore::save(profile);
 }
 
@@ -114,46 +161,38 @@ bool SQLiteProfileStore::apply(const ProfileStoreSnapshot& next, const ProfileSt
     // Changing the selected profile ends every profile's checkpoint session.
     if (next.manualProfileID != previous.manualProfileID) sessions = {};
 
-    // The history is most of the state, and an edit inside a running
-    // checkpoint session leaves it alone: the working state starts without it
-    // and gets a copy only when a version goes into it.
-    ProfileSyncState working = stateWithoutHistory();
-    // `state_` stays as it is until the commit.
+    // Profiles and history versions are shared, so the working copy costs
+    // the bookkeeping maps; `state_` stays as it is until the commit.
+    ProfileSyncState working = state_;
     const ProfileStoreSnapshot& old = state_.snapshot;
-    std::vector<Profile> stripped;
+    // A profile handed back as it was published is the stored one; only the
+    // others are stripped.
+    std::vector<SharedProfile> stripped;
     stripped.reserve(next.profiles.size());
-    for (const Profile& profile : next.profiles) stripped.push_back(working.detachLocalTargets(profile));
+    std::unordered_map<UUID, const SharedProfile*> strippedByID;
+    for (const SharedProfile& profile : next.profiles.shared()) {
+        const auto known = storedForms_.find(profile.get());
+        stripped.push_back(known != storedForms_.end() ? known->second
+                                                       : shareProfile(working.detachLocalTargets(*profile)));
+    }
+    for (const SharedProfile& profile : stripped) strippedByID.emplace(profile->id, &profile);
 
     const Date time = now_();
     std::vector<const Profile*> checkpoints;
-    for (const Profile& version : old.profiles) {
-        const auto replacement = std::ranges::find(stripped, version.id, &Profile::id);
-        if (replacement != stripped.end() && *replacement == version) continue;
-        if (sessions.shouldCheckpoint(version.id, time, restoring == version.id)) checkpoints.push_back(&version);
+    for (const SharedProfile& version : old.profiles.shared()) {
+        const auto replacement = strippedByID.find(version->id);
+        if (replacement != strippedByID.end() && sameProfile(*replacement->second, version)) continue;
+        if (sessions.shouldCheckpoint(version->id, time, restoring == version->id))
+            checkpoints.push_back(version.get());
     }
-    if (!checkpoints.empty()) {
-        working.history = state_.history;
-        for (const Profile* version : checkpoints) working.appendHistory(*version, time);
-    }
-    working.snapshot = ProfileStoreSnapshot{std::move(stripped), next.manualProfileID};
-    working.recordLocalChanges(old);
     try {
-        if (checkpoints.empty()) return commitKeepingHistory(std::move(working), std::move(sessions));
+        // A checkpoint reads that profile's stored versions, which can turn out damaged.
+        for (const Profile* version : checkpoints) working.appendHistory(*version, time);
+        working.snapshot = ProfileStoreSnapshot{ProfileList(std::move(stripped)), next.manualProfileID};
+        working.recordLocalChanges(old);
         return commit(std::move(working), std::move(sessions));
     } catch (const Error&) {
         return false;
-    }
-}
-
-ProfileSyncState SQLiteProfileStore::stateWithoutHistory() {
-    std::vector<ProfileHistoryEntry> history = std::exchange(state_.history, {});
-    try {
-        ProfileSyncState copy = state_;
-        state_.history = std::move(history);
-        return copy;
-    } catch (...) {
-        state_.history = std::move(history);
-        throw;
     }
 }
 
@@ -164,30 +203,24 @@ bool SQLiteProfileStore::commit(ProfileSyncState next, std::optional<HistoryChec
     return true;
 }
 
-bool SQLiteProfileStore::commitKeepingHistory(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions) {
-    // The current history is lent to `next` rather than copied, and taken
-    // back unless `next` was saved. The two are compared while neither holds
-    // it: it is the same for both.
-    std::vector<ProfileHistoryEntry> history = std::exchange(state_.history, {});
-    const bool unchanged = next == state_;
-    next.history = std::move(history);
-    if (unchanged) {
-        state_.history = std::move(next.history);
-        return false;
-    }
-    try {
-        write(next);
-    } catch (...) {
-        state_.history = std::move(next.history);
-        throw;
-    }
-    swapIn(next, std::move(sessions));
-    return true;
-}
-
 void SQLiteProfileStore::write(ProfileSyncState& next) {
-    if (next.schema < SyncedProfile::gestureSchema && anyUsesGestures(next)) next.schema = SyncedProfile::gestureSchema;
-    database_.save(next);
+    if (next.schema < SyncedProfile::gestureSchema) {
+        // What the stored state held was looked at when it came in; only
+        // what enters now can raise the schema.
+        bool gestures = state_.schema >= SyncedProfile::gestureSchema && anyUsesGestures(next);
+        std::unordered_set<const Profile*> stored;
+        stored.reserve(state_.snapshot.profiles.size());
+        for (const SharedProfile& profile : state_.snapshot.profiles.shared()) stored.insert(profile.get());
+        for (const SharedProfile& profile : next.snapshot.profiles.shared()) {
+            gestures = gestures || (!stored.contains(profile.get()) && profile->hasGestures());
+        }
+        for (const UUID& id : StoredHistory::changedProfiles(state_.history, next.history)) {
+            for (const HistoryItem& item : next.history.itemsOf(id))
+                gestures = gestures || item.entry->profile.hasGestures();
+        }
+        if (gestures) next.schema = SyncedProfile::gestureSchema;
+    }
+    database_.save(next, state_);
 }
 
 void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryCheckpointPolicy> sessions) {
@@ -195,7 +228,13 @@ void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryChe
     // `next` then holds the state before.
     std::swap(state_, next);
     ProfileStoreSnapshot before = publicSnapshot(next);
+    if (next.targets != state_.targets) {
+        // Public forms are made with the targets of their time.
+        publishedForms_.clear();
+        storedForms_.clear();
+    }
     ProfileStoreSnapshot after = publicSnapshot(state_);
+    forgetUnusedPublishedForms(next);
     if (sessions) {
         historySessions_ = std::move(*sessions);
     } else if (before.profiles != after.profiles) {
@@ -207,8 +246,20 @@ void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryChe
 
 std::expected<std::vector<ProfileHistoryEntry>, ProfileHistoryError>
 DatabaseProfileHistory::entries(const UUID& profileID) const {
-    std::vector<ProfileHistoryEntry> result = historyEntries(store_.state_.history, profileID);
-    for (ProfileHistoryEntry& entry : result) entry.profile = store_.state_.attachLocalTargets(entry.profile);
+    std::vector<HistoryItem> items;
+    try {
+        items = store_.state_.history.itemsOf(profileID);
+    } catch (const Error&) {
+        // A version that does not read as it was stored.
+        return std::unexpected(ProfileHistoryError::unreadable());
+    }
+    std::vector<ProfileHistoryEntry> result;
+    result.reserve(items.size());
+    for (const HistoryItem& item : items) {
+        result.push_back({item.entry->id, store_.state_.attachLocalTargets(item.entry->profile), item.entry->savedAt});
+    }
+    std::ranges::stable_sort(
+        result, [](const ProfileHistoryEntry& a, const ProfileHistoryEntry& b) { return a.savedAt > b.savedAt; });
     return result;
 }
 
@@ -216,10 +267,10 @@ bool DatabaseProfileHistory::record(const Profile& version, bool forceCheckpoint
     const Date time = store_.now_();
     HistoryCheckpointPolicy sessions = store_.historySessions_;
     if (sessions.shouldCheckpoint(version.id, time, forceCheckpoint)) {
-        ProfileSyncState working = store_.state_;
-        const Profile stripped = working.detachLocalTargets(version);
-        working.appendHistory(stripped, time);
         try {
+            ProfileSyncState working = store_.state_;
+            const Profile stripped = working.detachLocalTargets(version);
+            working.appendHistory(stripped, time);
             store_.commit(std::move(working));
         } catch (const Error&) {
             return false;
@@ -230,9 +281,9 @@ bool DatabaseProfileHistory::record(const Profile& version, bool forceCheckpoint
 }
 
 bool DatabaseProfileHistory::removeHistory(const UUID& profileID) {
-    ProfileSyncState working = store_.state_;
-    std::erase_if(working.history, [&](const ProfileHistoryEntry& entry) { return entry.profile.id == profileID; });
     try {
+        ProfileSyncState working = store_.state_;
+        working.history.remove(profileID);
         store_.commit(std::move(working));
     } catch (const Error&) {
         return false;

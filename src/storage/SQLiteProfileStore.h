@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace lorvo {
 
@@ -58,6 +59,8 @@ public:
 
     // The state in force: always the one the database last stored.
     const ProfileSyncState& state() const { return state_; }
+    // The database file's page size in bytes.
+    std::int64_t pageSize() const { return database_.pageSize(); }
     // The checkpoint sessions of this run.
     const HistoryCheckpointPolicy& historySessions() const { return historySessions_; }
 
@@ -84,11 +87,11 @@ private:
 
     static ProfileSyncState migratedState(const UserDefaults& defaults);
     ProfileStoreSnapshot publicSnapshot(const ProfileSyncState& state) const;
+    // The public form of a stored profile of `state`, made once and shared.
+    const SharedProfile& published(const SharedProfile& stored, const ProfileSyncState& state) const;
+    // Forgets the public forms of the profiles of `before` that `state_` no longer holds.
+    void forgetUnusedPublishedForms(const ProfileSyncState& before) const;
 
-    // A copy of `state_` with an empty history.
-    ProfileSyncState stateWithoutHistory();
-    // `commit` for a `next` without a history that keeps the current one.
-    bool commitKeepingHistory(ProfileSyncState next, std::optional<HistoryCheckpointPolicy> sessions);
     // Commit's steps after the equality check: the schema raised and `next`
     // saved (its error thrown and nothing changed), then swapped in (`next`
     // holds the old state after), the sessions, the observers and sync told.
@@ -100,6 +103,16 @@ private:
     HistoryCheckpointPolicy historySessions_;
     ProfileSyncState state_;
     std::unique_ptr<DatabaseProfileHistory> history_;
+    // The public forms of stored profiles by the stored profile, and the
+    // stored profiles by their public forms, so that an unchanged profile
+    // handed back is recognised without a look inside. A profile without
+    // machine-local parts is its own public form.
+    struct Published {
+        SharedProfile stored;
+        SharedProfile published;
+    };
+    mutable std::unordered_map<const Profile*, Published> publishedForms_;
+    mutable std::unordered_map<const Profile*, SharedProfile> storedForms_;
 };
 
 // The edit history of the SQLite store: the history list inside the store's

@@ -47,13 +47,14 @@ public:
         "A profile is too large to sync. Shorten its names or remove some of its mappings, then sync again.";
 
     static inline const std::string zoneRemovedText =
-        "Your iCloud profile library was removed. Review sync setup before reconnecting.";
+        "Your profile library on the sync server was removed. Review sync setup before reconnecting.";
     static inline const std::string recordsRemovedText =
-        "Cloud profiles were removed outside Lorvo. Sync is paused; your local profiles are safe.";
-    static inline const std::string waitingText = "Waiting for iCloud. Your changes are saved on this Mac.";
-    // "iCloud could not save a profile: " + the server's description + this.
-    static inline const std::string saveFailedPrefix = "iCloud could not save a profile: ";
-    static inline const std::string saveFailedSuffix = " Your changes are kept on this Mac.";
+        "Profiles on the server were removed outside Lorvo. Sync is paused; your local profiles are safe.";
+    static inline const std::string waitingText =
+        "Waiting for the sync server. Your changes are saved on this computer.";
+    // "The sync server could not save a profile: " + the server's description + this.
+    static inline const std::string saveFailedPrefix = "The sync server could not save a profile: ";
+    static inline const std::string saveFailedSuffix = " Your changes are kept on this computer.";
 
     // Nothing is contacted; cannot fail.
     static std::shared_ptr<CloudProfileTransport> make(Scheduler& scheduler, const RecordContainer& container,

@@ -47,19 +47,20 @@ public:
     static constexpr Duration firstQuickRetry = std::chrono::seconds(1);
 
     static inline const std::string quarantinedText =
-        "Some iCloud profiles could not be read. They have been kept unchanged. Update Lorvo, then try again.";
+        "Some profiles on the server could not be read. They have been kept unchanged. Update Lorvo, then try "
+        "again.";
     // Around the description of the broken name rule, for a received profile
     // kept in the quarantine only for its name.
     static inline const std::string misnamedPrefix =
         "A profile on the sync server was kept out of this computer’s profiles. ";
     static inline const std::string misnamedSuffix = " Rename it on the computer it came from.";
-    static inline const std::string combinedText = "Your profiles will be combined with the profiles in iCloud.";
+    static inline const std::string combinedText = "Your profiles will be combined with the profiles on the server.";
     // After the count of conflicts, written in digits.
     static inline const std::string conflictCountSuffix =
         " profile(s) have different versions. Both versions will be kept for review.";
     static inline const std::string differentAccountText =
-        "You’re connecting a different Apple Account. The profiles on this Mac will be copied to that account when "
-        "you connect. Your previous iCloud library stays unchanged.";
+        "You’re connecting a different account on the sync server. The profiles on this computer will be copied to "
+        "that account when you connect. Your previous library on the server stays unchanged.";
     static inline const std::string releaseKeysText =
         "Release your layer keys and turn off toggled layers before resolving this profile.";
 

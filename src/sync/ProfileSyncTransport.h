@@ -20,8 +20,8 @@ namespace lorvo {
 class CloudUnavailableError : public Error {
 public:
     CloudUnavailableError()
-        : Error("iCloud is temporarily unavailable. Your changes are saved on this Mac. If this continues, check your "
-                "Apple Account in System Settings.") {}
+        : Error("The sync server is temporarily unavailable. Your changes are saved on this computer. If this "
+                "continues, check your account on the sync server.") {}
 };
 
 // How the sync controller moves profile records: the only way it talks to the

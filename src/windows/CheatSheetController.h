@@ -56,15 +56,15 @@ public:
     // Cancels a pending reveal and fades the shown panel out.
     void hide();
 
-    // Written by the application delegate.
+    // Kept by the two reports below.
     std::optional<int> activeLayer;
     bool isEnabled = true;
 
-    // What the application delegate does with each report of the active
-    // layers: nothing while disabled; else the topmost layer (the last
-    // entry) and a restarted countdown, or for none a hide.
+    // Each report of the active layers, as the application delegate hands it
+    // on: nothing while disabled; else the topmost layer (the last entry) and
+    // a restarted countdown, or for none a hide.
     void activeLayersChanged(const std::vector<LayerActivity>& layers);
-    // What it does with the setting as read on each state change.
+    // The setting as read at start and on each state change; off hides the sheet.
     void settingChanged(bool enabled);
 
     bool isShown() const { return window_ != nullptr; }

@@ -8,7 +8,7 @@
 namespace lorvo {
 
 std::string MenuBarStatus::statusSuffix(bool isTrusted, bool isEnabled, std::optional<LorvoProblem> problem) {
-    if (!isTrusted) return "needs Accessibility access";
+    if (!isTrusted) return "needs input access";
     if (!isEnabled) return "is disabled";
     if (!problem) return "is active";
     // An en dash and a blank before the problem.

@@ -5,7 +5,7 @@
 namespace lorvo {
 
 std::string MenuPanelContent::statusText(bool isTrusted, bool isEnabled, std::optional<LorvoProblem> problem) {
-    if (!isTrusted) return "Needs Accessibility access";
+    if (!isTrusted) return "Needs input access";
     if (!isEnabled) return "Off";
     if (!problem) return "On";
     switch (*problem) {
@@ -18,8 +18,8 @@ std::string MenuPanelContent::statusText(bool isTrusted, bool isEnabled, std::op
 
 MenuPanelCard MenuPanelContent::accessibilityCard(std::string_view appName) {
     return {std::string(accessibilityLabel),
-            std::string(appName) +
-                " needs Accessibility access to remap keys. Enable it in System Settings to start using your profiles.",
+            std::string(appName) + " needs input access to remap keys. Install " + std::string(appName) +
+                "'s input-access rule (see Help) to start using your profiles.",
             std::string(accessibilityButton)};
 }
 
@@ -29,7 +29,7 @@ MenuPanelCard MenuPanelContent::problemCard(LorvoProblem problem) {
     case LorvoProblem::notRunning:
         return {
             "Lorvo isn't running",
-            "macOS didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying.",
+            "Linux didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying.",
             button};
     case LorvoProblem::secureInput:
         return {"Secure Input is blocking Lorvo",

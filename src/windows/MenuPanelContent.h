@@ -70,8 +70,8 @@ public:
     static constexpr double buttonCornerRadius = 8;
     static constexpr double buttonFontSize = 12;
 
-    static constexpr std::string_view accessibilityLabel = "Accessibility access required";
-    static constexpr std::string_view accessibilityButton = "Open System Settings";
+    static constexpr std::string_view accessibilityLabel = "Input access required";
+    static constexpr std::string_view accessibilityButton = "How to Allow Access…";
     static constexpr std::string_view reportButton = "Report a Problem…";
     static constexpr std::string_view profilesHeading = "Profiles";
     static constexpr std::string_view checkmarkSymbol = "checkmark";

@@ -7,11 +7,11 @@ namespace lorvo {
 PermissionContent::PermissionContent(AppModel& model, const PermissionServices& services)
     : model_(model), services_(services) {}
 
-std::string PermissionContent::windowTitle() const { return appName() + " needs Accessibility access"; }
+std::string PermissionContent::windowTitle() const { return appName() + " needs input access"; }
 
 std::string PermissionContent::instruction() const {
-    return "Enable " + appName() +
-           " in System Settings → Accessibility. This window closes automatically when access is ready.";
+    return "Install " + appName() +
+           "'s input-access rule (see Help). This window closes automatically when access is ready.";
 }
 
 std::string PermissionContent::loginRowTitle() const { return "Start " + appName() + " at login"; }

@@ -49,7 +49,7 @@ public:
     static constexpr std::string_view demoFooter = "Tap Caps Lock for Escape. Customize your keys in the layer editor.";
     static constexpr std::string_view permissionTitle = "Allow keyboard remapping";
     static constexpr std::string_view permissionSymbol = "hand.raised";
-    static constexpr std::string_view openSettings = "Open System Settings";
+    static constexpr std::string_view openSettings = "How to Allow Access…";
     // The way to the editor while access is missing, beside the access button.
     static constexpr std::string_view editLayers = "Edit layers…";
     static constexpr std::string_view optional = "Optional";

@@ -17,7 +17,8 @@ void GeneralSettings::setEnabled(bool on) {
 }
 
 std::string_view GeneralSettings::loginDetail() const {
-    return model_.launchNeedsApproval() ? loginApprovalDetail : loginReadyDetail;
+    // Nothing waits for approval here: the autostart entry works at once.
+    return loginReadyDetail;
 }
 
 void GeneralSettings::flipLaunchAtLogin() { PermissionContent(model_, services_.switches).flipLaunchAtLogin(); }

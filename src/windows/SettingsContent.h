@@ -27,7 +27,7 @@ struct PreferencesServices {
 
 // The texts shared by the General and the About page's input-access rows.
 struct AccessibilityTexts {
-    static constexpr std::string_view openSettings = "Open Settings";
+    static constexpr std::string_view openSettings = "How to Allow Access…";
 };
 
 // What the General page shows and what its switches, the keyboard-shape
@@ -39,16 +39,15 @@ public:
     static constexpr std::string_view enableTitle = "Enable Lorvo";
     static constexpr std::string_view enableDetail = "Apply your keyboard mappings.";
     static constexpr std::string_view loginTitle = "Launch at login";
-    static constexpr std::string_view loginApprovalDetail = "Allow Lorvo in System Settings → General → Login Items.";
-    static constexpr std::string_view loginReadyDetail = "Ready when you sign in to your Mac.";
+    static constexpr std::string_view loginReadyDetail = "Ready when you sign in to your computer.";
     static constexpr std::string_view shapeTitle = "Keyboard shape";
     static constexpr std::string_view shapeDetail =
-        "Only changes the display on this Mac. Saved assignments stay unchanged.";
+        "Only changes the display on this computer. Saved assignments stay unchanged.";
     static constexpr std::string_view cheatSheetTitle = "Show active layer";
     static constexpr std::string_view cheatSheetDetail = "Preview the layer while holding its trigger.";
     static constexpr std::string_view cheatSheetLabel = "Show active layer while holding its trigger";
-    static constexpr std::string_view trustedText = "Accessibility access granted";
-    static constexpr std::string_view untrustedText = "Accessibility access is required";
+    static constexpr std::string_view trustedText = "Input access granted";
+    static constexpr std::string_view untrustedText = "Input access is required";
     static constexpr std::string_view trustedSymbol = "checkmark.shield";
     static constexpr std::string_view untrustedSymbol = "exclamationmark.shield";
 
@@ -138,17 +137,16 @@ public:
     static constexpr std::string_view appTitle = "App";
     static constexpr std::string_view updatesTitle = "Updates";
     static constexpr std::string_view permissionsTitle = "Permissions";
-    static constexpr std::string_view appDetail = "Keyboard layers for your Mac.";
+    static constexpr std::string_view appDetail = "Keyboard layers for your computer.";
     static constexpr std::string_view fallbackVersion = "1.0";
     static constexpr std::string_view automaticTitle = "Automatic checks";
     static constexpr std::string_view automaticDetail = "Look for new versions in the background.";
     static constexpr std::string_view automaticLabel = "Check for updates automatically";
     static constexpr std::string_view checkNow = "Check now";
-    static constexpr std::string_view accessibilityTitle = "Accessibility";
+    static constexpr std::string_view accessibilityTitle = "Input access";
     static constexpr std::string_view trustedDetail = "Lorvo can remap your keyboard.";
     static constexpr std::string_view untrustedDetail = "Allow access to enable keyboard mappings.";
-    static constexpr std::string_view permissionsFooter =
-        "Accessibility lets Lorvo remap keys. Input Monitoring is not required.";
+    static constexpr std::string_view permissionsFooter = "Input access lets Lorvo remap keys.";
     static constexpr std::string_view granted = "Granted";
     static constexpr std::string_view grantedSymbol = "checkmark.circle.fill";
 

@@ -101,8 +101,7 @@ private:
 // The Sync page's body when no sync view is installed.
 class SyncUnavailablePage : public QWidget {
 public:
-    static constexpr std::string_view text =
-        "iCloud sync is not available in this build. Your profiles are saved locally.";
+    static constexpr std::string_view text = "Sync is not available in this build. Your profiles are saved locally.";
     explicit SyncUnavailablePage(QWidget* parent = nullptr);
 };
 

@@ -169,7 +169,7 @@ TEST_F(ActionEditorViewTests, TheSectionShowsAFreshEditorForThePickedKind) {
     QTest::mouseClick(section.picker()->button(MappingOutput::shortcut), Qt::LeftButton);
     EXPECT_FALSE(section.isKeyOutput());
     ASSERT_TRUE(section.editor());
-    EXPECT_EQ(section.editor()->header()->text(), "Run an Apple Shortcut");
+    EXPECT_EQ(section.editor()->header()->text(), "Run a Shortcut");
     EXPECT_FALSE(section.editor()->card()->isVisible());
     EXPECT_EQ(section.editor()->chooseButton()->text(), "Choose shortcut…");
     EXPECT_TRUE(assigned.empty());
@@ -257,13 +257,13 @@ TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
          "Change…"},
         {"editor-card-app-missing.png", MappingOutput::application,
          mac(MacAction::application({std::nullopt, "org.example.Gone", "Gone"})), true, "Open Gone",
-         "Choose on this Mac…"},
+         "Choose on this computer…"},
         {"editor-card-file.png", MappingOutput::open,
          mac(MacAction::file({oldLocal, EncodedBookmarks::encode(report), report.filename().string()})), false,
          "Open " + report.filename().string(), "Change…"},
         {"editor-card-file-missing.png", MappingOutput::open,
          mac(MacAction::file({oldLocal, EncodedBookmarks::encode(folder.path() / "Gone"), "Project notes"})), true,
-         "Open Project notes", "Choose on this Mac…"},
+         "Open Project notes", "Choose on this computer…"},
         {"editor-card-link.png", MappingOutput::open,
          mac(MacAction::url("https://example.com/docs/getting-started?tab=keyboard&lang=en")), false,
          "Open https://example.com/docs/getting-started?tab=keyboard&lang=en", "Change…"},
@@ -273,7 +273,7 @@ TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
          mac(MacAction::shortcut({oldLocal, focusID, "Start focus"})), false, "Run Start focus", "Change…"},
         {"editor-card-shortcut-missing.png", MappingOutput::shortcut,
          mac(MacAction::shortcut({oldLocal, "7A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9", "Resize <b>window</b>"})), true,
-         "Run Resize <b>window</b>", "Choose on this Mac…"},
+         "Run Resize <b>window</b>", "Choose on this computer…"},
     };
     for (const Case& c : cases) {
         MacActionEditorView view(c.output, services());
@@ -284,7 +284,7 @@ TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
         ASSERT_TRUE(view.card()->isVisible()) << c.file;
         EXPECT_EQ(view.card()->title()->text().toStdString(), c.title) << c.file;
         EXPECT_EQ(view.card()->subtitle()->text().toStdString(),
-                  c.missing ? "Not found on this Mac" : "Assigned to this key")
+                  c.missing ? "Not found on this computer" : "Assigned to this key")
             << c.file;
         EXPECT_EQ(view.card()->subtitle()->textFormat(), Qt::PlainText);
         EXPECT_EQ(view.chooseButton()->text().toStdString(), c.chooseTitle) << c.file;
@@ -498,7 +498,7 @@ TEST_F(ActionEditorViewTests, TheInspectorHostsTheSectionAndStoresTheChoice) {
     shown = column("o");
     section = sectionOf(*shown);
     ASSERT_TRUE(section && section->editor());
-    EXPECT_EQ(section->editor()->card()->subtitle()->text(), "Not found on this Mac");
+    EXPECT_EQ(section->editor()->card()->subtitle()->text(), "Not found on this computer");
     save(*shown, "editor-inspector-file-missing.png", 1, false);
     section->editor()->editor().fileChosen(folder.write("Roadmap 2.key", "k"));
     settle();

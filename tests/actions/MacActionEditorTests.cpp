@@ -117,9 +117,8 @@ TEST(MacActionEditor, TextsAndCardByKindWithoutACurrentAction) {
          "Choose app…", "plus.app"},
         {MappingOutput::open, "Open a file or link", "Keep a project folder, document, or website one key away.",
          "Choose file or folder…", "folder"},
-        {MappingOutput::shortcut, "Run an Apple Shortcut",
-         "Run one of your shortcuts. Shortcuts handles any permissions or prompts it needs.", "Choose shortcut…",
-         "square.stack.3d.up"},
+        {MappingOutput::shortcut, "Run a Shortcut", "Run one of your shortcuts from Lorvo's Shortcuts folder.",
+         "Choose shortcut…", "square.stack.3d.up"},
     };
     for (const Case& c : cases) {
         Fixture f(c.output);
@@ -183,7 +182,7 @@ TEST(MacActionEditor, AvailabilityOfEachTarget) {
          },
          false,
          true,
-         {"org.example.Gone", "", "Open Gone", "Not found on this Mac"}},
+         {"org.example.Gone", "", "Open Gone", "Not found on this computer"}},
         {"file present",
          MappingOutput::open,
          [&](Fixture& f) { return file(f, true); },
@@ -195,7 +194,7 @@ TEST(MacActionEditor, AvailabilityOfEachTarget) {
          [&](Fixture& f) { return file(f, false); },
          false,
          true,
-         {"", "folder", "Open Report.pdf", "Not found on this Mac"}},
+         {"", "folder", "Open Report.pdf", "Not found on this computer"}},
         {"bookmark unreadable",
          MappingOutput::open,
          [](Fixture&) {
@@ -203,7 +202,7 @@ TEST(MacActionEditor, AvailabilityOfEachTarget) {
          },
          false,
          true,
-         {"", "folder", "Open Old.txt", "Not found on this Mac"}},
+         {"", "folder", "Open Old.txt", "Not found on this computer"}},
         {"Shortcut listed",
          MappingOutput::shortcut,
          [](Fixture&) {
@@ -219,7 +218,7 @@ TEST(MacActionEditor, AvailabilityOfEachTarget) {
          },
          false,
          true,
-         {"", "square.stack.3d.up", "Run Focus", "Not found on this Mac"}},
+         {"", "square.stack.3d.up", "Run Focus", "Not found on this computer"}},
     };
     for (const Case& c : cases) {
         Fixture f(c.output);
@@ -238,7 +237,7 @@ TEST(MacActionEditor, AvailabilityOfEachTarget) {
         EXPECT_FALSE(f.editor->isChecking()) << c.what;
         EXPECT_EQ(f.editor->unavailable(), c.missing) << c.what;
         EXPECT_EQ(f.card(), c.card) << c.what;
-        EXPECT_EQ(f.editor->chooseTitle(), c.missing ? "Choose on this Mac…" : "Change…") << c.what;
+        EXPECT_EQ(f.editor->chooseTitle(), c.missing ? "Choose on this computer…" : "Change…") << c.what;
         EXPECT_FALSE(f.editor->failure()) << c.what;
         EXPECT_TRUE(f.assigned.empty()) << c.what;
     }

@@ -89,7 +89,7 @@ TEST(ShortcutPicker, SaysWhyThereIsNothingToPick) {
          ShortcutPicker::ListResult{},
          "",
          {Kind::empty, Texts::emptySymbol, "No shortcuts yet",
-          "Create one in Apple Shortcuts, then refresh this list."}},
+          "Put a script in Lorvo's Shortcuts folder, then refresh this list."}},
         {"no Shortcuts, searched",
          ShortcutPicker::ListResult{},
          "x",

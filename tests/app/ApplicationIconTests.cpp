@@ -31,19 +31,33 @@ TEST(ApplicationIconCache, KeepsTheFirstIconOfAnIdentifierAtThirtyTwoPoints) {
     EXPECT_TRUE(workspace->lookups.empty());
 }
 
-TEST(ApplicationIconCache, KeepsNoFailureSoALaterLookupTriesAgain) {
+TEST(ApplicationIconCache, KeepsAFailureUntilTheInstalledApplicationsChange) {
     auto workspace = std::make_shared<RecordingWorkspace>();
     ApplicationIconCache cache(workspace);
-    EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+    // Not installed: looked up once, however often it is drawn.
+    for (int redraw = 0; redraw < 3; ++redraw) EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+    EXPECT_EQ(workspace->lookups, (std::vector<std::string>{"org.example.Zed"}));
 
-    // Installed, but its entry names no icon: still none, still not kept.
+    // Installed, but its entry names no icon: looked up again once, and that failure is kept too.
     workspace->applications["org.example.Zed"] = "/usr/share/applications/org.example.Zed.desktop";
-    EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+    workspace->applicationsChanged();
+    for (int redraw = 0; redraw < 3; ++redraw) EXPECT_EQ(cache.cachedIcon("org.example.Zed", std::nullopt), nullptr);
     EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(workspace->requests, (std::vector<RecordingWorkspace::Request>{
+                                       {Kind::icon, "/usr/share/applications/org.example.Zed.desktop"}}));
 
+    // A failure at one location says nothing of another.
+    workspace->icons["/opt/zed/org.example.Zed.desktop"] = "zed elsewhere";
+    EXPECT_STREQ(name(cache.cachedIcon("org.example.Zed", "/opt/zed/org.example.Zed.desktop")), "zed elsewhere");
+
+    ApplicationIconCache other(workspace);
+    EXPECT_EQ(other.cachedIcon("org.example.Zed", std::nullopt), nullptr);
     workspace->icons["/usr/share/applications/org.example.Zed.desktop"] = "zed";
-    EXPECT_STREQ(name(cache.cachedIcon("org.example.Zed", std::nullopt)), "zed");
-    EXPECT_EQ(workspace->lookups, (std::vector<std::string>{"org.example.Zed", "org.example.Zed", "org.example.Zed"}));
+    EXPECT_EQ(other.cachedIcon("org.example.Zed", std::nullopt), nullptr);
+    workspace->applicationsChanged();
+    EXPECT_STREQ(name(other.cachedIcon("org.example.Zed", std::nullopt)), "zed");
+    EXPECT_EQ(workspace->lookups,
+              (std::vector<std::string>{"org.example.Zed", "org.example.Zed", "org.example.Zed", "org.example.Zed"}));
 }
 
 TEST(ApplicationIconCache, TakesAShippedIconBeforeTheWorkspaceAndMakesItOnce) {

@@ -8,7 +8,7 @@ namespace {
 using Strings = std::vector<std::string>;
 constexpr std::uint16_t h = 4, f18 = 79, capsLockKey = 57, leftArrow = 123;
 
-const std::string grantedLine = "info: Accessibility granted; tap started without a relaunch";
+const std::string grantedLine = "info: Input access granted; keyboards taken without a relaunch";
 const std::string readyLine = "info: Caps Lock mapping is ready";
 const std::string failingLine = "error: Caps Lock mapping is unavailable; retrying";
 
@@ -104,7 +104,7 @@ TEST(LorvoControllerSupervision, RevocationStopsAtOnceAndWaitsForTheGrantAgain) 
     machine.setTrusted(false);
     machine.wait(1s); // the poller sees it
     EXPECT_FALSE(controller.monitorHasTap());
-    EXPECT_EQ(machine.logged(), (Strings{readyLine, "info: Accessibility revoked"}));
+    EXPECT_EQ(machine.logged(), (Strings{readyLine, "info: Input access revoked"}));
     EXPECT_TRUE(controller.isTapRetryRunning());
     EXPECT_EQ(machine.mapping->requests, (Strings{"install", "revert"})) << "reverted at once, nothing held";
     machine.wait(2s);
@@ -360,7 +360,7 @@ TEST(LorvoControllerLifecycle, StoreChangesAnnounceOnceAndMacActionsNeedActiveRe
     LorvoController& controller = machine.start();
     // Renaming another profile: one announcement from the store observer.
     auto snapshot = machine.store->snapshot();
-    auto renamed = snapshot.profiles;
+    std::vector<Profile> renamed = snapshot.profiles;
     renamed[2].name = "Plain, renamed";
     auto before = machine.announcements();
     ASSERT_TRUE(machine.store->save(renamed[2]));

@@ -86,7 +86,8 @@ TEST_P(MacActionRunnerExecutes, PerformsTheActionOrReportsItsFailureOnce) {
 const std::string notFound = "App not found. Choose a replacement in the key’s settings.";
 const std::string fileGone = "File not found or inaccessible. Choose it again in the key’s settings.";
 const std::string shortcutsFailed =
-    "Shortcuts could not complete the request. Open Shortcuts to check its permissions or choose a replacement.";
+    "The Shortcut could not complete the request. Open Lorvo's Shortcuts folder to check its permissions "
+    "or choose a replacement.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MacActionRunnerExecutes,

@@ -83,16 +83,17 @@ TEST(ProblemDiagnostics, WritesTheLinesInOrder) {
     BundleInfo bundle;
     bundle.shortVersion = "0.1.0";
     bundle.version = "7";
-    EXPECT_EQ(
-        problemDiagnostics("On", environment(bundle), *f.log, Date::fromUnixSeconds(noon)),
-        "Lorvo 0.1.0 (7)\nmacOS Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1\nStatus: On\nRecent errors: none");
+    EXPECT_EQ(problemDiagnostics("On", environment(bundle), *f.log, Date::fromUnixSeconds(noon)),
+              "Lorvo 0.1.0 (7)\nLinux: Debian GNU/Linux 12 (bookworm)\nComputer: ThinkPad X1\nStatus: On\nRecent "
+              "errors: none");
 
     f.write(noon - 1, LogLevel::error, "login", "Launch at login register failed: Read-only file system");
     BundleInfo named;
     named.displayName = "Lorvo Beta";
-    EXPECT_EQ(problemDiagnostics("Off", environment(named), *f.log, Date::fromUnixSeconds(noon)),
-              "Lorvo Beta ? (?)\nmacOS Debian GNU/Linux 12 (bookworm)\nMac: ThinkPad X1\nStatus: Off\nRecent errors:\n"
-              "22:13:19 [login] Launch at login register failed: Read-only file system");
+    EXPECT_EQ(
+        problemDiagnostics("Off", environment(named), *f.log, Date::fromUnixSeconds(noon)),
+        "Lorvo Beta ? (?)\nLinux: Debian GNU/Linux 12 (bookworm)\nComputer: ThinkPad X1\nStatus: Off\nRecent errors:\n"
+        "22:13:19 [login] Launch at login register failed: Read-only file system");
 }
 
 TEST(MailLink, EncodesEverythingButAlphanumericsAndFourMarks) {
@@ -140,8 +141,8 @@ struct ReporterFixture {
     }
 };
 
-const std::string expectedBody = "What happened?\n\n\n\n---\nLorvo 0.1.0 (1)\nmacOS Debian GNU/Linux 12 (bookworm)\n"
-                                 "Mac: ThinkPad X1\nStatus: On\nRecent errors: none";
+const std::string expectedBody = "What happened?\n\n\n\n---\nLorvo 0.1.0 (1)\nLinux: Debian GNU/Linux 12 (bookworm)\n"
+                                 "Computer: ThinkPad X1\nStatus: On\nRecent errors: none";
 
 TEST(ProblemReporter, GathersInTheBackgroundAndOpensTheMailLink) {
     ReporterFixture f;

@@ -12,7 +12,8 @@ using testing::RunnerHarness;
 
 const std::string unreadable = "The shortcut list could not be read. Try refreshing it.";
 const std::string failed =
-    "Shortcuts could not complete the request. Open Shortcuts to check its permissions or choose a replacement.";
+    "The Shortcut could not complete the request. Open Lorvo's Shortcuts folder to check its permissions "
+    "or choose a replacement.";
 
 constexpr const char* upper = "2F1C5D3A-6B7E-4C8D-9A0B-1C2D3E4F5A6B";
 constexpr const char* lower = "2f1c5d3a-6b7e-4c8d-9a0b-1c2d3e4f5a6b";

@@ -146,7 +146,7 @@ TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertWithItsCauseAndIsLeft
     notADatabase.resize(2 * 4096, 'x');
     const Case cases[] = {
         {"not a database", notADatabase, "file is not a database"},
-        {"cut short", cutShort, "The file ends inside a page of 65536 bytes."},
+        {"cut short", cutShort, "The file ends inside a page of 4096 bytes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

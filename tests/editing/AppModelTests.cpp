@@ -112,7 +112,7 @@ using enum LoginItemStatus;
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppModelStatusTest,
     ::testing::Values(StatusCase{"untrusted", false, false, false, false, notRunning, notRegistered, false, false,
-                                 "Needs Accessibility access"},
+                                 "Needs input access"},
                       StatusCase{"off", true, true, false, false, secureInput, enabled, true, false, "Off"},
                       StatusCase{"notRunning", true, false, false, true, notRunning, requiresApproval, true, true,
                                  "Lorvo isn't running"},
@@ -141,7 +141,7 @@ TEST_F(AppModelTest, ReportsTheProblemOnALaterTurnOfTheMainLoop) {
     m.refresh();
     EXPECT_TRUE(reported.empty());
     controller.mainLoop.runUntilIdle();
-    EXPECT_EQ(reported, std::vector<std::string>{"Needs Accessibility access"}) << "the line at the call";
+    EXPECT_EQ(reported, std::vector<std::string>{"Needs input access"}) << "the line at the call";
 }
 
 TEST_F(AppModelTest, RefreshReselectsAVanishedLayerAndDropsAVanishedOverride) {

@@ -188,7 +188,7 @@ TEST_F(KeySelectionTest, TheGroupInspectorListsTheSelectedKeysInCharacterOrder) 
     EXPECT_FALSE(inspector.copyButton().isEnabled);
     inspector.paste();
     EXPECT_EQ(controller.store.manualProfile().layers[1].mappings.at("f"), send("x"));
-    EXPECT_EQ(MappingGroupInspector::selectionHint, "⌘-click a key to add or remove it from the selection.");
+    EXPECT_EQ(MappingGroupInspector::selectionHint, "Ctrl-click a key to add or remove it from the selection.");
 }
 
 } // namespace

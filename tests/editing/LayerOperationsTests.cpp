@@ -92,7 +92,7 @@ TEST_F(LayerOperationsTest, AMappedCapsLockOrF18MovesTheSearchToFn) {
 }
 
 TEST_F(LayerOperationsTest, TheFreeTriggerSearchWalksItsKeysInOrder) {
-    // Caps Lock and Fn are mapped by an override, Right Command by the base layer.
+    // Caps Lock and Fn are mapped by an override, Right Super by the base layer.
     change([](Profile& profile) {
         profile.layers[0].mappings = {{"rightCommand", LayerMapping::blocked()}};
         profile.layers[0].applications.emplace(
@@ -202,7 +202,7 @@ TEST_F(LayerOperationsTest, DuplicatingRetargetsTheCopyAndAppendsIt) {
     EXPECT_EQ(current().layers[1].mappings.at("t"), toggle(navID)) << "the original is untouched";
     EXPECT_EQ(model.selectedLayerID(), copy.id);
 
-    // Right Option with Command: the copy gets Right Option alone.
+    // Right Alt with Command: the copy gets Right Alt alone.
     model.duplicateLayer(current().layers[2]);
     EXPECT_EQ(current().layers[4].name, "Copy of Other");
     EXPECT_EQ(current().layers[4].trigger, on(TriggerKey::rightOption()));

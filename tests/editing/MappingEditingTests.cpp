@@ -19,7 +19,7 @@ Layer layerOn(const std::string& name, TriggerKey key, Mappings mappings = {}) {
     return layer;
 }
 
-// Base, Nav on Caps Lock, Symbols on Right Option.
+// Base, Nav on Caps Lock, Symbols on Right Alt.
 Profile editedProfile() {
     Profile profile = baseOnlyProfile("Work");
     profile.tapThresholdMilliseconds = 200;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                         0,
                         std::nullopt,
                         {{"rightOption", blocked}},
-                        "Right Option activates “Symbols”. Clear its mapping in “Base”, or choose another trigger "
+                        "Right Alt activates “Symbols”. Clear its mapping in “Base”, or choose another trigger "
                         "key."},
         ReservationCase{"two conflicts: the first key in text order",
                         0,

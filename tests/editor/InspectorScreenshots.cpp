@@ -31,7 +31,8 @@ LayerMapping send(const std::string& key, std::vector<Modifier> modifiers = {}) 
 }
 
 // Base; Navigation on Caps Lock with Left Shift (arrows, a link, a swipe, a
-// tap that sends Escape) and an override for Mail; Symbols on the key f.
+// tap that sends Escape) and an override for Mail; Symbols on the key f;
+// Hyper on Right Super.
 Profile library() {
     Profile profile = baseOnlyProfile("Work");
     Layer nav = Layer::make(1);
@@ -48,8 +49,15 @@ Profile library() {
     Layer symbols = Layer::make(2);
     symbols.name = "Symbols";
     symbols.trigger = LayerTrigger{TriggerKey::key("f"), {}};
+    // Hyper on Right Super, opening an application when tapped.
+    Layer hyper = Layer::make(3);
+    hyper.name = "Hyper";
+    hyper.trigger = LayerTrigger{TriggerKey::rightCommand(), {}};
+    hyper.outputMode = LayerOutputMode::inject;
+    hyper.tapAction = Action::macAction(MacAction::application({std::nullopt, "org.example.Mail", "Mail"}));
     profile.layers.push_back(nav);
     profile.layers.push_back(symbols);
+    profile.layers.push_back(hyper);
     return profile;
 }
 
@@ -109,6 +117,7 @@ TEST_F(InspectorScreenshots, EachKindOfSelection) {
     shoot("inspector-layer.png", [&] { keys({}); });
     shoot("inspector-symbols-layer.png", [&] { fixture.selectLayer(2); });
     shoot("inspector-base-layer.png", [&] { fixture.selectLayer(0); });
+    shoot("inspector-hyper-layer.png", [&] { fixture.selectLayer(3); });
     shoot("inspector-group.png", [&] {
         fixture.selectLayer(1);
         keys({"h", "j", "z"});

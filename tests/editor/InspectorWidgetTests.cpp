@@ -15,6 +15,7 @@
 
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/TooltipWidgets.h"
 #include "windows/WindowTestSupport.h"
 
 #include <QAction>
@@ -106,6 +107,13 @@ TEST_F(InspectorWidgetTest, ANewSubjectGetsAFreshInspectorAndAnEditKeepsIt) {
     QPointer<QWidget> first = column->inspector();
     auto* mapping = dynamic_cast<MappingInspector*>(first.data());
     ASSERT_NE(mapping, nullptr);
+    // The output chips draw glyphs; their tooltips and accessible names say the keys in words.
+    QStringList names;
+    for (auto* chip : mapping->findChildren<QAbstractButton*>(QStringLiteral("outputModifierChip"))) {
+        names << chip->accessibleName();
+        EXPECT_EQ(TooltipModifier::title(*chip), chip->accessibleName().toStdString());
+    }
+    EXPECT_EQ(names, (QStringList{"Super", "Alt", "Ctrl", "Shift", "Fn"}));
     // A chip turned on before any key is chosen is a choice in progress.
     mapping->state().toggleModifier(Modifier::command);
     mapping->state().setChosenKey("x");
@@ -253,7 +261,7 @@ TEST_F(InspectorWidgetTest, TheLayerInspectorsControlsWriteTheLayer) {
     EXPECT_FALSE(trigger.isChoosing());
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::key("semicolon"));
     EXPECT_EQ(trigger.picker()->title(), keyboard.displayName("semicolon"));
-    pick(*trigger.picker(), "Right Option");
+    pick(*trigger.picker(), "Right Alt");
     EXPECT_EQ(stored(1).trigger->key, TriggerKey::rightOption());
 }
 
@@ -355,7 +363,7 @@ TEST_F(InspectorWidgetTest, BuildingBlocksKeepTheirControlFrameAndShowFootersInF
     std::string footer;
     for (int word = 0; word < 40; ++word) footer += "wrapping ";
     auto* card = new InspectorCard(std::string("Trigger"), footer + "end.", &window);
-    auto* picker = new InspectorPicker("Right Command with a very long name indeed");
+    auto* picker = new InspectorPicker("Right Super with a very long name indeed");
     auto* row = new InspectorRow(std::string(80, 'L'), false, picker);
     card->addRow(row);
     auto* wide = new InspectorWideRow("Modifiers", true, new QWidget);

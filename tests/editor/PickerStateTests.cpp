@@ -54,8 +54,10 @@ TEST_F(KeyChooserStateTest, SearchMatchesNameLegendOrDisplayNameAsPlainText) {
         // Caps Lock's name and display name both hold "lock"; no other key does.
         {"lock", true, {{G::modifiers, "Modifiers", {"capsLock"}}}},
         {"lock", false, {}},
-        // A display name only: "Left Command" is "leftCommand", found by its words.
-        {"left com", true, {{G::modifiers, "Modifiers", {"leftCommand"}}}},
+        // A display name only: "Left Super" is "leftCommand", found by its words.
+        {"left sup", true, {{G::modifiers, "Modifiers", {"leftCommand"}}}},
+        // The other platform's word names no key here.
+        {"left com", true, {}},
         // A legend only: the semicolon key's legend is ";".
         {";", false, {{G::punctuation, "Punctuation", {"semicolon"}}}},
         // Pattern and markup characters are just characters.
@@ -79,7 +81,7 @@ TEST_F(KeyChooserStateTest, TheNoMatchLineQuotesTheQueryAsTypedAndCellsCompareNa
     EXPECT_FALSE(KeyChooserState::isSelected("leftArrow", "leftarrow"));
     EXPECT_FALSE(KeyChooserState::isSelected("a", ""));
     const KeyChooserState chooser(keyboard, true);
-    EXPECT_EQ(chooser.cellTooltip("leftCommand"), "Left Command");
+    EXPECT_EQ(chooser.cellTooltip("leftCommand"), "Left Super");
     EXPECT_EQ(chooser.cellTooltip("capsLock"), "Caps Lock");
     EXPECT_EQ(chooser.cellLabel("semicolon"), ";");
 }
@@ -100,9 +102,9 @@ TEST_F(KeyChooserStateTest, TheTriggerMenuHasItsSectionsAndTheCurrentCatalogueKe
     const TriggerKeyFieldState caps(TriggerKey::capsLock(), keyboard);
     EXPECT_EQ(caps.title(), "Caps Lock");
     EXPECT_EQ(menu(caps),
-              (std::vector<std::string>{"[x] Caps Lock", "Fn", "--", "# Right side", "Right Command", "Right Option",
-                                        "Right Control", "Right Shift", "--", "# Left side", "Left Command",
-                                        "Left Option", "Left Control", "Left Shift", "--", "Other key\u2026"}));
+              (std::vector<std::string>{"[x] Caps Lock", "Fn", "--", "# Right side", "Right Super", "Right Alt",
+                                        "Right Ctrl", "Right Shift", "--", "# Left side", "Left Super", "Left Alt",
+                                        "Left Ctrl", "Left Shift", "--", "Other key\u2026"}));
     EXPECT_EQ(caps.chooserSelection(), "");
     EXPECT_TRUE(caps.sections().back().entries.back().choice.isOther());
 
@@ -191,7 +193,9 @@ TEST(ModifierChipsStateTest, ChipsShowTheSymbolLitWithTheSideLetter) {
     }
     EXPECT_EQ(symbols, (std::vector<std::string>{"\u21E7", "\u2303", "\u2325", "\u2318"}));
     EXPECT_EQ(tooltips[0], "Shift \u00B7 click to cycle through any, left, and right");
-    EXPECT_EQ(tooltips[3], "Command \u00B7 click to cycle through any, left, and right");
+    EXPECT_EQ(tooltips[1], "Ctrl \u00B7 click to cycle through any, left, and right");
+    EXPECT_EQ(tooltips[2], "Alt \u00B7 click to cycle through any, left, and right");
+    EXPECT_EQ(tooltips[3], "Super \u00B7 click to cycle through any, left, and right");
 }
 
 TEST(ModifierChipsStateTest, ARefusedFirstWriteStopsTheClick) {

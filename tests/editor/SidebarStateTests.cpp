@@ -33,13 +33,9 @@ TEST_P(SidebarStatusTest, ChoosesTheFirstTextThatAppliesAndItsDot) {
 INSTANTIATE_TEST_SUITE_P(
     States, SidebarStatusTest,
     ::testing::Values(
-        StatusCase{"UntrustedAndOff", false, false, {}, false, {"Needs Accessibility access", Dot::orange}},
-        StatusCase{"UntrustedWithProblem",
-                   false,
-                   true,
-                   LorvoProblem::notRunning,
-                   false,
-                   {"Needs Accessibility access", Dot::orange}},
+        StatusCase{"UntrustedAndOff", false, false, {}, false, {"Needs input access", Dot::orange}},
+        StatusCase{
+            "UntrustedWithProblem", false, true, LorvoProblem::notRunning, false, {"Needs input access", Dot::orange}},
         StatusCase{"Off", true, false, {}, false, {"Off", Dot::tertiary}},
         StatusCase{"OffHidesAProblem", true, false, LorvoProblem::secureInput, false, {"Off", Dot::tertiary}},
         StatusCase{"NotRunning", true, true, LorvoProblem::notRunning, false, {"Not running", Dot::orange}},

@@ -191,9 +191,9 @@ TEST_F(KeyboardMonitorTest, StartingNeedsATapThatRuns) {
     monitor.stop(false, true);
     EXPECT_EQ(machine.server.tapCount(), 0u);
     EXPECT_EQ(machine.logged(),
-              (std::vector<std::string>{"CGEvent.tapCreate failed; Accessibility permission is likely missing",
-                                        "Could not add the event tap to the run loop", "Event tap installed",
-                                        "Event tap removed"}));
+              (std::vector<std::string>{"Could not take the keyboards; input access is likely missing",
+                                        "Could not add the keyboards to the main loop", "Keyboards taken",
+                                        "Keyboards given back"}));
     EXPECT_EQ(std::count(machine.reports.begin(), machine.reports.end(), "stopped"), 1);
 }
 
@@ -253,7 +253,7 @@ TEST_F(KeyboardMonitorTest, ResynchronisingAfterTheTapWasDisabledReportsARelease
     EXPECT_TRUE(machine.server.isTapReceiving(EventTapPort{1}));
     EXPECT_EQ(machine.reports,
               (std::vector<std::string>{"layers []", "idle", "capsLockReleased", "idle", "tapInvalidated"}));
-    EXPECT_EQ(machine.logged().back(), "Tap disabled by user input");
+    EXPECT_EQ(machine.logged().back(), "Keyboards let go by the system");
 }
 
 TEST_F(KeyboardMonitorTest, TrackpadCaptureFollowsTheTapTheSwitchAndTheGestures) {

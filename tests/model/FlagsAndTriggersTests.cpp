@@ -132,12 +132,12 @@ TEST(TriggerKey, KnowsItsCodesNamesAndModifierKeys) {
     };
     const Row rows[] = {
         {TriggerKey::capsLock(), "Caps Lock", 79},
-        {TriggerKey::leftCommand(), "Left Command", 55},
-        {TriggerKey::rightCommand(), "Right Command", 54},
-        {TriggerKey::leftOption(), "Left Option", 58},
-        {TriggerKey::rightOption(), "Right Option", 61},
-        {TriggerKey::leftControl(), "Left Control", 59},
-        {TriggerKey::rightControl(), "Right Control", 62},
+        {TriggerKey::leftCommand(), "Left Super", 55},
+        {TriggerKey::rightCommand(), "Right Super", 54},
+        {TriggerKey::leftOption(), "Left Alt", 58},
+        {TriggerKey::rightOption(), "Right Alt", 61},
+        {TriggerKey::leftControl(), "Left Ctrl", 59},
+        {TriggerKey::rightControl(), "Right Ctrl", 62},
         {TriggerKey::leftShift(), "Left Shift", 56},
         {TriggerKey::rightShift(), "Right Shift", 60},
         {TriggerKey::function(), "Fn", 63},

@@ -124,7 +124,7 @@ TEST(KeyCatalog, TitlesSplitCamelCaseAndAddDifferingLabels) {
         {"pageUp", "Page Up  ⇞"},
     };
     for (const auto& [name, title] : cases) EXPECT_EQ(KeyCatalog::key(name)->title(), title) << name;
-    EXPECT_EQ(KeyCatalog::anyKey("leftCommand")->title(), "Left Command  ⌘L");
+    EXPECT_EQ(KeyCatalog::anyKey("leftCommand")->title(), "Left Super  ⌘L");
 }
 
 TEST(KeyCatalog, GroupsAreBuiltFromTheirExactTitles) {

@@ -167,9 +167,11 @@ TEST(TriggerTexts, ShowRequirementsThenTheKey) {
     const std::pair<R, std::pair<const char*, const char*>> texts[] = {
         {R::shift, {"⇧", "Shift"}},
         {R::leftShift, {"⇧L", "Left Shift"}},
-        {R::rightControl, {"⌃R", "Right Control"}},
-        {R::option, {"⌥", "Option"}},
-        {R::leftCommand, {"⌘L", "Left Command"}},
+        {R::command, {"⌘", "Super"}},
+        {R::control, {"⌃", "Ctrl"}},
+        {R::rightControl, {"⌃R", "Right Ctrl"}},
+        {R::option, {"⌥", "Alt"}},
+        {R::leftCommand, {"⌘L", "Left Super"}},
         {R::function, {"fn", "Fn"}},
     };
     for (const auto& [requirement, text] : texts) {

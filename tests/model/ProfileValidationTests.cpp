@@ -245,7 +245,7 @@ TEST_F(Conflicts, MessagesFallBackForMissingLayersAndOverrides) {
     EXPECT_EQ(orphan.message(profile),
               "Space  ␣ activates “Layer”. Clear its mapping in “Layer”, or choose another trigger key.");
     EXPECT_EQ(conflict("rightcommand", 0, 1, LayerMapping::blocked(), "com.missing").message(profile),
-              "Right Command activates “Navigation”. Clear its mapping in “Base”, or choose another trigger key.");
+              "Right Super activates “Navigation”. Clear its mapping in “Base”, or choose another trigger key.");
     EXPECT_EQ(conflict("zzz", 0, 1, LayerMapping::blocked()).message(profile),
               "zzz activates “Navigation”. Clear its mapping in “Base”, or choose another trigger key.");
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 
 namespace lorvo {
@@ -30,15 +31,17 @@ struct WorkspaceHarness {
     }
     DesktopWorkspace& workspace() {
         if (!made) {
-            made = std::make_unique<DesktopWorkspace>(
-                scheduler, DesktopWorkspace::Options{{apps()},
-                                                     bin().string(),
-                                                     "/usr/bin/xdg-open",
-                                                     launcher,
-                                                     [this](const std::string& icon) -> std::shared_ptr<Image> {
-                                                         icons.push_back(icon);
-                                                         return std::make_shared<SimImage>(icon);
-                                                     }});
+            DesktopWorkspace::Options options;
+            options.folders = {apps()};
+            options.searchPath = bin().string();
+            options.launcher = launcher;
+            options.iconLoader = [this](const std::string& icon) -> std::shared_ptr<Image> {
+                icons.push_back(icon);
+                return std::make_shared<SimImage>(icon);
+            };
+            options.windows = windows;
+            options.terminal = terminal;
+            made = std::make_unique<DesktopWorkspace>(scheduler, std::move(options));
         }
         return *made;
     }
@@ -52,7 +55,20 @@ struct WorkspaceHarness {
     ManualScheduler scheduler;
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::vector<std::string> icons;
+    std::shared_ptr<ApplicationWindows> windows;
+    std::string terminal;
     std::unique_ptr<DesktopWorkspace> made;
+};
+
+// Windows of the applications a test says are open; remembers what it was asked.
+struct OpenWindows final : ApplicationWindows {
+    explicit OpenWindows(std::set<std::string> open) : open(std::move(open)) {}
+    bool activate(std::string_view id) override {
+        asked.emplace_back(id);
+        return open.contains(std::string(id));
+    }
+    std::set<std::string> open;
+    std::vector<std::string> asked;
 };
 
 TEST(DesktopWorkspace, FindsOnlyApplicationsThatCanBeStarted) {
@@ -148,6 +164,76 @@ TEST(DesktopWorkspace, OpensTheApplicationWithItsCommandAsAnArgumentVector) {
     harness.launcher->startError = "Permission denied";
     harness.workspace().openApplication(*harness.workspace().urlForApplication("good"), record);
     EXPECT_EQ(results.back().error(), "Permission denied");
+}
+
+TEST(DesktopWorkspace, AnOpenWindowIsActivatedInsteadOfStartingTheProgramAgain) {
+    WorkspaceHarness harness;
+    auto windows = std::make_shared<OpenWindows>(std::set<std::string>{"kde-editor"});
+    harness.windows = windows;
+    harness.install("kde/editor", "Exec=editor\n");
+    harness.install("helper", "Exec=helper\n");
+    harness.install("console", "Exec=helper\nTerminal=true\n");
+    harness.terminal = "editor";
+
+    std::vector<bool> succeeded;
+    const auto record = [&](std::expected<void, std::string> result) { succeeded.push_back(result.has_value()); };
+    harness.workspace().openApplication(*harness.workspace().urlForApplication("kde-editor"), record);
+    harness.workspace().openApplication(*harness.workspace().urlForApplication("helper"), record);
+    harness.workspace().openApplication(*harness.workspace().urlForApplication("console"), record);
+    EXPECT_EQ(succeeded, (std::vector<bool>{true, true, true}));
+    // The open one is only activated; one that runs in a terminal has no window of its own to ask for.
+    EXPECT_EQ(windows->asked, (std::vector<std::string>{"kde-editor", "helper"}));
+    EXPECT_EQ(harness.launcher->starts(),
+              (std::vector<Start>{{harness.bin() / "helper", {}},
+                                  {harness.bin() / "editor", {"-e", (harness.bin() / "helper").string()}}}));
+}
+
+TEST(DesktopWorkspace, AnEntryThatRunsInATerminalStartsInTheUsersTerminalOrSaysThereIsNone) {
+    struct Case {
+        const char* name;
+        std::string terminal;               // $TERMINAL
+        std::vector<std::string> installed; // programs on the search path
+        std::optional<std::string> program; // what is started
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the user's terminal first", "my-term", {"my-term", "x-terminal-emulator"}, "my-term", false},
+        {"the user's terminal by its path", "/ABS/my-term", {"my-term"}, "my-term", false},
+        {"a missing one gives way to the system's", "gone-term", {"x-terminal-emulator"}, "x-terminal-emulator", false},
+        {"the system's without a choice", "", {"x-terminal-emulator"}, "x-terminal-emulator", false},
+        {"none at all", "gone-term", {}, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        WorkspaceHarness harness;
+        for (const auto& program : c.installed) harness.scratch.write("bin/" + program, "#!/bin/sh\n", true);
+        harness.terminal = c.terminal;
+        if (harness.terminal.starts_with("/ABS/")) harness.terminal = (harness.bin() / c.terminal.substr(5)).string();
+        harness.install("top", "Exec=helper --tree \"two words\"\nTerminal=true\n");
+        std::optional<std::expected<void, std::string>> result;
+        harness.workspace().openApplication(*harness.workspace().urlForApplication("top"),
+                                            [&](std::expected<void, std::string> r) { result = r; });
+        ASSERT_TRUE(result) << c.name;
+        if (c.fails) {
+            ASSERT_FALSE(*result) << c.name;
+            EXPECT_EQ(result->error(), DesktopWorkspace::noTerminal) << c.name;
+            EXPECT_TRUE(harness.launcher->starts().empty()) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(*result) << c.name;
+        EXPECT_EQ(harness.launcher->starts(),
+                  (std::vector<Start>{{harness.bin() / *c.program,
+                                       {"-e", (harness.bin() / "helper").string(), "--tree", "two words"}}}))
+            << c.name;
+    }
+
+    // The program itself missing is said as for any entry, before a terminal is looked for.
+    WorkspaceHarness harness;
+    harness.install("gone", "Exec=vanished\nTerminal=true\n");
+    std::optional<std::expected<void, std::string>> result;
+    harness.workspace().openApplication(harness.apps() / "gone.desktop",
+                                        [&](std::expected<void, std::string> r) { result = r; });
+    ASSERT_TRUE(result && !*result);
+    EXPECT_EQ(result->error(), "vanished: No such file or directory");
 }
 
 TEST(DesktopWorkspace, OpensFilesAndLinksThroughTheOpenerWithOneArgument) {

@@ -83,22 +83,29 @@ TEST(InputDeviceAccess, TrustedWithUinputWritableAndTheKeyboardsOfTheTapReadable
     EXPECT_EQ(access.keyboardDevices(), (std::vector<std::filesystem::path>{"/dev/input/event3", "/dev/input/event7"}));
 }
 
-TEST(SystemDescription, ReadsThePrettyNameAndTheModel) {
+TEST(SystemDescription, ReadsThePrettyNameTheKernelAndTheModel) {
     TemporaryFolder folder;
-    const std::pair<std::string, std::string> releases[] = {
-        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n",
-         "Debian GNU/Linux 12 (bookworm)"},
-        {"PRETTY_NAME='Fedora Linux 39'\n", "Fedora Linux 39"},
-        {"PRETTY_NAME=Arch\n", "Arch"},
-        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},
-        {"NAME=x\n", "Linux"},
-        {"PRETTY_NAME=\"\"\n", "Linux"},
+    struct Case {
+        const char* osRelease;
+        const char* kernel;
+        const char* version;
     };
-    for (const auto& [text, version] : releases) {
-        std::ofstream(folder.path / "os-release") << text;
-        EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "os-release"), version) << text;
+    const Case cases[] = {
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n", "6.1.0-18-amd64",
+         "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"},
+        {"PRETTY_NAME='Fedora Linux 39'\n", "6.5.6", "Fedora Linux 39, kernel 6.5.6"},
+        {"PRETTY_NAME=Arch\n", "", "Arch"},
+        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "6.1", "Say \"hi\", kernel 6.1"},
+        {"NAME=x\n", "6.1", "kernel 6.1"},
+        {"PRETTY_NAME=\"\"\n", "", "unknown"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder.path / "os-release") << c.osRelease;
+        EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "os-release", c.kernel), c.version)
+            << c.osRelease;
     }
-    EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "missing"), "Linux");
+    EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "missing", "6.1"), "kernel 6.1");
+    EXPECT_FALSE(SystemDescription::kernelRelease().empty()) << "this machine's kernel says its release";
 
     std::ofstream(folder.path / "product_name") << "ThinkPad X1 Carbon Gen 9\n";
     EXPECT_EQ(SystemDescription::machineModel(folder.path / "product_name"), "ThinkPad X1 Carbon Gen 9");

@@ -21,7 +21,7 @@ TEST(LogFormatting, CountsPlaceholdersAndRefusesUnknownOnes) {
     };
     const Case cases[] = {
         {"Caps Lock remapped to F18", 0},
-        {"hidutil read failed: %{public}s", 1},
+        {"Could not read the key mapping: %{public}s", 1},
         {"%s and %{private}s and %{public}s", 3},
         {"100%% sure", 0},
         {"%d items", -1},
@@ -34,12 +34,12 @@ TEST(LogFormatting, CountsPlaceholdersAndRefusesUnknownOnes) {
 TEST(Logger, ShowsPublicPartsAndRedactsPrivateOnes) {
     auto log = std::make_shared<InMemoryLog>([] { return Date{10}; });
     const Logger remap(log, "remap");
-    remap.error("hidutil read failed: %{public}s", std::string("No such file or directory"));
+    remap.error("Could not read the key mapping: %{public}s", std::string("No such file or directory"));
     remap.info("user %s typed %{private}s at 100%%", "alice", "secret");
     Logger(log, "updates", "com.example.other").notice("checked");
 
     const std::vector<LogEntry> expected = {
-        {Date{10}, "app.lorvo", "remap", LogLevel::error, "hidutil read failed: No such file or directory"},
+        {Date{10}, "app.lorvo", "remap", LogLevel::error, "Could not read the key mapping: No such file or directory"},
         {Date{10}, "app.lorvo", "remap", LogLevel::info, "user <private> typed <private> at 100%"},
         {Date{10}, "com.example.other", "updates", LogLevel::notice, "checked"},
     };
@@ -89,17 +89,17 @@ TEST_F(FileLogTest, WritesEachMessageToTheFileAndKeepsItForReadingBack) {
     {
         auto log = std::make_shared<FileLog>(folder);
         ASSERT_TRUE(log->writesToFile());
-        Logger(log, "remap").error("hidutil failed to launch: %{public}s", "Permission denied");
+        Logger(log, "remap").error("Could not set the key mapping: %{public}s", "Permission denied");
         const auto entries = log->entries(Date{0});
         ASSERT_TRUE(entries);
         ASSERT_EQ(entries->size(), 1u);
-        EXPECT_EQ(entries->front().message, "hidutil failed to launch: Permission denied");
+        EXPECT_EQ(entries->front().message, "Could not set the key mapping: Permission denied");
         EXPECT_EQ(entries->front().category, "remap");
     }
     std::ifstream file(folder / FileLog::fileName);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_NE(text.str().find("error [app.lorvo:remap] hidutil failed to launch: Permission denied\n"),
+    EXPECT_NE(text.str().find("error [app.lorvo:remap] Could not set the key mapping: Permission denied\n"),
               std::string::npos)
         << text.str();
 }
@@ -111,7 +111,7 @@ TEST_F(FileLogTest, WithoutAUsableFolderItStillKeepsRecentEntries) {
                                std::optional<std::filesystem::path>()}) {
         auto log = std::make_shared<FileLog>(folder);
         EXPECT_FALSE(log->writesToFile());
-        Logger(log, "tap").error("Tap disabled by timeout; re-enabling");
+        Logger(log, "tap").error("Keyboards let go after a time-out; taking them again");
         EXPECT_EQ(log->entries(Date{0})->size(), 1u);
     }
 }

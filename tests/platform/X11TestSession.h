@@ -5,12 +5,16 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lorvo::testing {
 
@@ -25,6 +29,31 @@ public:
 private:
     AnnouncingProcess server_{"/usr/bin/Xvfb",
                               {"-displayfd", "{fd}", "-nolisten", "tcp", "-screen", "0", "640x480x24"}};
+};
+
+// A real window manager on that server (herbstluftwm, with a second desktop),
+// ready once it has set itself up; none where it is not installed.
+class PrivateWindowManager {
+public:
+    static constexpr const char* executable = "/usr/bin/herbstluftwm";
+
+    PrivateWindowManager(const std::string& display, const std::string& autostart) {
+        if (::access(executable, X_OK) != 0) return;
+        // The autostart file runs once the manager is up: it adds a desktop and says so.
+        std::FILE* file = std::fopen(autostart.c_str(), "w");
+        if (!file) return;
+        std::fputs("#!/bin/sh\nherbstclient add second\necho ready > /dev/fd/$LORVO_READY_FD\n", file);
+        std::fclose(file);
+        ::chmod(autostart.c_str(), 0700);
+        manager_.emplace("/bin/sh", std::vector<std::string>{"-c",
+                                                             "export LORVO_READY_FD=$1; DISPLAY=$2 exec " +
+                                                                 std::string(executable) + " --autostart \"$3\"",
+                                                             "sh", "{fd}", display, autostart});
+    }
+    bool isReady() const { return manager_ && manager_->announced(); }
+
+private:
+    std::optional<AnnouncingProcess> manager_;
 };
 
 // The test's own client: it makes windows and sets the root window's
@@ -73,6 +102,30 @@ public:
     }
     // Every request made so far has reached the server.
     void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    // A property of 32-bit values as the server has it now; empty when the window has none.
+    std::vector<std::uint32_t> words(xcb_window_t window, const char* property, xcb_atom_t type) {
+        auto* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom(property), type, 0, 1024), nullptr);
+        std::vector<std::uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+    // A request to the window manager about `window`, as a pager sends it.
+    void ask(xcb_window_t window, const char* message, const std::vector<std::uint32_t>& data) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(message);
+        for (std::size_t i = 0; i < data.size() && i < 5; ++i) event.data.data32[i] = data[i];
+        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        sync();
+    }
 
 private:
     xcb_connection_t* connection_;

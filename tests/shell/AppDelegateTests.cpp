@@ -21,7 +21,7 @@ TEST(AppDelegateLaunch, ANormalLaunchBuildsTheWindowsThenStartsTheController) {
     ASSERT_GE(harness.calls.size(), 10u);
     EXPECT_THAT(Calls(harness.calls.begin(), harness.calls.begin() + 10),
                 ElementsAre("openProfileStore", "controllerServices", "darkAppearance", "mainMenu", "menuBar.made",
-                            "cheatSheet.made", "cheatSheet.enabled", "layerStatus.made", "onboarding.made",
+                            "cheatSheet.made", "cheatSheet.setting on", "layerStatus.made", "onboarding.made",
                             "menuBar.updateStatusButton"));
     EXPECT_THAT(harness.suitesMade, ElementsAre("standard"));
     EXPECT_TRUE(delegate.isStarted());
@@ -55,9 +55,9 @@ TEST(AppDelegateLaunch, TheCheatSheetFollowsItsSettingAndAWrongTypeMeansOn) {
         harness.launch();
         ASSERT_NE(harness.cheatSheet, nullptr);
         EXPECT_EQ(harness.cheatSheet->isEnabled(), enabled);
-        const bool hidden =
-            std::find(harness.calls.begin(), harness.calls.end(), "cheatSheet.hide") != harness.calls.end();
-        EXPECT_EQ(hidden, !enabled);
+        EXPECT_NE(std::find(harness.calls.begin(), harness.calls.end(),
+                            enabled ? "cheatSheet.setting on" : "cheatSheet.setting off"),
+                  harness.calls.end());
     }
 }
 
@@ -130,7 +130,7 @@ TEST(AppDelegatePreviewSuite, GarbageInThePreviewSuiteStartsWithTheDefaults) {
     ASSERT_NE(harness.editor, nullptr);
 }
 
-TEST(AppDelegateHandlers, ActiveLayersRevealTheLastLayerAndAlwaysReachTheStatusOverlay) {
+TEST(AppDelegateHandlers, ActiveLayersAndTheSettingReachTheCheatSheetAndEveryListTheStatusOverlay) {
     DelegateHarness harness;
     AppDelegate& delegate = harness.launch();
     harness.calls.clear();
@@ -138,18 +138,17 @@ TEST(AppDelegateHandlers, ActiveLayersRevealTheLastLayerAndAlwaysReachTheStatusO
     const std::vector<LayerActivity> two{LayerActivity{1, true, false, false}, LayerActivity{2, false, true, false}};
     delegate.activeLayersChanged(two);
     delegate.activeLayersChanged({});
-    EXPECT_THAT(harness.calls,
-                ElementsAre("cheatSheet.activeLayer 2", "cheatSheet.scheduleReveal", "layerStatus.update 2",
-                            "cheatSheet.activeLayer none", "cheatSheet.hide", "layerStatus.update 0"));
+    EXPECT_THAT(harness.calls, ElementsAre("cheatSheet.layers 2", "layerStatus.update 2", "cheatSheet.layers none",
+                                           "layerStatus.update 0"));
 
-    // Switched off in the settings: the next state change hides it, and it is
-    // left alone after that while the overlay still hears every list.
+    // Switched off in the settings: the next state change says so; what the
+    // sheet does then is its own (it ignores the lists), the overlay still hears them.
     delegate.controller().preferences().setShowsCheatSheet(false);
     harness.calls.clear();
     delegate.stateChanged();
     delegate.activeLayersChanged(two);
-    EXPECT_THAT(harness.calls, ElementsAre("menuBar.updateStatusButton", "cheatSheet.disabled", "cheatSheet.hide",
-                                           "layerStatus.update 2"));
+    EXPECT_THAT(harness.calls, ElementsAre("menuBar.updateStatusButton", "cheatSheet.setting off",
+                                           "cheatSheet.layers 2", "layerStatus.update 2"));
 }
 
 TEST(AppDelegateHandlers, TheControllersCallbacksReachTheWindows) {
@@ -164,8 +163,7 @@ TEST(AppDelegateHandlers, TheControllersCallbacksReachTheWindows) {
     controller.onStateChanged();
     controller.onActiveLayersChanged({LayerActivity{1, true, false, false}});
     EXPECT_THAT(harness.calls, ElementsAre("onboarding.show", "onboarding.closeWindow", "menuBar.updateStatusButton",
-                                           "cheatSheet.enabled", "cheatSheet.activeLayer 1",
-                                           "cheatSheet.scheduleReveal", "layerStatus.update 1"));
+                                           "cheatSheet.setting on", "cheatSheet.layers 1", "layerStatus.update 1"));
 
     // The onboarding's settings button opens the help page; its closing
     // without a visible editor goes back to the background.

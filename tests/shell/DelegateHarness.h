@@ -45,15 +45,14 @@ struct FakeMenuBar final : MenuBarHandle {
 struct FakeCheatSheet final : CheatSheetHandle {
     explicit FakeCheatSheet(Calls& log) : calls(log) {}
     bool isEnabled() const override { return enabled; }
-    void setEnabled(bool on) override {
+    void settingChanged(bool on) override {
         enabled = on;
-        calls.push_back(on ? "cheatSheet.enabled" : "cheatSheet.disabled");
+        calls.push_back(on ? "cheatSheet.setting on" : "cheatSheet.setting off");
     }
-    void setActiveLayer(std::optional<std::size_t> index) override {
-        calls.push_back("cheatSheet.activeLayer " + (index ? std::to_string(*index) : std::string("none")));
+    void activeLayersChanged(const std::vector<LayerActivity>& layers) override {
+        calls.push_back("cheatSheet.layers " +
+                        (layers.empty() ? std::string("none") : std::to_string(layers.back().index)));
     }
-    void scheduleReveal() override { calls.push_back("cheatSheet.scheduleReveal"); }
-    void hide() override { calls.push_back("cheatSheet.hide"); }
     Calls& calls;
     bool enabled = true;
 };

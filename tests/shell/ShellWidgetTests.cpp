@@ -6,16 +6,20 @@
 #include "app/AccessibilityManager.h"
 #include "app/ActionFeedbackController.h"
 #include "app/ControllerProfileSync.h"
+#include "app/ProblemReport.h"
 #include "editor/LayerEditorView.h"
+#include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
+#include "platform/sim/SimPasteboard.h"
 #include "shell/ApplicationHost.h"
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/MainMenu.h"
 #include "shell/MenuBarBuilder.h"
+#include "shell/ProblemReportAlertBox.h"
 #include "shell/QuitSignals.h"
 #include "shell/ShellWindowFactories.h"
 #include "storage/SQLiteProfileStore.h"
@@ -58,6 +62,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +283,46 @@ TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     EXPECT_EQ(log->entries(Date{0})->size(), 1u);
 }
 
+TEST_F(ShellWidgets, AReportWithoutAMailAppGoesToTheClipboardAndSaysSoInAnAlert) {
+    ManualScheduler scheduler;
+    auto log = std::make_shared<InMemoryLog>([&scheduler] { return scheduler.wallNow(); });
+    for (int i = 0; i < 3; ++i)
+        Logger(log, "monitor").error("Could not take the keyboards; input access is likely missing");
+    BundleInfo bundle;
+    bundle.shortVersion = "0.1.0";
+    bundle.version = "1";
+    bundle.supportAddress = "support@lorvo.app";
+    // This machine's own description, as the application gives it.
+    ProblemEnvironment environment{bundle, [] { return SystemDescription::operatingSystemVersion(); },
+                                   [] { return SystemDescription::machineModel(); }, &localeTimeText};
+    auto pasteboard = std::make_shared<SimPasteboard>();
+    ProblemReporter reporter(
+        scheduler, log, environment,
+        [](const std::string&, std::function<void(bool)> completion) { completion(false); }, pasteboard);
+    std::unique_ptr<QMessageBox> shown;
+    reporter.onAlert = [&shown](const ProblemReportAlert& alert) {
+        shown = problemReportAlertBox(alert);
+        shown->show();
+    };
+    reporter.reportProblem("Needs input access");
+    scheduler.drainBackground();
+    scheduler.runUntilIdle();
+    ASSERT_NE(shown, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(shown->text(), "Report copied");
+    save(shown->grab().toImage(), "shell-problem-report.png");
+
+    const auto body = pasteboard->string(Pasteboard::plainTextType);
+    ASSERT_TRUE(body);
+    EXPECT_NE(body->find("\nLinux: " + SystemDescription::operatingSystemVersion() + "\nComputer: "), std::string::npos)
+        << *body;
+    EXPECT_EQ(body->find("macOS"), std::string::npos);
+    EXPECT_NE(body->find("[monitor] Could not take the keyboards; input access is likely missing (\u00D73)"),
+              std::string::npos)
+        << *body;
+    std::ofstream(std::string(LORVO_SCREENSHOT_DIR) + "/shell-problem-report.txt") << *body;
+}
+
 // The alert of a database that cannot be opened comes before anything gave
 // the application its look: it takes the dark one itself, names the file,
 // sets the cause apart below the message and shows its whole title.
@@ -407,6 +452,27 @@ TEST_F(ShellWidgets, HoldingALayerShowsTheCheatSheetAfterItsDelayAndReleasingItH
     EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
 }
 
+TEST_F(ShellWidgets, WithTheSettingOffHoldingALayerShowsNoCheatSheetUntilItIsOnAgain) {
+    RunningApplication app;
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    delegate.controller().preferences().setShowsCheatSheet(false);
+    delegate.stateChanged();
+    app.harness.machine.server.press(f18);
+    app.harness.machine.wait(1s);
+    EXPECT_TRUE(RunningApplication::shown<OverlaySurface>().empty());
+    app.harness.machine.server.release(f18);
+    app.harness.machine.settle();
+
+    delegate.controller().preferences().setShowsCheatSheet(true);
+    delegate.stateChanged();
+    app.harness.machine.server.press(f18);
+    app.harness.machine.wait(1s);
+    EXPECT_EQ(RunningApplication::shown<OverlaySurface>().size(), 1u);
+    app.harness.machine.server.release(f18);
+    app.harness.machine.wait(120ms);
+}
+
 TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTheHelpPage) {
     RunningApplication app;
     AppDelegate& delegate = app.harness.launch();
@@ -420,7 +486,7 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
     const auto windows = RunningApplication::shown<EditorWindow>();
     ASSERT_EQ(windows.size(), 1u);
     EditorWindow& window = *windows.front();
-    EXPECT_EQ(window.windowTitle(), "Lorvo needs Accessibility access");
+    EXPECT_EQ(window.windowTitle(), "Lorvo needs input access");
     EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::regular);
     auto* view = test::findWidget<PermissionView>(window);
     ASSERT_NE(view, nullptr);
@@ -577,7 +643,7 @@ TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
     ASSERT_EQ(windows.size(), 1u);
     auto* page = windows.front()->findChild<ProfileSyncSettingsView*>();
     EXPECT_TRUE(page->isVisible());
-    EXPECT_EQ(page->findChild<QLabel*>("statusLine")->text(), QStringLiteral("Off · saved on this Mac"));
+    EXPECT_EQ(page->findChild<QLabel*>("statusLine")->text(), QStringLiteral("Off · saved on this computer"));
     EXPECT_TRUE(page->findChild<AppSwitch*>("syncSwitch")->isEnabled());
     save(windows.front()->grab().toImage(), "shell-settings-sync.png");
     windows.front()->close();

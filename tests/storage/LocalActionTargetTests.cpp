@@ -42,9 +42,10 @@ protected:
     // as the store's commit would.
     Profile store(const Profile& profile) {
         Profile stripped = state.detachLocalTargets(profile);
-        auto& profiles = state.snapshot.profiles;
+        std::vector<Profile> profiles = state.snapshot.profiles;
         std::erase_if(profiles, [&](const Profile& p) { return p.id == profile.id; });
         profiles.push_back(stripped);
+        state.snapshot.profiles = std::move(profiles);
         return stripped;
     }
 

@@ -31,7 +31,7 @@ public:
         --observers;
         inner_->removeObserver(token);
     }
-    bool replaceProfiles(std::vector<Profile> profiles, std::optional<UUID> id = std::nullopt) override {
+    bool replaceProfiles(ProfileList profiles, std::optional<UUID> id = std::nullopt) override {
         return inner_->replaceProfiles(std::move(profiles), id);
     }
     bool selectProfile(const UUID& id) override { return inner_->selectProfile(id); }

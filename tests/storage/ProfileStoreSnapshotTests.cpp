@@ -156,7 +156,7 @@ TEST(StorageErrors, CarryTheirMessages) {
     EXPECT_STREQ(ProfileSyncError::storageUnavailable().what(),
                  "Lorvo could not save your profiles. Your existing data has been kept.");
     EXPECT_STREQ(ProfileSyncError::accountChanged().what(),
-                 "Your iCloud account changed. Connect sync again to review your profiles.");
+                 "The account on the sync server changed. Connect sync again to review your profiles.");
     EXPECT_STREQ(ProfileSyncError::unresolvedConflict().what(),
                  "Review the conflicting versions before syncing this profile.");
 }

@@ -184,21 +184,23 @@ TEST_F(SQLiteStoreProcesses, AFileCutShortIsRefusedAndLeftAsItWas) {
     {
         auto store = open();
         ASSERT_TRUE(store->replaceProfiles({renamed(profileNamed("Edit"), "Edit 0"), profileNamed("Other")}));
-        for (int i = 1; i <= 5; ++i)
+        // Every save keeps a version, so most pages hold history, which is
+        // read only when asked for.
+        for (int i = 1; i <= 30; ++i)
             ASSERT_TRUE(store->save(renamed(store->profiles().front(), "Edit " + std::to_string(i))));
         saved = store->profiles();
     }
     const std::string whole = contentsOf(file());
     ASSERT_FALSE(std::filesystem::exists(file().string() + "-wal")) << "closing copies the log into the file";
-    const std::size_t pageSize = 65536;
+    const std::size_t pageSize = 4096;
     ASSERT_EQ(whole.size() % pageSize, 0u);
     // The schema on the first page, the state from the second on.
-    ASSERT_GE(whole.size() / pageSize, 2u);
+    ASSERT_GE(whole.size() / pageSize, 8u);
 
     // At, just before and just after every page boundary, and inside each page.
     std::set<std::size_t> cuts{1, 99, 100, 101, 512, 4096};
     for (std::size_t boundary = pageSize; boundary < whole.size(); boundary += pageSize) {
-        cuts.insert({boundary - 1, boundary, boundary + 1, boundary - pageSize / 2, boundary + 70000 % pageSize});
+        cuts.insert({boundary - 1, boundary, boundary + 1, boundary - pageSize / 2, boundary + 7000 % pageSize});
     }
     cuts.insert(whole.size() - 1);
     for (const std::size_t cut : cuts) {

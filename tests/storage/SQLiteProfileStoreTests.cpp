@@ -8,6 +8,7 @@
 #include "storage/ProfileDefaults.h"
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"
+#include "storage/SQLite.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,27 @@ TEST_F(SQLiteStore, AFailedWriteChangesNothing) {
     EXPECT_EQ(stored(), before);
 }
 
+// History versions are read when first needed: a damaged one found by an
+// edit's checkpoint refuses that edit and changes nothing.
+TEST_F(SQLiteStore, AnEditWhoseCheckpointFindsADamagedVersionIsRefused) {
+    {
+        const auto first = open();
+        ASSERT_TRUE(first->replaceProfiles({work, home}, work.id));
+        ASSERT_TRUE(first->save(withTapWindow(work, 300)));
+    }
+    {
+        SQLiteConnection raw(file().string(), ProfileDatabase::openFlags);
+        raw.execute("UPDATE history_rows SET entry=entry||CAST(' ' AS BLOB)");
+    }
+    const auto reopened = open();
+    const ProfileSyncState before = reopened->state();
+    ObservedChanges observed(*reopened);
+    EXPECT_FALSE(reopened->save(withTapWindow(work, 310)));
+    EXPECT_FALSE(reopened->history().entries(work.id).has_value());
+    EXPECT_EQ(reopened->state().snapshot, before.snapshot);
+    EXPECT_TRUE(observed.changes.empty());
+}
+
 TEST_F(SQLiteStore, ACommitWithoutSessionsForgetsThemOnlyWhenTheProfileListChanged) {
     storeWithWorkAndHome();
     ASSERT_TRUE(store().save(withTapWindow(work, 300)));
@@ -309,7 +331,7 @@ TEST_F(SQLiteStore, ACommitWithoutSessionsForgetsThemOnlyWhenTheProfileListChang
     EXPECT_FALSE(store().historySessions().sessions.empty());
 
     ProfileSyncState remote = store().state();
-    remote.snapshot.profiles[1] = withTapWindow(home, 300);
+    remote.snapshot.profiles.set(1, withTapWindow(home, 300));
     ASSERT_TRUE(store().commit(remote));
     EXPECT_TRUE(store().historySessions().sessions.empty());
 }

@@ -72,12 +72,12 @@ TEST_F(SyncMerge, ADeletionIsRecordedAtTheIndexTheProfileHad) {
 
 TEST_F(SyncMerge, TwoEditsLeaveOnePendingRecordThatOnlyItsOwnConfirmationClears) {
     ProfileStoreSnapshot before = state.snapshot;
-    state.snapshot.profiles[1] = renamed(b, "B1");
+    state.snapshot.profiles.set(1, renamed(b, "B1"));
     state.recordLocalChanges(before);
     const SyncedProfile first = state.pending.at(b.id);
 
     before = state.snapshot;
-    state.snapshot.profiles[1] = renamed(b, "B2");
+    state.snapshot.profiles.set(1, renamed(b, "B2"));
     state.recordLocalChanges(before);
     const SyncedProfile second = state.pending.at(b.id);
     EXPECT_NE(second.revision, first.revision);
@@ -316,7 +316,7 @@ TEST_F(SyncMerge, ApplyingKeepsADifferingLocalVersionInTheHistoryOnlyOnce) {
     EXPECT_EQ(state.history[0].profile, b);
 
     // The newest entry already holds the local version: nothing is added.
-    state.snapshot.profiles[1] = b;
+    state.snapshot.profiles.set(1, b);
     state.applyRemote(recordOf(renamed(b, "B3"), 1), clock);
     EXPECT_EQ(state.history.size(), 1u);
 }

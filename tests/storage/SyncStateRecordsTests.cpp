@@ -1,7 +1,6 @@
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/ProfileSyncState.h"
-#include "storage/StatePayloadEncoder.h"
 
 #include "SyncStateTestSupport.h"
 
@@ -17,33 +16,6 @@ namespace {
 using namespace lorvo::testing;
 
 // A state with every field filled, each map with at least one entry.
-ProfileSyncState fullState() {
-    const Profile work = withKeyAction(profileNamed("Work"), fileAction(UUID::random(), "", "Report.pdf"));
-    const Profile home = withGesture(profileNamed("Home"));
-    ProfileSyncState state = ProfileSyncState::initial({{work, home}, home.id});
-    state.schema = 2;
-    state.accountArchives["account-a"] = bytesOf("{\"archived\":true}");
-    state.quarantined.put(UUID::random(), bytesOf("not json"));
-    state.targets[LocalActionTarget::key(work.id, UUID::random())] = {"Report.pdf", bytesOf("bookmark"), std::nullopt};
-    state.history.push_back({UUID::random(), profileNamed("Old"), Date{700000000.5}});
-    state.accountID = "account-b";
-    state.enabled = true;
-    state.pending[work.id] = recordOf(work, 0);
-    state.acknowledged[home.id] = recordOf(home, 1);
-    const UUID gone = UUID::random();
-    state.incoming[gone] = deletionOf(gone, 3);
-    state.conflicts[work.id] = {recordOf(work, 0)};
-    state.serverFields[home.id] = bytesOf("fields");
-    state.engineState = bytesOf("engine");
-    state.lastSyncedAt = Date{760000000.125};
-    return state;
-}
-
-Profile renamedProfile(Profile profile, std::string name) {
-    profile.name = std::move(name);
-    return profile;
-}
-
 Json jsonOf(const ProfileSyncState& state) { return JsonText::parse(JsonText::encode(state.toJson())); }
 
 ProfileSyncState read(const Json& json) { return ProfileSyncState::fromJson(JsonReader(json)); }
@@ -171,75 +143,6 @@ TEST(LocalActionTargetJson, WritesOnlyTheKeysOfItsKind) {
               "0000000A-0000-4000-8000-000000000000/3F2504E0-4F89-41D3-9A0C-0305E82C3301");
 }
 
-TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheHistoryChanges) {
-    ProfileSyncState state = fullState();
-    // Text that looks like the payload's structure must stay inside its string.
-    const Profile tricky = renamedProfile(profileNamed("Tricky"), "line\n  \"history\": []\n}");
-    for (int i = 0; i < 3; ++i) {
-        state.history.push_back({UUID::random(), profileNamed("H" + std::to_string(i)), Date{1.0 * i}});
-    }
-    state.history.push_back({UUID::random(), tricky, Date{9}});
-
-    StatePayloadEncoder encoder;
-    const auto matches = [&](const char* step) {
-        const Bytes expected = state.encode();
-        EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end())) << step;
-    };
-    matches("first");
-    matches("unchanged");
-    state.history[1].profile.name = "Changed";
-    matches("an entry changed under its id");
-    std::swap(state.history[0], state.history[2]);
-    state.history.erase(state.history.begin() + 3);
-    matches("reordered and removed");
-    state.history.push_back(state.history[0]);
-    state.history.back().savedAt = Date{42};
-    matches("one id twice with different content");
-    state.history.clear();
-    matches("empty");
-    state.history.push_back({UUID::random(), tricky, Date{3}});
-    matches("again");
-}
-
-TEST(StatePayloadEncoder, WritesWhatTheSharedEncoderWritesWhileTheProfilesChange) {
-    // The work profile sits in the snapshot, in a pending record and, one
-    // level deeper, in a conflict.
-    ProfileSyncState state = fullState();
-    const UUID work = state.snapshot.profiles[0].id;
-    struct Step {
-        const char* name;
-        std::function<void(ProfileSyncState&)> change;
-    };
-    const Step steps[] = {
-        {"unchanged", [](ProfileSyncState&) {}},
-        {"the snapshot's version renamed", [](ProfileSyncState& s) { s.snapshot.profiles[0].name = "Renamed"; }},
-        {"the record catches up", [&](ProfileSyncState& s) { s.pending[work].profile = s.snapshot.profiles[0]; }},
-        {"a profile added", [](ProfileSyncState& s) { s.snapshot.profiles.push_back(profileNamed("Added")); }},
-        {"the records dropped",
-         [&](ProfileSyncState& s) {
-             s.pending.clear();
-             s.conflicts.clear();
-         }},
-        {"a name that looks like the payload's structure",
-         [](ProfileSyncState& s) { s.snapshot.profiles[1].name = "line\n  \"profiles\": [\n"; }},
-        {"the records back", [&](ProfileSyncState& s) { s = fullState(); }},
-    };
-    StatePayloadEncoder encoder;
-    for (const Step& step : steps) {
-        step.change(state);
-        const Bytes expected = state.encode();
-        EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end())) << step.name;
-    }
-
-    // A failed encoding leaves nothing behind that a later one could reuse.
-    ProfileSyncState unwritable = state;
-    unwritable.snapshot.profiles[0].name = "\xff";
-    EXPECT_THROW(encoder.encode(unwritable), EncodingError);
-    state.snapshot.profiles[0].name = "After";
-    const Bytes expected = state.encode();
-    EXPECT_EQ(encoder.encode(state), std::string(expected.begin(), expected.end()));
-}
-
 // ---- Validation
 
 enum class Failure { none, invalidDocument, invalidSnapshot, profileError };
@@ -289,7 +192,12 @@ std::vector<ValidationCase> validationCases() {
         {"SchemaThree", [](ProfileSyncState& s) { s.schema = 3; }, Failure::invalidDocument},
         {"SelectionMissing", [](ProfileSyncState& s) { s.snapshot.manualProfileID = UUID::random(); },
          Failure::invalidSnapshot},
-        {"InvalidSnapshotProfile", [](ProfileSyncState& s) { s.snapshot.profiles[0].tapThresholdMilliseconds = 10; },
+        {"InvalidSnapshotProfile",
+         [](ProfileSyncState& s) {
+             Profile invalid = s.snapshot.profiles[0];
+             invalid.tapThresholdMilliseconds = 10;
+             s.snapshot.profiles.set(0, invalid);
+         },
          Failure::profileError},
         {"PendingKeyIsAnotherID",
          [](ProfileSyncState& s) {

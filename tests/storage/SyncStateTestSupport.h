@@ -6,6 +6,7 @@
 #include "storage/ProfileSyncState.h"
 
 #include "StorageTestSupport.h"
+#include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,33 @@ inline SyncedProfile recordOf(const Profile& profile, std::int64_t position, UUI
 
 inline SyncedProfile deletionOf(const UUID& id, std::int64_t position, UUID revision = UUID::random()) {
     return SyncedProfile{SyncedProfile::plainSchema, id, revision, std::nullopt, position};
+}
+
+// A state with something in every table: profiles with machine-local parts
+// and gestures, history versions of two profiles, every kind of sync record.
+inline ProfileSyncState fullState() {
+    const Profile work = withKeyAction(profileNamed("Work"), fileAction(UUID::random(), "", "Report.pdf"));
+    const Profile home = withGesture(profileNamed("Home"));
+    ProfileSyncState state = ProfileSyncState::initial({{work, home, profileNamed("Spare")}, home.id});
+    state.schema = 2;
+    state.accountArchives["account-a"] = bytesOf("{\"archived\":true}");
+    state.quarantined.put(UUID::random(), bytesOf("not json"));
+    state.quarantined.put(UUID::random(), Bytes(3000, 'q'));
+    state.targets[LocalActionTarget::key(work.id, UUID::random())] = {"Report.pdf", bytesOf("bookmark"), std::nullopt};
+    state.history = std::vector<ProfileHistoryEntry>{{UUID::random(), renamed(work, "Work 1"), Date{700000002.5}},
+                                                     {UUID::random(), renamed(home, "Home 1"), Date{700000001}},
+                                                     {UUID::random(), renamed(work, "Work 0"), Date{700000000}}};
+    state.accountID = "account-b";
+    state.enabled = true;
+    state.pending[work.id] = recordOf(work, 0);
+    state.acknowledged[home.id] = recordOf(home, 1);
+    const UUID gone = UUID::random();
+    state.incoming[gone] = deletionOf(gone, 3);
+    state.conflicts[work.id] = {recordOf(work, 0)};
+    state.serverFields[home.id] = bytesOf("fields");
+    state.engineState = bytesOf("engine");
+    state.lastSyncedAt = Date{760000000.125};
+    return state;
 }
 
 // A folder of its own under the system's temporary folder, removed with everything in it.

@@ -66,8 +66,8 @@ TEST_F(CloudProfileTransportTest, AccountAnswersTheIdentifierAndMapsEveryOtherSt
         ASSERT_TRUE(outcome.done);
         if (row.unavailable) {
             EXPECT_TRUE(outcome.failedWith<CloudUnavailableError>()) << outcome.errorText();
-            EXPECT_EQ(outcome.errorText(), "iCloud is temporarily unavailable. Your changes are saved on this Mac. If "
-                                           "this continues, check your Apple Account in System Settings.");
+            EXPECT_EQ(outcome.errorText(), "The sync server is temporarily unavailable. Your changes are saved on this "
+                                           "computer. If this continues, check your account on the sync server.");
         } else {
             EXPECT_EQ(outcome.errorText(), accountChangedText());
         }
@@ -374,11 +374,11 @@ TEST_P(FailedSaveTest, EachCodeBecomesItsEvent) {
     ASSERT_EQ(kinds(events),
               (std::vector<Case>{Case::state, Case::saved, row.waits ? Case::waiting : Case::failure, Case::state}));
     if (row.waits) {
-        EXPECT_EQ(*events[2].asWaiting(), "Waiting for iCloud. Your changes are saved on this Mac.");
+        EXPECT_EQ(*events[2].asWaiting(), "Waiting for the sync server. Your changes are saved on this computer.");
     } else {
         const std::string& text = *events[2].asFailure();
-        EXPECT_TRUE(text.starts_with("iCloud could not save a profile: ")) << text;
-        EXPECT_TRUE(text.ends_with(". Your changes are kept on this Mac.")) << text;
+        EXPECT_TRUE(text.starts_with("The sync server could not save a profile: ")) << text;
+        EXPECT_TRUE(text.ends_with(". Your changes are kept on this computer.")) << text;
     }
     // The transport leaves the pending save; it goes out with a later send.
     EXPECT_EQ(first.transport->engine()->state().pendingRecordSaves.size(), 1u);
@@ -429,8 +429,9 @@ TEST_F(CloudProfileTransportTest, ADeletedRecordSavedWithItsOldFieldsFailsAsAMis
     ASSERT_FALSE(first.send({versionOf(profile, 1)}, {{profile.id, fields}}).error);
     const auto failures = failureTexts(first.log->take());
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0], "iCloud could not save a profile: The record does not exist on the sync server. Your "
-                           "changes are kept on this Mac.");
+    EXPECT_EQ(failures[0],
+              "The sync server could not save a profile: The record does not exist on the sync server. Your "
+              "changes are kept on this computer.");
 }
 
 TEST_F(CloudProfileTransportTest, ASendTheServerCannotBeReachedForThrowsItsErrorAndEndsSending) {
@@ -466,8 +467,9 @@ TEST_F(CloudProfileTransportTest, DeletionsOutsideLorvoReportTheirTexts) {
     server->deleteRecord(accountA, CloudProfileTransport::zoneName, b.id.uuidString());
     scheduler.runUntilIdle();
     auto events = second.log->take();
-    EXPECT_EQ(failureTexts(events), std::vector<std::string>{"Cloud profiles were removed outside Lorvo. Sync is "
-                                                             "paused; your local profiles are safe."});
+    EXPECT_EQ(failureTexts(events),
+              std::vector<std::string>{"Profiles on the server were removed outside Lorvo. Sync is "
+                                       "paused; your local profiles are safe."});
     EXPECT_TRUE(receivedRecords(events).empty());
 
     // The zone deleted: the library is gone.
@@ -475,14 +477,14 @@ TEST_F(CloudProfileTransportTest, DeletionsOutsideLorvoReportTheirTexts) {
     server->deleteZone(accountA, CloudProfileTransport::zoneName);
     scheduler.runUntilIdle();
     events = first.log->take();
-    EXPECT_EQ(
-        failureTexts(events),
-        std::vector<std::string>{"Your iCloud profile library was removed. Review sync setup before reconnecting."});
+    EXPECT_EQ(failureTexts(events),
+              std::vector<std::string>{
+                  "Your profile library on the sync server was removed. Review sync setup before reconnecting."});
 }
 
 TEST_F(CloudProfileTransportTest, ADeletionIsNewsOnlyToAReaderWhoseTokenPredatesIt) {
     const std::string removedText =
-        "Cloud profiles were removed outside Lorvo. Sync is paused; your local profiles are safe.";
+        "Profiles on the server were removed outside Lorvo. Sync is paused; your local profiles are safe.";
     first.connect();
     std::vector<SyncedProfile> versions;
     for (int i = 0; i < 60; ++i) versions.push_back(versionOf(profileNamed("P" + std::to_string(i)), i));
@@ -531,9 +533,9 @@ TEST_F(CloudProfileTransportTest, AZoneMadeAgainIsANewIncarnationAndReportsTheLi
     first.remake();
     first.connect(stored);
     ASSERT_FALSE(first.fetch().error);
-    EXPECT_EQ(
-        failureTexts(first.log->take()),
-        std::vector<std::string>{"Your iCloud profile library was removed. Review sync setup before reconnecting."});
+    EXPECT_EQ(failureTexts(first.log->take()),
+              std::vector<std::string>{
+                  "Your profile library on the sync server was removed. Review sync setup before reconnecting."});
 }
 
 TEST_F(CloudProfileTransportTest, AZoneDeletedBeforeTheFirstFetchIsStillReported) {
@@ -542,9 +544,9 @@ TEST_F(CloudProfileTransportTest, AZoneDeletedBeforeTheFirstFetchIsStillReported
     first.log->take();
     server->deleteZone(accountA, CloudProfileTransport::zoneName);
     scheduler.runUntilIdle(); // its notice starts a fetch
-    EXPECT_EQ(
-        failureTexts(first.log->take()),
-        std::vector<std::string>{"Your iCloud profile library was removed. Review sync setup before reconnecting."});
+    EXPECT_EQ(failureTexts(first.log->take()),
+              std::vector<std::string>{
+                  "Your profile library on the sync server was removed. Review sync setup before reconnecting."});
 }
 
 TEST_F(CloudProfileTransportTest, OddRecordsOfTheServerAreReportedEmptyOrLeftOut) {

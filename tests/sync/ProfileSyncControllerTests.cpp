@@ -340,7 +340,8 @@ TEST(ProfileSyncController, AMissingOrOtherStoredAccountFailsTheSession) {
         h.scheduler.runUntilIdle();
         EXPECT_EQ(h.controller().status(), Status::attention);
         EXPECT_TRUE(h.controller().isConnectionBlocked());
-        EXPECT_EQ(h.controller().message(), "Your iCloud account changed. Connect sync again to review your profiles.");
+        EXPECT_EQ(h.controller().message(),
+                  "The account on the sync server changed. Connect sync again to review your profiles.");
     }
 }
 

@@ -20,7 +20,8 @@ using Status = ProfileSyncController::Status;
 using namespace std::chrono_literals;
 
 const std::string account = "_a1b2c3";
-const std::string accountChangedText = "Your iCloud account changed. Connect sync again to review your profiles.";
+const std::string accountChangedText =
+    "The account on the sync server changed. Connect sync again to review your profiles.";
 
 struct Installation {
     Installation(ManualScheduler& scheduler, const std::shared_ptr<MemoryRecordServer>& server,

@@ -173,8 +173,9 @@ TEST(ShortcutsTool, ListsAndRunsTheUsersShortcutsEndToEnd) {
     runner.run(MacAction::shortcut(NamedActionTarget{std::nullopt, "00000000-0000-4000-8000-000000000000", "Gone"}));
     scheduler.runUntilIdle();
     settle([&] { return runner.runningCount() == 0; });
-    EXPECT_EQ(failures, (std::vector<std::string>{"Run Gone: Shortcuts could not complete the request. Open "
-                                                  "Shortcuts to check its permissions or choose a replacement."}));
+    EXPECT_EQ(failures, (std::vector<std::string>{"Run Gone: The Shortcut could not complete the request. Open "
+                                                  "Lorvo's Shortcuts folder to check its permissions or choose a "
+                                                  "replacement."}));
 
     if (saved) {
         ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);

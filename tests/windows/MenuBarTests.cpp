@@ -29,9 +29,9 @@ TEST(MenuBarStatus, ImageLookAndToolTipPerState) {
         std::string toolTip;
     };
     const Case cases[] = {
-        {"access missing", false, true, false, std::nullopt, I::warning, true, "Lorvo needs Accessibility access"},
+        {"access missing", false, true, false, std::nullopt, I::warning, true, "Lorvo needs input access"},
         {"access missing wins over a problem", false, true, false, P::notRunning, I::warning, true,
-         "Lorvo needs Accessibility access"},
+         "Lorvo needs input access"},
         {"switched off", true, false, false, std::nullopt, I::mark, true, "Lorvo is disabled"},
         {"switched off with a stale problem", true, false, false, P::notRunning, I::mark, true, "Lorvo is disabled"},
         {"secure input", true, true, true, P::secureInput, I::mark, false, "Lorvo \u2013 Blocked by Secure Input"},

@@ -119,7 +119,7 @@ TEST_F(MenuBarWidgetTest, PanelInEachState) {
         std::size_t profiles;
         const char* status;
     } cases[] = {
-        {"untrusted", false, true, std::nullopt, 3, "Needs Accessibility access"},
+        {"untrusted", false, true, std::nullopt, 3, "Needs input access"},
         {"off", true, false, std::nullopt, 3, "Off"},
         {"on", true, true, std::nullopt, 3, "On"},
         {"on-one-profile", true, true, std::nullopt, 1, "On"},

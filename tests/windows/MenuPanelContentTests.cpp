@@ -36,7 +36,7 @@ TEST_F(MenuPanelContentTest, SectionsAndHeaderPerState) {
     };
     const Case cases[] = {
         // Several profiles, yet neither list nor preview nor problem without access.
-        {"access missing", false, true, false, P::notRunning, "Needs Accessibility access", true, false, false, 0},
+        {"access missing", false, true, false, P::notRunning, "Needs input access", true, false, false, 0},
         {"switched off", true, false, false, P::notRunning, "Off", false, false, true, 3},
         {"on", true, true, true, std::nullopt, "On", false, false, true, 3},
         {"not running", true, true, false, P::notRunning, "Not running", false, true, true, 3},
@@ -67,10 +67,10 @@ TEST_F(MenuPanelContentTest, SectionsAndHeaderPerState) {
 
 TEST_F(MenuPanelContentTest, CardTextsByteForByte) {
     const MenuPanelCard access = MenuPanelContent::accessibilityCard("Lorvo");
-    EXPECT_EQ(access.label, "Accessibility access required");
-    EXPECT_EQ(access.body, "Lorvo needs Accessibility access to remap keys. Enable it in System Settings to start "
-                           "using your profiles.");
-    EXPECT_EQ(access.buttonTitle, "Open System Settings");
+    EXPECT_EQ(access.label, "Input access required");
+    EXPECT_EQ(access.body, "Lorvo needs input access to remap keys. Install Lorvo's input-access rule (see Help) "
+                           "to start using your profiles.");
+    EXPECT_EQ(access.buttonTitle, "How to Allow Access…");
 
     const struct {
         LorvoProblem problem;
@@ -78,7 +78,7 @@ TEST_F(MenuPanelContentTest, CardTextsByteForByte) {
         const char* body;
     } problems[] = {
         {LorvoProblem::notRunning, "Lorvo isn't running",
-         "macOS didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying."},
+         "Linux didn't let Lorvo start reading the keyboard, so your mappings aren't active. Lorvo keeps trying."},
         {LorvoProblem::secureInput, "Secure Input is blocking Lorvo",
          "An app turned on Secure Input, which hides keys from Lorvo, so your mappings won't work. It usually ends "
          "when you leave a password field. If it doesn't, check password managers and Terminal's Secure Keyboard "

@@ -109,13 +109,12 @@ protected:
 };
 
 TEST_F(PermissionContentTest, NamesTheApplicationByItsDisplayNameOrLorvo) {
-    EXPECT_EQ(content().windowTitle(), "Lorvo needs Accessibility access");
-    EXPECT_EQ(
-        content().instruction(),
-        "Enable Lorvo in System Settings → Accessibility. This window closes automatically when access is ready.");
+    EXPECT_EQ(content().windowTitle(), "Lorvo needs input access");
+    EXPECT_EQ(content().instruction(),
+              "Install Lorvo's input-access rule (see Help). This window closes automatically when access is ready.");
     EXPECT_EQ(content().loginRowTitle(), "Start Lorvo at login");
     services.bundle.displayName = "Lorvo Beta";
-    EXPECT_EQ(content().windowTitle(), "Lorvo Beta needs Accessibility access");
+    EXPECT_EQ(content().windowTitle(), "Lorvo Beta needs input access");
     EXPECT_EQ(content().loginRowTitle(), "Start Lorvo Beta at login");
 }
 

@@ -118,12 +118,13 @@ TEST_F(GeneralSettingsTest, TheLoginRowWaitingForApprovalShowsOnAndFlipsOff) {
     controller.loginItem = LoginItemStatus::requiresApproval;
     model.refresh();
     EXPECT_TRUE(general().launchesAtLogin());
-    EXPECT_EQ(general().loginDetail(), "Allow Lorvo in System Settings → General → Login Items.");
+    // The autostart entry needs no approval here, so the detail never asks for one.
+    EXPECT_EQ(general().loginDetail(), "Ready when you sign in to your computer.");
 
     general().flipLaunchAtLogin();
     EXPECT_EQ(loginItem->calls(), std::vector<std::string>{"unregister"});
     EXPECT_FALSE(general().launchesAtLogin());
-    EXPECT_EQ(general().loginDetail(), "Ready when you sign in to your Mac.");
+    EXPECT_EQ(general().loginDetail(), "Ready when you sign in to your computer.");
 
     general().flipLaunchAtLogin();
     EXPECT_TRUE(general().launchesAtLogin());
@@ -150,13 +151,13 @@ TEST_F(GeneralSettingsTest, TheShapeFieldNamesTheDetectedShapeAndStoresTheChoice
 }
 
 TEST_F(GeneralSettingsTest, TheAccessibilityLineFollowsTheModelsLastRefresh) {
-    EXPECT_EQ(general().accessibilityText(), "Accessibility access granted");
+    EXPECT_EQ(general().accessibilityText(), "Input access granted");
     EXPECT_EQ(general().accessibilitySymbol(), "checkmark.shield");
     EXPECT_FALSE(general().showsOpenSettings());
     controller.trusted = false;
     EXPECT_FALSE(general().showsOpenSettings());
     model.refresh();
-    EXPECT_EQ(general().accessibilityText(), "Accessibility access is required");
+    EXPECT_EQ(general().accessibilityText(), "Input access is required");
     EXPECT_EQ(general().accessibilitySymbol(), "exclamationmark.shield");
     EXPECT_TRUE(general().showsOpenSettings());
     general().openAccessibilitySettings();

@@ -214,7 +214,7 @@ TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
     settings.controller.trusted = false;
     settings.model.refresh();
     EXPECT_FALSE(general.openSettingsButton()->isHidden());
-    EXPECT_EQ(general.accessibilityLabel()->text(), "Accessibility access is required");
+    EXPECT_EQ(general.accessibilityLabel()->text(), "Input access is required");
     general.openSettingsButton()->click();
     EXPECT_EQ(settings.helpPagesOpened, 1);
 
@@ -222,7 +222,7 @@ TEST_F(SettingsWindowTest, TheSwitchesAndTheAccessibilityRowsFollowTheModel) {
     AboutPage& about = *view().aboutPage();
     auto* button = qobject_cast<QPushButton*>(about.accessibilityRow()->control());
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->text(), "Open Settings");
+    EXPECT_EQ(button->text(), "How to Allow Access…");
     button->click();
     EXPECT_EQ(settings.helpPagesOpened, 2);
     settings.controller.trusted = true;
@@ -323,7 +323,7 @@ TEST_F(SettingsWindowTest, SyncPageScreenshot) {
     controller->show(PreferencesPage::sync);
     auto* label = view().syncPage()->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), "iCloud sync is not available in this build. Your profiles are saved locally.");
+    EXPECT_EQ(label->text(), "Sync is not available in this build. Your profiles are saved locally.");
     save("sync");
 }
 

@@ -192,8 +192,8 @@ TEST_F(StatusItemTray, WithoutATrayTheItemIsNotShown) {
     EXPECT_FALSE(item.isShownByDesktop());
     // It keeps its state for when a tray comes.
     item.setImage(StatusItemImage::warning);
-    item.setToolTip("Lorvo needs Accessibility access");
-    EXPECT_EQ(item.trayIcon().toolTip().toStdString(), "Lorvo needs Accessibility access");
+    item.setToolTip("Lorvo needs input access");
+    EXPECT_EQ(item.trayIcon().toolTip().toStdString(), "Lorvo needs input access");
 }
 
 // An X11 tray of the test's own: a window of one colour that owns the tray

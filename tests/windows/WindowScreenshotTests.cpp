@@ -176,7 +176,7 @@ TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
     auto* first = dynamic_cast<EditorWindow*>(permission.window());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->windowTitle(), "Lorvo needs Accessibility access");
+    EXPECT_EQ(first->windowTitle(), "Lorvo needs input access");
     EXPECT_FALSE(first->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     // As large as its content, 520 wide, and not resizable.
     auto* view = test::findWidget<PermissionView>(*first);

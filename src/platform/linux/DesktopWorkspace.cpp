@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopWorkspace.h"
 
+#include "platform/linux/FolderWatch.h"
 #include "platform/linux/Spawn.h"
 
 #include <cerrno>
@@ -13,8 +14,13 @@ std::string DesktopWorkspace::defaultSearchPath() {
     return path && path[0] ? path : "/usr/local/bin:/usr/bin:/bin";
 }
 
+std::string DesktopWorkspace::defaultTerminal() {
+    const char* terminal = std::getenv("TERMINAL");
+    return terminal ? terminal : "";
+}
+
 DesktopWorkspace::DesktopWorkspace(Scheduler& scheduler, Options options)
-    : options_(std::move(options)), link_(std::make_shared<MainThreadLink>(scheduler)),
+    : scheduler_(scheduler), options_(std::move(options)), link_(std::make_shared<MainThreadLink>(scheduler)),
       indexState_(std::make_shared<IndexState>()) {
     indexState_->folders = options_.folders;
     if (options_.scanQueue) {
@@ -72,24 +78,56 @@ std::optional<std::filesystem::path> DesktopWorkspace::urlForApplication(std::st
     return application->path;
 }
 
+std::optional<std::string> DesktopWorkspace::applicationID(const std::filesystem::path& application) {
+    for (const auto& known : index()->applications()) {
+        if (known.path == application) return known.id;
+    }
+    for (const auto& folder : options_.folders) {
+        if (auto id = desktopFileID(folder, application)) return id;
+    }
+    return std::nullopt;
+}
+
+std::expected<std::pair<std::filesystem::path, std::vector<std::string>>, std::string>
+DesktopWorkspace::launchCommand(const std::filesystem::path& application, const DesktopEntry& entry) const {
+    auto command = entry.command();
+    if (!command)
+        return std::unexpected("The desktop entry " + application.string() + " has no command that can be run.");
+    const auto program = findProgram(command->front(), options_.searchPath);
+    if (!program) return std::unexpected(command->front() + ": " + describeSystemError(ENOENT));
+    std::vector<std::string> arguments(command->begin() + 1, command->end());
+    if (!entry.flag("Terminal")) return std::pair{*program, std::move(arguments)};
+    // The terminal runs the program itself, named after "-e" with its arguments.
+    for (const std::string_view terminal : {std::string_view(options_.terminal), fallbackTerminal}) {
+        if (terminal.empty()) continue;
+        const auto found = findProgram(terminal, options_.searchPath);
+        if (!found) continue;
+        std::vector<std::string> inTerminal{"-e", program->string()};
+        inTerminal.insert(inTerminal.end(), arguments.begin(), arguments.end());
+        return std::pair{*found, std::move(inTerminal)};
+    }
+    return std::unexpected(std::string(noTerminal));
+}
+
 void DesktopWorkspace::openApplication(const std::filesystem::path& application, LaunchCompletion completion) {
     const auto entry = readDesktopFile(application);
     if (!entry) {
         completion(std::unexpected(entry.error()));
         return;
     }
-    const auto command = entry->command();
+    // An entry that runs in a terminal has no window of its own to find.
+    if (options_.windows && !entry->flag("Terminal")) {
+        if (const auto id = applicationID(application); id && options_.windows->activate(*id)) {
+            completion({});
+            return;
+        }
+    }
+    const auto command = launchCommand(application, *entry);
     if (!command) {
-        completion(std::unexpected("The desktop entry " + application.string() + " has no command that can be run."));
+        completion(std::unexpected(command.error()));
         return;
     }
-    const auto program = findProgram(command->front(), options_.searchPath);
-    if (!program) {
-        completion(std::unexpected(command->front() + ": " + describeSystemError(ENOENT)));
-        return;
-    }
-    const std::vector<std::string> arguments(command->begin() + 1, command->end());
-    auto started = options_.launcher->start(*program, arguments, nullptr);
+    auto started = options_.launcher->start(command->first, command->second, nullptr);
     if (!started) {
         completion(std::unexpected(started.error()));
         return;
@@ -120,6 +158,14 @@ void DesktopWorkspace::open(const std::string& argument, OpenCompletion completi
         link->post([shared, status] { (*shared)(status == 0); });
     });
     if (!started) (*shared)(false);
+}
+
+Subscription DesktopWorkspace::observeApplications(std::function<void()> onChange) {
+    if (!folderWatch_) {
+        folderWatch_ =
+            std::make_unique<FolderWatch>(scheduler_, options_.folders, [this] { applicationObservers_.notify(); });
+    }
+    return applicationObservers_.add(std::move(onChange));
 }
 
 std::shared_ptr<Image> DesktopWorkspace::icon(const std::filesystem::path& application) {

@@ -2,6 +2,8 @@
 
 #include "platform/linux/FileIO.h"
 
+#include <sys/utsname.h>
+
 namespace lorvo::SystemDescription {
 namespace {
 
@@ -34,21 +36,29 @@ std::string osReleaseValue(std::string_view assigned) {
     return out;
 }
 
-std::string operatingSystemVersion(const std::filesystem::path& osRelease) {
-    const auto text = readFile(osRelease);
-    if (text) {
+std::string kernelRelease() {
+    utsname names{};
+    if (::uname(&names) != 0) return {};
+    return names.release;
+}
+
+std::string operatingSystemVersion(const std::filesystem::path& osRelease, std::string_view kernel) {
+    std::string distribution;
+    if (const auto text = readFile(osRelease)) {
         std::string_view rest = *text;
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
             const std::string_view line = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
             if (line.starts_with("PRETTY_NAME=")) {
-                std::string value = osReleaseValue(line.substr(12));
-                if (!value.empty()) return value;
+                distribution = osReleaseValue(line.substr(12));
+                if (!distribution.empty()) break;
             }
         }
     }
-    return "Linux";
+    const std::string release = kernel.empty() ? std::string() : "kernel " + std::string(kernel);
+    if (distribution.empty()) return release.empty() ? "unknown" : release;
+    return release.empty() ? distribution : distribution + ", " + release;
 }
 
 std::string machineModel(const std::filesystem::path& productName) {

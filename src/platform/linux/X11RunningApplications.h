@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationWindows.h"
 #include "platform/DesktopApplications.h"
 #include "platform/RunningApplications.h"
 
@@ -32,12 +33,19 @@ WindowApplicationResolver resolverOver(std::function<std::shared_ptr<const Deskt
 // manager's client list (_NET_CLIENT_LIST) that show in a task bar, each
 // resolved to its desktop entry; windows of no installed application are
 // left out. Without a display (none given, a Wayland session) the snapshot is
-// empty, and that is no failure. Each snapshot makes its own short connection.
-class X11RunningApplications final : public RunningApplications {
+// empty and no window can be activated, and that is no failure. Each call
+// makes its own short connection.
+class X11RunningApplications final : public RunningApplications, public ApplicationWindows {
 public:
     X11RunningApplications(WindowApplicationResolver resolver, std::optional<std::string> display);
 
     RunningApplicationsSnapshot snapshot() override;
+    // The application's window highest in the stacking order
+    // (_NET_CLIENT_LIST_STACKING, else the client list's last): when it is on
+    // another desktop (_NET_WM_DESKTOP), the window manager is asked to switch
+    // to that one (_NET_CURRENT_DESKTOP), then to activate the window
+    // (_NET_ACTIVE_WINDOW, as a task bar asks it).
+    bool activate(std::string_view applicationID) override;
 
 private:
     WindowApplicationResolver resolver_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ObserverList.h"
 #include "platform/Workspace.h"
 
 #include <filesystem>
@@ -43,6 +44,11 @@ public:
     void openFile(const std::filesystem::path& file, OpenCompletion completion) override;
     void openURL(const std::string& url, OpenCompletion completion) override;
     std::shared_ptr<Image> icon(const std::filesystem::path& application) override;
+    Subscription observeApplications(std::function<void()> onChange) override {
+        return applicationObservers_.add(std::move(onChange));
+    }
+    // The test installed or removed an application.
+    void applicationsChanged() const { applicationObservers_.notify(); }
 
     std::size_t pendingAnswers() const { return pending_.size(); }
     void answerPending();
@@ -51,6 +57,7 @@ private:
     void answer(std::function<void()> answer);
 
     std::vector<std::function<void()>> pending_;
+    ObserverList<> applicationObservers_;
 };
 
 } // namespace lorvo

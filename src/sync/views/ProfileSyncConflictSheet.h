@@ -15,8 +15,8 @@ struct ProfileSyncConflictContent {
     // One difference between this Mac's version and iCloud's, as its three lines.
     struct Card {
         std::string headline; // the layer's name and the changed aspect
-        std::string mac;      // "This Mac: …"
-        std::string icloud;   // "iCloud: …"
+        std::string mac;      // "This computer: …"
+        std::string icloud;   // "Server: …"
         friend bool operator==(const Card&, const Card&) = default;
     };
 

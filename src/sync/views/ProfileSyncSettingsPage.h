@@ -44,7 +44,7 @@ struct ProfileSyncSettingsContent {
     Block block = Block::unavailable;
     std::optional<Review> review; // with Block::review
     // With Block::status: the explanation line, the last-sync row while sync
-    // is on, and "Review iCloud connection…" (its enabled state) while it also needs attention.
+    // is on, and "Review server connection…" (its enabled state) while it also needs attention.
     std::optional<std::string> message;
     std::optional<LastSync> lastSync;
     std::optional<bool> reviewConnectionEnabled;

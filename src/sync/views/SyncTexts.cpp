@@ -9,9 +9,9 @@ namespace SyncTexts {
 std::string_view statusLine(ProfileSyncController::Status status) {
     using Status = ProfileSyncController::Status;
     switch (status) {
-    case Status::off: return "Off · saved on this Mac";
+    case Status::off: return "Off · saved on this computer";
     case Status::unavailable: return "Unavailable in this build";
-    case Status::checking: return "Checking iCloud…";
+    case Status::checking: return "Checking the sync server…";
     case Status::reviewing: return "Ready for your review";
     case Status::syncing: return "Syncing…";
     case Status::current: return "Up to date";

@@ -20,7 +20,7 @@ void ChordBadgeView::setBadge(ChordBadge badge) {
     badge_ = std::move(badge);
     look_ = chordBadgeLook(badge_, keyboard_);
     setFont(KitStyle::font(look_.font));
-    setAccessibleName(QString::fromStdString(look_.text));
+    setAccessibleName(QString::fromStdString(look_.spokenText));
     updateGeometry();
     update();
 }

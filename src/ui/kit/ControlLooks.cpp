@@ -16,6 +16,7 @@ double ChordBadgeLook::frameHeight(double textHeight) const { return std::max(te
 ChordBadgeLook chordBadgeLook(const ChordBadge& badge, const KeyboardPresentation& keyboard) {
     ChordBadgeLook look;
     look.text = KeyTexts::badgeText(badge.layer, keyboard);
+    look.spokenText = KeyTexts::badgeSpokenText(badge.layer, keyboard);
     look.font = TypeScale::label;
     look.font.weight = FontWeight::semibold;
     if (badge.layer.trigger)

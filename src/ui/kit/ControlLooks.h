@@ -46,6 +46,8 @@ struct ChordBadge {
 
 struct ChordBadgeLook {
     std::string text;
+    // The trigger in words, for assistive technology.
+    std::string spokenText;
     FontToken font;
     ColorUse ink;
     ColorUse fill;

@@ -87,4 +87,15 @@ std::string badgeText(const Layer& layer, const KeyboardPresentation& keyboard) 
     return layer.trigger ? glyphText(*layer.trigger, keyboard) : "·";
 }
 
+std::string badgeSpokenText(const Layer& layer, const KeyboardPresentation& keyboard) {
+    if (!layer.trigger) return "No trigger";
+    std::string text;
+    for (const ModifierRequirement requirement : layer.trigger->modifiers) {
+        text += displayName(requirement);
+        text += " + ";
+    }
+    const TriggerKey& key = layer.trigger->key;
+    return text + (key.isKey() ? keyboard.displayName(*key.keyName()) : key.displayName());
+}
+
 } // namespace lorvo::KeyTexts

@@ -31,5 +31,9 @@ std::string describe(const std::optional<LayerMapping>& mapping, const Profile& 
 std::string keycapLabel(const LayerMapping& mapping, const KeyboardPresentation& keyboard);
 // What a layer's chord badge shows: its trigger's glyph text, "·" for the base layer.
 std::string badgeText(const Layer& layer, const KeyboardPresentation& keyboard);
+// What the badge says to assistive technology: the trigger in words, each
+// requirement's name in stored order and then the key's, joined by " + "
+// ("Left Shift + Caps Lock"); "No trigger" for the base layer.
+std::string badgeSpokenText(const Layer& layer, const KeyboardPresentation& keyboard);
 
 } // namespace lorvo::KeyTexts

@@ -156,12 +156,12 @@ std::vector<Row> makeBaseRows() {
     function.trigger = TriggerKey::function();
     Row modifiers{
         Element::key(std::move(function)),
-        modifier(TriggerKey::Case::leftControl, "⌃", "control", 1, Legend::leading),
-        modifier(TriggerKey::Case::leftOption, "⌥", "option", 1, Legend::leading),
-        modifier(TriggerKey::Case::leftCommand, "⌘", "command", 1.25, Legend::leading),
+        modifier(TriggerKey::Case::leftControl, "⌃", "ctrl", 1, Legend::leading),
+        modifier(TriggerKey::Case::leftOption, "⌥", "alt", 1, Legend::leading),
+        modifier(TriggerKey::Case::leftCommand, "⌘", "super", 1.25, Legend::leading),
         spaceBar(5),
-        modifier(TriggerKey::Case::rightCommand, "⌘", "command", 1.25, Legend::trailing),
-        modifier(TriggerKey::Case::rightOption, "⌥", "option", 1, Legend::trailing),
+        modifier(TriggerKey::Case::rightCommand, "⌘", "super", 1.25, Legend::trailing),
+        modifier(TriggerKey::Case::rightOption, "⌥", "alt", 1, Legend::trailing),
         Element::arrows(),
     };
     return {functionRow(),   std::move(numbers), std::move(upper),

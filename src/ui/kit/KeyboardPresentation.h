@@ -107,7 +107,7 @@ public:
     // With Command among `modifiers`, the key's Command legend when it has one;
     // otherwise the plain legend.
     std::string legend(std::string_view name, std::span<const Modifier> modifiers) const;
-    // The key's name in sentences and lists: "Left Command" … "Fn", "Caps Lock",
+    // The key's name in sentences and lists: "Left Super" … "Fn", "Caps Lock",
     // else the live legend, else the catalogue title; unknown names unchanged.
     std::string displayName(std::string_view name) const;
 

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -41,6 +42,14 @@ struct Colors {
         return mix(KitStyle::color(offToken, opacity), KitStyle::color(onToken, opacity), lit);
     }
 };
+
+// A number in a picture's key: exact (the shortest text that reads back as
+// the same double) and far cheaper than a formatted print.
+void appendNumber(std::string& key, double value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    key.append(digits, end);
+}
 
 QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -261,8 +270,12 @@ std::optional<PicturePlace> picturePlace(const QPainter& painter, const QRectF& 
     int exponent = 0;
     place.isExact = std::frexp(*scale, &exponent) == 0.5;
     place.bounds = bounds;
-    place.suffix =
-        '|' + std::to_string(*scale) + '|' + std::to_string(bounds.width()) + 'x' + std::to_string(bounds.height());
+    place.suffix = '|';
+    appendNumber(place.suffix, *scale);
+    place.suffix += '|';
+    appendNumber(place.suffix, bounds.width());
+    place.suffix += 'x';
+    appendNumber(place.suffix, bounds.height());
     const QPointF corner = painter.deviceTransform().map(bounds.topLeft());
     place.snapped = QPointF(std::floor(corner.x()), std::floor(corner.y()));
     const QPointF fraction = corner - place.snapped;
@@ -341,7 +354,10 @@ std::string pictureKey(const Keycap& keycap) {
         key += '|';
     };
     const auto number = [&](std::optional<double> value) {
-        key += value ? std::to_string(*value) : std::string("-");
+        if (value)
+            appendNumber(key, *value);
+        else
+            key += '-';
         key += '|';
     };
     text(keycap.label);
@@ -405,8 +421,11 @@ public:
     // Everything of a key at rest that its body depends on.
     static std::string bodyKey(const Keycap& keycap) {
         std::string key = "keycap-body|";
-        for (const double length : {keycap.width, keycap.height, keycap.cornerRadius.value_or(-1), keycap.returnNotch})
-            key += std::to_string(length) + '|';
+        for (const double length :
+             {keycap.width, keycap.height, keycap.cornerRadius.value_or(-1), keycap.returnNotch}) {
+            appendNumber(key, length);
+            key += '|';
+        }
         for (const bool flag : {keycap.isLit, keycap.isInactive, keycap.isPressed, keycap.castsShadow})
             key += flag ? '1' : '0';
         return key;
@@ -449,7 +468,9 @@ public:
 
     // Everything of a key at rest that the layers over its legends depend on.
     static std::string layersKey(const Keycap& keycap) {
-        std::string key = bodyKey(keycap) + "|layers|" + std::to_string(keycap.legendSize.value_or(-1)) + '|';
+        std::string key = bodyKey(keycap) + "|layers|";
+        appendNumber(key, keycap.legendSize.value_or(-1));
+        key += '|';
         for (const bool flag : {keycap.hasIndicator, keycap.isRinged, keycap.isSelected}) key += flag ? '1' : '0';
         return key;
     }
@@ -597,7 +618,8 @@ void forgetKeycapPictures() { PictureCache::shared().clear(); }
 void paintDeck(QPainter& painter, const QRectF& rect, double cornerRadius) {
     const QRectF bounds = rect.adjusted(-1, -1, 1, 1);
     if (const auto place = picturePlace(painter, bounds)) {
-        const std::string key = "deck|" + std::to_string(cornerRadius);
+        std::string key = "deck|";
+        appendNumber(key, cornerRadius);
         drawPicture(painter, *place,
                     keptPicture(key, *place, [&](QPainter& picture) { paintDeckNow(picture, rect, cornerRadius); }));
     } else {

@@ -1,5 +1,8 @@
 #include "ui/kit/PixelMerge.h"
 
+#include <cstring>
+#include <vector>
+
 namespace lorvo {
 namespace {
 
@@ -20,10 +23,21 @@ void take(std::uint32_t* __restrict painted, const std::uint32_t* __restrict und
 
 bool takeUnchangedPixels(const PixelRows& painted, const ConstPixelRows& under, const ConstPixelRows& over,
                          const ConstPixelRows& drawn) {
+    // Most rows of a key's picture hold no legend: such a row is found
+    // unchanged at once and takes `over`'s row whole.
+    const auto rowBytes = static_cast<std::size_t>(painted.width) * sizeof(std::uint32_t);
+    std::vector<bool> changed(static_cast<std::size_t>(painted.height));
     for (int y = 0; y < painted.height; ++y) {
-        if (clashes(painted.row(y), under.row(y), drawn.row(y), painted.width)) return false;
+        changed[static_cast<std::size_t>(y)] = std::memcmp(painted.row(y), under.row(y), rowBytes) != 0;
+        if (changed[static_cast<std::size_t>(y)] && clashes(painted.row(y), under.row(y), drawn.row(y), painted.width))
+            return false;
     }
-    for (int y = 0; y < painted.height; ++y) take(painted.row(y), under.row(y), over.row(y), painted.width);
+    for (int y = 0; y < painted.height; ++y) {
+        if (changed[static_cast<std::size_t>(y)])
+            take(painted.row(y), under.row(y), over.row(y), painted.width);
+        else
+            std::memcpy(painted.row(y), over.row(y), rowBytes);
+    }
     return true;
 }
 

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a factory a stored "on" still shows on, but nothing can be changed.
         StatusCase{"UnavailableWhileOn", false, [](SyncViewsHarness& h) { h.machine.enable(); }, Status::unavailable,
                    "Unavailable in this build", true, false, Block::unavailable, false, std::nullopt, std::nullopt},
-        StatusCase{"Off", true, nothing, Status::off, "Off · saved on this Mac", false, true, Block::status, false,
+        StatusCase{"Off", true, nothing, Status::off, "Off · saved on this computer", false, true, Block::status, false,
                    std::nullopt, std::nullopt},
         // The review runs: the switch stays off and waits.
         StatusCase{"Checking", true,
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                        h.page.setSyncOn(true);
                        h.settle();
                    },
-                   Status::checking, "Checking iCloud…", false, false, Block::status, false, std::nullopt,
+                   Status::checking, "Checking the sync server…", false, false, Block::status, false, std::nullopt,
                    std::nullopt},
         StatusCase{"Reviewing", true,
                    [](SyncViewsHarness& h) {
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Status::waiting, "Waiting to sync", true, true, Block::status, true, false, std::nullopt},
         StatusCase{"Attention", true, [](SyncViewsHarness& h) { h.failing(); }, Status::attention, "Needs attention",
                    true, true, Block::status, true, true, true}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     SyncViewsHarness h;
@@ -128,7 +128,7 @@ TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     h.page.setSyncOn(false);
     content = h.content();
     EXPECT_FALSE(content.switchOn);
-    EXPECT_EQ(content.statusLine, "Off · saved on this Mac");
+    EXPECT_EQ(content.statusLine, "Off · saved on this computer");
     EXPECT_FALSE(content.lastSync.has_value());
     EXPECT_TRUE(content.switchEnabled);
 }
@@ -141,7 +141,7 @@ TEST(SyncPage, WithoutAServerItSaysHowToChooseOneAndReadsTheSettingAgainWhenShow
     ProfileSyncSettingsContent content = h.content();
     EXPECT_EQ(content.block, Block::noServer);
     EXPECT_EQ(content.helpSection, std::string(SyncTexts::chooseServerSection));
-    EXPECT_EQ(content.statusLine, "Off · saved on this Mac");
+    EXPECT_EQ(content.statusLine, "Off · saved on this computer");
     // The switch stays usable: turning it on reads the setting again.
     EXPECT_TRUE(content.switchEnabled);
     h.page.setSyncOn(true);
@@ -239,8 +239,8 @@ TEST(SyncPage, ListsConflictsByTheNameOfTheirVersionsOnlyWhileSyncIsOn) {
     h.syncing();
     const std::size_t other = h.otherIndex();
     const std::string otherName = h.machine.profile(other).name;
-    // iCloud's name first; a deletion shows this Mac's name; neither side: "Deleted profile".
-    h.conflict(h.remote(h.selectedIndex(), "Renamed in iCloud"));
+    // The server's name first; a deletion shows this computer's name; neither side: "Deleted profile".
+    h.conflict(h.remote(h.selectedIndex(), "Renamed on the server"));
     h.conflict(h.remote(other, ""));
     SyncedProfile gone = h.remote(other, "");
     gone.id = UUID::random();
@@ -249,7 +249,7 @@ TEST(SyncPage, ListsConflictsByTheNameOfTheirVersionsOnlyWhileSyncIsOn) {
     std::vector<std::string> expected;
     for (const ProfileSyncConflict& conflict : h.controller().conflicts()) {
         expected.push_back(conflict.id() == gone.id  ? "Deleted profile"
-                           : conflict.remote.profile ? "Renamed in iCloud"
+                           : conflict.remote.profile ? "Renamed on the server"
                                                      : otherName);
     }
     EXPECT_EQ(rowNames(content), expected);
@@ -313,7 +313,8 @@ TEST_P(ConflictSheetTable, OffersTheButtonsOfEachCombination) {
     ASSERT_TRUE(content.has_value());
     const std::optional<std::string> area =
         c.area && c.area->empty()
-            ? std::optional<std::string>("This profile was deleted in iCloud. This Mac still has “" + name + "”.")
+            ? std::optional<std::string>("This profile was deleted on the server. This computer still has “" + name +
+                                         "”.")
             : c.area;
     EXPECT_EQ(content->area, area);
     EXPECT_EQ(content->left, c.left);
@@ -328,24 +329,24 @@ TEST_P(ConflictSheetTable, OffersTheButtonsOfEachCombination) {
 
 using Here = SheetCase::Here;
 using Cloud = SheetCase::Cloud;
-INSTANTIATE_TEST_SUITE_P(EachCombination, ConflictSheetTable,
-                         ::testing::Values(SheetCase{"EditedOnBoth", Here::kept, Cloud::renamed, false, std::nullopt,
-                                                     "Use this Mac", "Use iCloud", true, false, 1},
-                                           SheetCase{
-                                               "OnlyThePositionDiffers", Here::kept, Cloud::same, false,
-                                               "The profile contents match; their position in the library differs.",
-                                               "Use this Mac", "Use iCloud", true, false, 0},
-                                           SheetCase{"DeletedInCloud", Here::kept, Cloud::deleted, false, "",
-                                                     "Use this Mac", "Accept deletion", true, false, 0},
-                                           SheetCase{"DeletedInCloudWhileSelected", Here::kept, Cloud::deleted, true,
-                                                     "", "Use this Mac", "Accept deletion", false, true, 0},
-                                           SheetCase{"DeletedHere", Here::deleted, Cloud::renamed, false,
-                                                     "This profile was deleted on this Mac and edited in iCloud.",
-                                                     "Keep deleted", "Use iCloud", true, false, 0},
-                                           SheetCase{"DeletedOnBoth", Here::deleted, Cloud::deleted, false,
-                                                     "This profile was deleted on this Mac and in iCloud.",
-                                                     "Keep deleted", "Accept deletion", true, false, 0}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EachCombination, ConflictSheetTable,
+    ::testing::Values(SheetCase{"EditedOnBoth", Here::kept, Cloud::renamed, false, std::nullopt,
+                                "Use this computer's version", "Use the server's version", true, false, 1},
+                      SheetCase{"OnlyThePositionDiffers", Here::kept, Cloud::same, false,
+                                "The profile contents match; their position in the library differs.",
+                                "Use this computer's version", "Use the server's version", true, false, 0},
+                      SheetCase{"DeletedInCloud", Here::kept, Cloud::deleted, false, "", "Use this computer's version",
+                                "Accept deletion", true, false, 0},
+                      SheetCase{"DeletedInCloudWhileSelected", Here::kept, Cloud::deleted, true, "",
+                                "Use this computer's version", "Accept deletion", false, true, 0},
+                      SheetCase{"DeletedHere", Here::deleted, Cloud::renamed, false,
+                                "This profile was deleted on this computer and edited on the server.", "Keep deleted",
+                                "Use the server's version", true, false, 0},
+                      SheetCase{"DeletedOnBoth", Here::deleted, Cloud::deleted, false,
+                                "This profile was deleted on this computer and on the server.", "Keep deleted",
+                                "Accept deletion", true, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConflictSheet, WritesEachDifferenceAsItsThreeLines) {
     SyncViewsHarness h;
@@ -360,8 +361,8 @@ TEST(ConflictSheet, WritesEachDifferenceAsItsThreeLines) {
     ASSERT_TRUE(content.has_value());
     // A profile-wide change has no layer name: its headline is the title alone.
     const std::vector<ProfileSyncConflictContent::Card> expected{
-        {"Profile name", "This Mac: " + here.name, "iCloud: Work (iCloud)"},
-        {"Moved · Layer name", "This Mac: " + here.layers.back().name, "iCloud: Moved"},
+        {"Profile name", "This computer: " + here.name, "Server: Work (iCloud)"},
+        {"Moved · Layer name", "This computer: " + here.layers.back().name, "Server: Moved"},
     };
     EXPECT_EQ(content->cards, expected);
 }
@@ -378,7 +379,7 @@ TEST(ConflictSheet, ResolvesWhatItShowsAndClosesOnceTheConflictIsGone) {
     // version and resolves with it, instead of a stale copy the controller refuses.
     h.conflict(h.remote(index, "Second iCloud name"));
     EXPECT_FALSE(h.page.redraw());
-    EXPECT_EQ(h.page.sheet()->content()->cards.front().icloud, "iCloud: Second iCloud name");
+    EXPECT_EQ(h.page.sheet()->content()->cards.front().icloud, "Server: Second iCloud name");
     EXPECT_EQ(h.content().conflictRows.front().name, "Second iCloud name");
 
     EXPECT_TRUE(h.page.chooseInSheet(false));

@@ -126,7 +126,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotsOfThePageInEachStatusShowWhatThePageSays)
         {"attention", true,
          [](SyncViewsHarness& h) {
              h.failing();
-             h.conflict(h.remote(h.otherIndex(), "Work (from the MacBook)"));
+             h.conflict(h.remote(h.otherIndex(), "Work (from the laptop)"));
              h.conflict(h.remote(h.selectedIndex(), ""));
          },
          Status::attention},
@@ -172,7 +172,7 @@ TEST_F(SyncViewsWidgetTest, TheSwitchAndTheReviewCardConnectAndTurnSyncOff) {
     click(part<QAbstractButton>("syncSwitch"));
     settle(h);
     EXPECT_FALSE(h.machine.state().enabled);
-    EXPECT_EQ(part<QLabel>("statusLine")->text(), QStringLiteral("Off · saved on this Mac"));
+    EXPECT_EQ(part<QLabel>("statusLine")->text(), QStringLiteral("Off · saved on this computer"));
 }
 
 TEST_F(SyncViewsWidgetTest, WithoutAServerThePageSaysSoAndOpenHelpOpensTheSectionThatHelps) {
@@ -244,11 +244,11 @@ TEST_F(SyncViewsWidgetTest, TheSheetComparesResolvesAndClosesWithNamesAsPlainTex
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->size(), QSize(520, 450));
     const std::vector<std::string> texts = plainTexts(*sheet);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "iCloud: " + markup), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Server: " + markup), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "<u>Arrows</u> · Layer name"), texts.end());
     plainTexts(*view);
-    EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Use this Mac"));
-    EXPECT_EQ(sheet->rightButton()->text(), QStringLiteral("Use iCloud"));
+    EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Use this computer's version"));
+    EXPECT_EQ(sheet->rightButton()->text(), QStringLiteral("Use the server's version"));
     // "Done" and the left choice are the kit's bordered capsules beside the filled one.
     test::expectKitButtons(*sheet);
     screenshot("sync-sheet-edit.png", sheet);
@@ -318,7 +318,7 @@ TEST_F(SyncViewsWidgetTest, ScreenshotOfTheSheetForAProfileDeletedOnBothSides) {
     ProfileSyncConflictView* sheet = view->sheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(part<QLabel>("area", sheet)->text(),
-              QStringLiteral("This profile was deleted on this Mac and in iCloud."));
+              QStringLiteral("This profile was deleted on this computer and on the server."));
     EXPECT_EQ(sheet->leftButton()->text(), QStringLiteral("Keep deleted"));
     screenshot("sync-sheet-deleted-both.png", sheet);
 }

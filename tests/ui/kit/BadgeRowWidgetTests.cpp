@@ -42,6 +42,9 @@ TEST_F(BadgeRowWidgetTests, BadgeGrowsPastItsMinimumForALongTrigger) {
     ChordBadgeView wide({layer, false, 30, 22}, keyboard);
     EXPECT_GT(wide.sizeHint().width(), 30);
     EXPECT_EQ(wide.sizeHint().height(), 22);
+    // The glyphs are drawn; assistive technology hears the keys' names.
+    EXPECT_EQ(wide.accessibleName().toStdString(), "Super + Alt + Shift + Ctrl + " + keyboard.displayName("space"));
+    EXPECT_EQ(base.accessibleName(), QStringLiteral("No trigger"));
 }
 
 TEST_F(BadgeRowWidgetTests, RowShowsTheIconItCanAndTheCaptionOverTheDestination) {

@@ -167,7 +167,7 @@ TEST_F(ControlScreenshotTests, Buttons) {
     QPushButton* pressed = nullptr;
     for (const bool prominent : {true, false}) {
         for (const int state : {0, 1, 2}) {
-            auto* button = new QPushButton(prominent ? "Open System Settings" : "Restore");
+            auto* button = new QPushButton(prominent ? "How to Allow Access…" : "Restore");
             RoundedActionStyle::apply(*button, prominent);
             if (state == 1) button->setEnabled(false);
             if (state == 2 && prominent) pressed = button;

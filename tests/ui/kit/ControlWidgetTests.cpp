@@ -140,7 +140,7 @@ TEST_F(ControlWidgetTests, ButtonsWidenWithTheirTitleAndStay32High) {
     EXPECT_EQ(longPrimary.sizeHint().height(), 32);
     for (const bool prominent : {true, false}) {
         QPushButton shortButton("Done");
-        QPushButton longButton("Open System Settings and Come Back");
+        QPushButton longButton("How to Allow Access… and Come Back");
         RoundedActionStyle::apply(shortButton, prominent);
         RoundedActionStyle::apply(longButton, prominent);
         EXPECT_GT(longButton.sizeHint().width(), shortButton.sizeHint().width());
@@ -153,7 +153,7 @@ TEST_F(ControlWidgetTests, ButtonsWidenWithTheirTitleAndStay32High) {
 TEST_F(ControlWidgetTests, RoundedActionPressJumpsUnderReduceMotionAndIgnoresDisabledButtons) {
     auto setting = std::make_shared<FixedReduceMotionSetting>(true);
     ReduceMotion::install(setting);
-    QPushButton button("Open System Settings");
+    QPushButton button("How to Allow Access…");
     RoundedActionStyle::apply(button, true);
     button.show();
     QTest::mousePress(&button, Qt::LeftButton);

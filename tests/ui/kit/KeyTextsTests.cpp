@@ -69,7 +69,7 @@ TEST_F(KeyTextsTests, MappingGlyphTextAndKeycapLabel) {
         {R"({"key":"z","modifiers":["shift"]})", "⇧Y", "⇧ Y"},
         {R"({"key":"q","modifiers":["function","function","option"]})", "⌥fnA", "⌥fn A"},
         {R"({"key":"capsLock","modifiers":["control"]})", "⌃⇪", "⌃ Caps Lock"},
-        {R"({"key":"leftCommand"})", "⌘L", "Left Command"},
+        {R"({"key":"leftCommand"})", "⌘L", "Left Super"},
         {R"({"key":"notAKey","modifiers":["command"]})", "⌘notAKey", "⌘ notAKey"},
     };
     for (const auto& c : cases) {
@@ -110,9 +110,22 @@ TEST_F(KeyTextsTests, DescribeNamesTheTargetLayer) {
 TEST_F(KeyTextsTests, BadgeText) {
     Layer base = Layer::makeBase();
     EXPECT_EQ(KeyTexts::badgeText(base, keyboard()), "·");
+    EXPECT_EQ(KeyTexts::badgeSpokenText(base, keyboard()), "No trigger");
     Layer layer = Layer::make(1);
     layer.trigger = trigger(R"({"key":"q","modifiers":["command"]})");
     EXPECT_EQ(KeyTexts::badgeText(layer, keyboard()), "⌘A");
+
+    // Spoken, the glyphs are this desktop's key names, the key its live name.
+    const std::pair<const char*, const char*> spoken[] = {
+        {R"({"key":"q","modifiers":["command"]})", "Super + A"},
+        {R"({"key":"capsLock","modifiers":["leftShift","rightOption"]})", "Left Shift + Right Alt + Caps Lock"},
+        {R"({"key":"rightCommand","modifiers":["control"]})", "Ctrl + Right Super"},
+        {R"({"key":"leftControl"})", "Left Ctrl"},
+    };
+    for (const auto& [json, text] : spoken) {
+        layer.trigger = trigger(json);
+        EXPECT_EQ(KeyTexts::badgeSpokenText(layer, keyboard()), text) << json;
+    }
 }
 
 } // namespace

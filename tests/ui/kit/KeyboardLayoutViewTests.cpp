@@ -292,7 +292,7 @@ TEST_F(KeyboardLayoutViewTest, EveryKeyIsAnAccessibleChildWithItsLabelsAndValue)
     const Case cases[] = {
         {"h", QAccessible::Button, "H", "←", true},
         {"j", QAccessible::Button, "J", "✕, changed", false},
-        {"leftCommand", QAccessible::Button, "Left Command", "No mapping", false},
+        {"leftCommand", QAccessible::Button, "Left Super", "No mapping", false},
         {"capsLock", QAccessible::Button, "Caps Lock", "No mapping", false},
     };
     for (const auto& c : cases) {

@@ -184,9 +184,9 @@ TEST(KeyboardPresentationTests, DisplayNames) {
     layout->setKey(12, {"a", "A", "q"});
     auto& presentation = fixture.with(layout);
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"leftCommand", "Left Command"},
-        {"RIGHTOPTION", "Right Option"},
-        {"rightControl", "Right Control"},
+        {"leftCommand", "Left Super"},
+        {"RIGHTOPTION", "Right Alt"},
+        {"rightControl", "Right Ctrl"},
         {"leftShift", "Left Shift"},
         {"function", "Fn"},
         {"capsLock", "Caps Lock"},

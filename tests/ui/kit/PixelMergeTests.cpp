@@ -65,6 +65,7 @@ TEST_P(PixelMergeTest, TakesTheOtherPictureWhereNothingWasPainted) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PixelMergeTest,
                          ::testing::Values(MergeCase{"nothingPainted", {}, {0, 5}, true},
                                            MergeCase{"paintedWhereNothingIsDrawn", {0, 2, 6}, {1, 4}, true},
+                                           MergeCase{"paintedInTheLastRowOnly", {5}, {0, 1, 6}, true},
                                            MergeCase{"paintedWhereSomethingIsDrawn", {0, 6}, {6}, false},
                                            MergeCase{"drawnOverOnlyInTheLastRow", {1, 4}, {4}, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });

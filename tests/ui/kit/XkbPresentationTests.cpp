@@ -87,7 +87,7 @@ TEST(XkbPresentationTests, TheLegendsAndTextsFollowTheLayout) {
     EXPECT_EQ(german.presentation->legend("y"), "Z");
     EXPECT_EQ(german.presentation->legend("equal"), "="); // the dead key shows its catalogue label
     EXPECT_EQ(german.presentation->legend("y", command), "Z");
-    EXPECT_EQ(german.presentation->displayName("leftCommand"), "Left Command");
+    EXPECT_EQ(german.presentation->displayName("leftCommand"), "Left Super");
 
     Fixture russian(layout("ru"));
     EXPECT_EQ(russian.presentation->legend("q"), "Й");
