@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Status::waiting, "Waiting to sync", true, true, Block::status, true, false, std::nullopt},
         StatusCase{"Attention", true, [](SyncViewsHarness& h) { h.failing(); }, Status::attention, "Needs attention",
                    true, true, Block::status, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     SyncViewsHarness h;
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"DeletedOnBoth", Here::deleted, Cloud::deleted, false,
                                 "This profile was deleted on this computer and on the server.", "Keep deleted",
                                 "Accept deletion", true, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ConflictSheet, WritesEachDifferenceAsItsThreeLines) {
     SyncViewsHarness h;
