@@ -1,8 +1,8 @@
 #pragma once
 
-#include "history/FixedHistoryCalendar.h"
 #include "history/ProfileHistoryBrowser.h"
 #include "platform/sim/ManualScheduler.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <utility>
 #include <vector>

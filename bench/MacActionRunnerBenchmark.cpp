@@ -105,7 +105,7 @@ struct InstalledEntries {
         environment.searchPath = "/usr/bin:/bin";
     }
 
-    lorvo::testing::ScratchFolder scratch;
+    lorvo::testing::TemporaryFolder scratch;
     PickableApplication::Environment environment;
 };
 

@@ -6,7 +6,7 @@
 // panels built during the run: none.
 #include "BenchDesktop.h"
 #include "LibraryWorkloads.h"
-#include "windows/CheatSheetController.h"
+#include "cheatsheet/CheatSheetController.h"
 #include "windows/LayerStatusController.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "actions/ApplicationPicker.h"
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/NameSearch.h"
-#include "actions/PickerParts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // points wide (surface, glow, the four tiles and the swipe preview in its
 // run, the caption) on an offscreen raster image at one and two pixels per
 // point, with a tile under the pointer and swipes of every kind of content.
-#include "editor/TrackpadView.h"
+#include "ui/kit/TrackpadView.h"
 
 #include "base/Json.h"
 #include "platform/sim/InMemoryUserDefaults.h"

@@ -1,9 +1,10 @@
 #include "actions/ApplicationPickerSheet.h"
 
-#include "actions/PickerParts.h"
 #include "platform/DesktopApplications.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@ namespace lorvo {
 namespace {
 
 using Texts = ApplicationPickerTexts;
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 // A symbol at a size, in a colour, as a widget of its own.
 class SymbolView final : public QWidget {
@@ -60,7 +59,7 @@ ApplicationPickerSheet::ApplicationPickerSheet(ApplicationPicker::Catalogue cata
                                                QWidget* parent)
     : QDialog(parent) {
     setFixedSize(width, height);
-    setWindowTitle(text(Texts::title));
+    setWindowTitle(viewText(Texts::title));
 
     picker_ = std::make_unique<ApplicationPicker>(std::move(catalogue),
                                                   ApplicationPicker::Host{
@@ -147,7 +146,7 @@ ApplicationPickerSheet::ApplicationPickerSheet(ApplicationPicker::Catalogue cata
     finder_ = new PickerTextButton(Texts::chooseFromFinder, TypeScale::label, Palette::textSecondary, footer);
     connect(finder_, &QAbstractButton::clicked, this, [this] { picker_->chooseFromFinder(); });
     auto* note = plainLabel(TypeScale::caption, Palette::textTertiary, footer);
-    note->setText(text(Texts::footerNote));
+    note->setText(viewText(Texts::footerNote));
     footerRow->addWidget(finder_);
     footerRow->addStretch(1);
     footerRow->addWidget(note);
@@ -201,8 +200,8 @@ void ApplicationPickerSheet::refresh() {
     search_->setClearButtonShown(picker_->showsClearButton());
     if (const auto state = picker_->emptyState()) {
         static_cast<SymbolView*>(emptySymbol_)->setSymbol(std::string(state->symbol));
-        emptyLine_->setText(text(state->line));
-        emptyDetail_->setText(state->detail ? text(*state->detail) : QString());
+        emptyLine_->setText(viewText(state->line));
+        emptyDetail_->setText(state->detail ? viewText(*state->detail) : QString());
         emptyDetail_->setVisible(state->detail.has_value());
         content_->setCurrentWidget(empty_);
         list_->setItems({});

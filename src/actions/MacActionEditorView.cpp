@@ -1,11 +1,13 @@
 #include "actions/MacActionEditorView.h"
 
 #include "actions/ApplicationPickerSheet.h"
-#include "actions/PickerParts.h"
 #include "ui/kit/ApplicationControlStyle.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -15,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -25,8 +26,6 @@ namespace lorvo {
 namespace {
 
 using Texts = MacActionEditorTexts;
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 void fillRounded(QPainter& painter, const QRectF& rect, double radius, const PaletteColor& fill) {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -67,30 +66,7 @@ void LineLimitedLabel::setText(const std::string& text) {
     update();
 }
 
-QStringList LineLimitedLabel::lines(double width) const {
-    QStringList shown;
-    if (text_.isEmpty() || width <= 0) return shown;
-    QTextLayout layout(text_, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (int number = 0; number < maximumLines_; ++number) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        const bool last = number == maximumLines_ - 1;
-        const int end = line.textStart() + line.textLength();
-        if (last && end < text_.size()) {
-            // The rest of the text, cut to the line with an ellipsis.
-            shown << QFontMetricsF(font()).elidedText(text_.mid(line.textStart()), Qt::ElideRight, width);
-        } else {
-            shown << text_.mid(line.textStart(), line.textLength()).trimmed();
-        }
-    }
-    layout.endLayout();
-    return shown;
-}
+QStringList LineLimitedLabel::lines(double width) const { return wrappedLines(text_, font(), width, maximumLines_); }
 
 int LineLimitedLabel::heightForWidth(int width) const {
     const auto count = std::max<qsizetype>(1, lines(width).size());
@@ -128,7 +104,7 @@ ActionChooserButton::ActionChooserButton(std::string_view symbol, QWidget* paren
 }
 
 void ActionChooserButton::setTitle(std::string_view title) {
-    setText(qText(title));
+    setText(viewText(title));
     setAccessibleName(text());
     update();
 }
@@ -242,7 +218,7 @@ FileOrFolderDialog::FileOrFolderDialog(QWidget* parent) : QFileDialog(parent) {
     // own accept would open a folder, which `accept` below takes instead.
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setLabelText(QFileDialog::Accept, qText(Texts::filePanelPrompt));
+    setLabelText(QFileDialog::Accept, viewText(Texts::filePanelPrompt));
 }
 
 void FileOrFolderDialog::accept() {
@@ -289,7 +265,7 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
     column->setSpacing(16);
 
     header_ = plainLabel(TypeScale::captionStrong, Palette::textSecondary, this);
-    header_->setText(qText(editor_->header()));
+    header_->setText(viewText(editor_->header()));
     column->addWidget(header_);
 
     card_ = new ActionCard(this);
@@ -297,7 +273,7 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
 
     description_ = plainLabel(TypeScale::label, Palette::textSecondary, this);
     description_->setWordWrap(true);
-    description_->setText(qText(editor_->description()));
+    description_->setText(viewText(editor_->description()));
     column->addWidget(description_);
 
     choose_ = new ActionChooserButton(editor_->chooseSymbol(), this);
@@ -316,7 +292,7 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
         link->setContentsMargins(0, 0, 0, 0);
         link->setSpacing(8);
         auto* title = plainLabel(TypeScale::captionStrong, Palette::textSecondary, linkSection_);
-        title->setText(qText(Texts::linkSection));
+        title->setText(viewText(Texts::linkSection));
         link->addWidget(title);
         auto* frame = new TileFrame(8, linkSection_);
         auto* inFrame = new QHBoxLayout(frame);
@@ -324,8 +300,8 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
         linkField_ = new QLineEdit(frame);
         linkField_->setFrame(false);
         linkField_->setFont(KitStyle::font(TypeScale::label));
-        linkField_->setPlaceholderText(qText(Texts::linkPlaceholder));
-        linkField_->setAccessibleName(qText(Texts::linkLabel));
+        linkField_->setPlaceholderText(viewText(Texts::linkPlaceholder));
+        linkField_->setAccessibleName(viewText(Texts::linkLabel));
         linkField_->setAttribute(Qt::WA_MacShowFocusRect, false);
         QPalette palette = linkField_->palette();
         palette.setColor(QPalette::Base, Qt::transparent);
@@ -334,7 +310,7 @@ MacActionEditorView::MacActionEditorView(MappingOutput output, Services services
         linkField_->setPalette(palette);
         inFrame->addWidget(linkField_);
         link->addWidget(frame);
-        useLink_ = new QPushButton(qText(Texts::useLink), linkSection_);
+        useLink_ = new QPushButton(viewText(Texts::useLink), linkSection_);
         RoundedActionStyle::apply(*useLink_, false);
         link->addWidget(useLink_, 0, Qt::AlignLeft);
         column->addWidget(linkSection_);

@@ -5,6 +5,7 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TypeScale.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -16,17 +17,13 @@
 
 namespace lorvo {
 
-namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-} // namespace
+namespace {} // namespace
 
 MappingOutputPickerButton::MappingOutputPickerButton(MappingOutput output, QWidget* parent)
     : QAbstractButton(parent), output_(output) {
     setCheckable(true);
     setFont(KitStyle::font(TypeScale::caption));
-    setText(qText(rawValue(output)));
+    setText(viewText(rawValue(output)));
     setAccessibleName(text());
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,12 +1,13 @@
 #include "actions/ShortcutPickerSheet.h"
 
-#include "actions/PickerParts.h"
 #include "actions/ShortcutsFolderOpener.h"
 #include "app/MacActionRunner.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ControlLooks.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +21,6 @@ namespace lorvo {
 namespace {
 
 using Texts = ShortcutPickerTexts;
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 } // namespace
 
@@ -42,7 +41,7 @@ ShortcutPickerSheet::ShortcutPickerSheet(Services services, std::function<void(c
                                          QWidget* parent)
     : QDialog(parent) {
     setFixedSize(width, height);
-    setWindowTitle(text(Texts::title));
+    setWindowTitle(viewText(Texts::title));
     setAttribute(Qt::WA_StyledBackground, false);
 
     picker_ = std::make_unique<ShortcutPicker>(ShortcutPicker::Host{
@@ -81,11 +80,11 @@ ShortcutPickerSheet::ShortcutPickerSheet(Services services, std::function<void(c
     column->addWidget(content_, 1);
 
     auto* footer = new QHBoxLayout;
-    openShortcuts_ = new QPushButton(text(Texts::openShortcuts), this);
+    openShortcuts_ = new QPushButton(viewText(Texts::openShortcuts), this);
     RoundedActionStyle::apply(*openShortcuts_, false);
     openShortcuts_->setAutoDefault(false);
     connect(openShortcuts_, &QPushButton::clicked, this, [this] { picker_->openShortcutsApp(); });
-    refresh_ = new QPushButton(text(Texts::refresh), this);
+    refresh_ = new QPushButton(viewText(Texts::refresh), this);
     RoundedActionStyle::apply(*refresh_, false);
     refresh_->setAutoDefault(false);
     const QImage arrow = SymbolImages::image(Texts::refreshSymbol, 28, KitStyle::color(Palette::textPrimary));

@@ -6,13 +6,13 @@ namespace lorvo {
 
 AccessibilityManager::AccessibilityManager(Scheduler& scheduler, std::shared_ptr<Accessibility> accessibility)
     : scheduler_(scheduler), accessibility_(std::move(accessibility)),
-      lastKnownState_(accessibility_->isProcessTrusted()), self_(std::make_shared<AccessibilityManager*>(this)) {}
+      lastKnownState_(accessibility_->isProcessTrusted()) {}
 
 AccessibilityManager::~AccessibilityManager() { stopPolling(); }
 
 void AccessibilityManager::startPolling() {
     if (pollTimer_.isActive()) return;
-    pollTimer_ = scheduler_.scheduleRepeating(pollInterval, [weak = std::weak_ptr<AccessibilityManager*>(self_)] {
+    pollTimer_ = scheduler_.scheduleRepeating(pollInterval, [weak = self_.weak()] {
         if (const auto alive = weak.lock()) (*alive)->poll();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelpPages.h"
+#include "base/LivenessToken.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
 
@@ -46,7 +47,7 @@ private:
     std::shared_ptr<Accessibility> accessibility_;
     TimerHandle pollTimer_;
     bool lastKnownState_;
-    std::shared_ptr<AccessibilityManager*> self_;
+    LivenessToken<AccessibilityManager> self_{this};
 };
 
 } // namespace lorvo

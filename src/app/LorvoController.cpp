@@ -22,7 +22,7 @@ template <class T> T& required(T* value, const char* what) {
 } // namespace
 
 template <class Work> void LorvoController::later(Work work) {
-    scheduler_.post([weak = std::weak_ptr<LorvoController*>(self_), work = std::move(work)]() mutable {
+    scheduler_.post([weak = self_.weak(), work = std::move(work)]() mutable {
         if (auto self = weak.lock()) work(**self);
     });
 }
@@ -43,7 +43,7 @@ LorvoController::LorvoController(Services services)
                                   profileStore_ ? profileStore_ : throw std::invalid_argument("No profile store"))),
       frontmost_(std::move(services.frontmost)), actionRunner_(scheduler_, std::move(services.actions)),
       actionFeedback_(scheduler_, std::move(services.feedbackPanels)),
-      secureInputEnabled_(std::move(services.secureInputEnabled)), self_(std::make_shared<LorvoController*>(this)) {
+      secureInputEnabled_(std::move(services.secureInputEnabled)) {
     if (!preferences_) throw std::invalid_argument("The controller needs the preferences");
     monitor_ = std::make_unique<MonitorLink>(scheduler_, services.inputThread,
                                              required(services.events, "The controller needs the event system"),
@@ -53,7 +53,7 @@ LorvoController::LorvoController(Services services)
 
 LorvoController::~LorvoController() {
     // Nothing the services still hold may reach a controller that is going.
-    self_.reset();
+    self_.end();
     retryTimer_.cancel();
     remapRetryTimer_.cancel();
     permissionChecks_.clear();

@@ -10,6 +10,7 @@
 #include "app/ProfileSync.h"
 #include "app/RemappingStatus.h"
 #include "app/SystemEventObserver.h"
+#include "base/LivenessToken.h"
 #include "engine/CapsLockRemapper.h"
 #include "engine/KeyboardMonitor.h"
 #include "engine/MonitorLink.h"
@@ -202,7 +203,7 @@ private:
     std::optional<std::uint32_t> observedKeyboardType_;
     bool stopped_ = false;
     // What every callback and timer holds weakly.
-    std::shared_ptr<LorvoController*> self_;
+    LivenessToken<LorvoController> self_{this};
 };
 
 } // namespace lorvo

@@ -145,8 +145,7 @@ ProblemReportMail problemReportMail(const std::string& body, const std::string& 
 ProblemReporter::ProblemReporter(Scheduler& scheduler, std::shared_ptr<const Log> log, ProblemEnvironment environment,
                                  OpenURL openURL, std::shared_ptr<Pasteboard> pasteboard)
     : scheduler_(scheduler), log_(std::move(log)), environment_(std::move(environment)), openURL_(std::move(openURL)),
-      pasteboard_(std::move(pasteboard)), queue_(scheduler.makeSerialQueue("app.lorvo.report")),
-      self_(std::make_shared<ProblemReporter*>(this)) {}
+      pasteboard_(std::move(pasteboard)), queue_(scheduler.makeSerialQueue("app.lorvo.report")) {}
 
 ProblemReporter::~ProblemReporter() = default;
 
@@ -157,7 +156,7 @@ void ProblemReporter::reportProblem(std::string status) {
         [log = log_, environment = environment_, status = std::move(status), now] {
             return problemDiagnostics(status, environment, *log, now);
         },
-        [weak = std::weak_ptr<ProblemReporter*>(self_)](std::string diagnostics) {
+        [weak = self_.weak()](std::string diagnostics) {
             if (const auto alive = weak.lock()) (*alive)->sendProblemReport(std::string(bodyStart) + diagnostics);
         });
 }
@@ -169,7 +168,7 @@ void ProblemReporter::sendProblemReport(const std::string& body) {
         copyToClipboard(body);
         return;
     }
-    openURL_(mail.link, [weak = std::weak_ptr<ProblemReporter*>(self_), body](bool opened) {
+    openURL_(mail.link, [weak = self_.weak(), body](bool opened) {
         if (const auto alive = weak.lock(); alive && !opened) (*alive)->copyToClipboard(body);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BundleInfo.h"
+#include "base/LivenessToken.h"
 #include "platform/Log.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
@@ -99,7 +100,7 @@ private:
     OpenURL openURL_;
     std::shared_ptr<Pasteboard> pasteboard_;
     std::shared_ptr<SerialQueue> queue_;
-    std::shared_ptr<ProblemReporter*> self_;
+    LivenessToken<ProblemReporter> self_{this};
 };
 
 } // namespace lorvo

@@ -1,19 +1,9 @@
 #include "app/SystemEventObserver.h"
 
 namespace lorvo {
-namespace {
-
-template <class F> auto guarded(const std::shared_ptr<SystemEventObserver*>& self, F body) {
-    return [weak = std::weak_ptr<SystemEventObserver*>(self), body](auto&&... arguments) {
-        if (const auto alive = weak.lock()) body(**alive, std::forward<decltype(arguments)>(arguments)...);
-    };
-}
-
-} // namespace
 
 SystemEventObserver::SystemEventObserver(Scheduler& scheduler, std::shared_ptr<Log> log, Sources sources)
-    : scheduler_(scheduler), log_(std::move(log), std::string(logCategory)), sources_(std::move(sources)),
-      self_(std::make_shared<SystemEventObserver*>(this)) {}
+    : scheduler_(scheduler), log_(std::move(log), std::string(logCategory)), sources_(std::move(sources)) {}
 
 SystemEventObserver::~SystemEventObserver() = default;
 
@@ -21,11 +11,10 @@ void SystemEventObserver::startSession() {
     if (sessionStarted_ || !sources_.session) return;
     sessionStarted_ = true;
     sources_.session->start(SystemEventSource::Handlers{
-        guarded(self_, [](SystemEventObserver& observer, const SystemEvent& event) { observer.handle(event); }),
-        guarded(self_,
-                [](SystemEventObserver& observer, const std::string& reason) {
-                    observer.log_.error("Could not connect to the login manager: %{public}s", reason);
-                }),
+        self_.guard([](SystemEventObserver& observer, const SystemEvent& event) { observer.handle(event); }),
+        self_.guard([](SystemEventObserver& observer, const std::string& reason) {
+            observer.log_.error("Could not connect to the login manager: %{public}s", reason);
+        }),
     });
 }
 
@@ -34,16 +23,15 @@ void SystemEventObserver::observeWorkspace() {
     startSession();
     if (sources_.desktop) {
         sources_.desktop->start(SystemEventSource::Handlers{
-            guarded(self_, [](SystemEventObserver& observer, const SystemEvent& event) { observer.handle(event); }),
-            guarded(self_,
-                    [](SystemEventObserver& observer, const std::string& reason) {
-                        observer.log_.error("Could not connect to the X display: %{public}s", reason);
-                    }),
+            self_.guard([](SystemEventObserver& observer, const SystemEvent& event) { observer.handle(event); }),
+            self_.guard([](SystemEventObserver& observer, const std::string& reason) {
+                observer.log_.error("Could not connect to the X display: %{public}s", reason);
+            }),
         });
     }
     if (sources_.frontmost) {
         frontmostSubscription_ = sources_.frontmost->observe(
-            guarded(self_, [](SystemEventObserver& observer) { observer.call(observer.onFocusChanged); }));
+            self_.guard([](SystemEventObserver& observer) { observer.call(observer.onFocusChanged); }));
     }
 }
 
@@ -54,14 +42,13 @@ void SystemEventObserver::observeScreenLock() {
 
 void SystemEventObserver::observeKeyboards() {
     if (!sources_.keyboards) return;
-    const auto changed = guarded(self_, [](SystemEventObserver& observer) { observer.keyboardsChanged(); });
+    const auto changed = self_.guard([](SystemEventObserver& observer) { observer.keyboardsChanged(); });
     sources_.keyboards->start(KeyboardHotplugSource::Handlers{
         changed,
         changed,
-        guarded(self_,
-                [](SystemEventObserver& observer, const std::string& reason) {
-                    observer.log_.error("Could not create the udev monitor: %{public}s", reason);
-                }),
+        self_.guard([](SystemEventObserver& observer, const std::string& reason) {
+            observer.log_.error("Could not create the udev monitor: %{public}s", reason);
+        }),
     });
 }
 
@@ -111,8 +98,7 @@ void SystemEventObserver::recover(const SystemEvent& event) {
 }
 
 void SystemEventObserver::keyboardsChanged() {
-    scheduler_.post(
-        guarded(self_, [](SystemEventObserver& observer) { observer.call(observer.onKeyboardSetChanged); }));
+    scheduler_.post(self_.guard([](SystemEventObserver& observer) { observer.call(observer.onKeyboardSetChanged); }));
     log_.info("Keyboard set changed");
     call(onShouldResetState);
     scheduleReapply();
@@ -120,9 +106,8 @@ void SystemEventObserver::keyboardsChanged() {
 
 void SystemEventObserver::scheduleReapply() {
     // Replacing the handle cancels the pending reapply.
-    reapplyWorkItem_ = scheduler_.schedule(reapplyDelay, guarded(self_, [](SystemEventObserver& observer) {
-                                               observer.call(observer.onShouldReapplyRemap);
-                                           }));
+    reapplyWorkItem_ = scheduler_.schedule(
+        reapplyDelay, self_.guard([](SystemEventObserver& observer) { observer.call(observer.onShouldReapplyRemap); }));
 }
 
 } // namespace lorvo

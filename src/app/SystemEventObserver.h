@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "platform/FrontmostApplicationSource.h"
 #include "platform/KeyboardHotplugSource.h"
 #include "platform/Log.h"
@@ -84,7 +85,7 @@ private:
     bool observesScreenLock_ = false;
     Subscription frontmostSubscription_;
     TimerHandle reapplyWorkItem_;
-    std::shared_ptr<SystemEventObserver*> self_;
+    LivenessToken<SystemEventObserver> self_{this};
 };
 
 } // namespace lorvo

@@ -1,18 +1,13 @@
 #include "base/UUID.h"
 
+#include "base/HexDigit.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <sys/random.h>
 
 namespace lorvo {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 constexpr bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 

@@ -5,7 +5,7 @@
 namespace lorvo {
 
 AppModel::AppModel(ApplicationController& controller, EditingPlatform platform)
-    : controller_(controller), platform_(platform), panels_(platform.panels), self_(std::make_shared<AppModel*>(this)) {
+    : controller_(controller), platform_(platform), panels_(platform.panels) {
     edits_ = std::make_unique<ProfileEditSession>(controller_.profileStore());
     // From absent to a layer, which also starts new history checkpoints.
     setSelectedLayerID(defaultLayerID());
@@ -141,7 +141,7 @@ std::string AppModel::statusLine() const {
 }
 
 void AppModel::reportProblem() {
-    controller_.scheduler().post([weak = std::weak_ptr<AppModel*>(self_), status = statusLine()] {
+    controller_.scheduler().post([weak = self_.weak(), status = statusLine()] {
         const auto self = weak.lock();
         if (self && (*self)->onReportProblem) (*self)->onReportProblem(status);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ApplicationController.h"
+#include "base/LivenessToken.h"
 #include "editing/EditingPlatform.h"
 #include "editing/MappingTransfer.h"
 #include "editing/ProfileEditSession.h"
@@ -243,7 +244,7 @@ private:
     Subscription keyboardObserver_;
     std::optional<std::string> errorMessage_;
     // The callbacks' way back to the model, gone with the model.
-    std::shared_ptr<AppModel*> self_;
+    LivenessToken<AppModel> self_{this};
 };
 
 } // namespace lorvo

@@ -30,10 +30,7 @@ std::string menuTitle(std::string_view verb, const std::optional<std::string>& a
 
 bool sameProfiles(const ProfileList& a, const ProfileList& b) { return a == b; }
 
-ProfileEditSession::ProfileEditSession(ProfileStore& store)
-    : store_(store), self_(std::make_shared<ProfileEditSession*>(this)) {
-    observeStore();
-}
+ProfileEditSession::ProfileEditSession(ProfileStore& store) : store_(store) { observeStore(); }
 
 ProfileEditSession::~ProfileEditSession() {
     if (observer_) store_.removeObserver(*observer_);
@@ -41,10 +38,9 @@ ProfileEditSession::~ProfileEditSession() {
 
 void ProfileEditSession::observeStore() {
     if (observer_) return;
-    observer_ =
-        store_.addObserver([weak = std::weak_ptr<ProfileEditSession*>(self_)](const ProfileStoreChange& change) {
-            if (const auto self = weak.lock()) (*self)->storeDidChange(change);
-        });
+    observer_ = store_.addObserver([weak = self_.weak()](const ProfileStoreChange& change) {
+        if (const auto self = weak.lock()) (*self)->storeDidChange(change);
+    });
 }
 
 bool ProfileEditSession::perform(std::string_view actionName, const std::function<bool()>& call) {

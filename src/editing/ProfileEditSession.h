@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "base/UUID.h"
 #include "storage/ProfileStore.h"
 
@@ -95,7 +96,7 @@ private:
     Running running_ = Running::nothing;
     int groupDepth_ = 0;
     // The observer's way back to the session, gone with the session.
-    std::shared_ptr<ProfileEditSession*> self_;
+    LivenessToken<ProfileEditSession> self_{this};
 };
 
 // Whether two profile lists hold the same profiles in the same order.

@@ -3,13 +3,13 @@
 #include "app/ApplicationIcon.h"
 #include "editing/AppModel.h"
 #include "editor/ApplicationLabelButton.h"
-#include "editor/ElidedLabel.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/ApplicationIconView.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/MotionCurve.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ReduceMotion.h"
 
 #include <QCoreApplication>

@@ -2,19 +2,19 @@
 
 #include "editing/AppModel.h"
 #include "editor/ColumnHeader.h"
-#include "editor/ElidedLabel.h"
 #include "editor/InspectorDestructiveButton.h"
 #include "editor/LayerInspector.h"
-#include "editor/LayoutItems.h"
 #include "editor/MappingGroupInspectorView.h"
 #include "editor/MappingInspector.h"
-#include "editor/PlainLabel.h"
-#include "editor/ScrollStyle.h"
-#include "editor/SymbolView.h"
 #include "model/RawEnum.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QAbstractButton>
@@ -204,11 +204,7 @@ void InspectorColumn::showHeader(const InspectorColumnState::Header& header) {
     }
     case Kind::key: {
         layout->setSpacing(6);
-        Keycap keycap;
-        keycap.label = header.keycapLabel;
-        keycap.width = 30;
-        keycap.height = 30;
-        keycap.legendSize = 11;
+        Keycap keycap = legendKeycap(header.keycapLabel, 30, 30, 11);
         keycap.isLit = header.isKeycapLit;
         auto* view = new KeycapView(keycap, row);
         view->setObjectName(QStringLiteral("headerKeycap"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/InspectorBlockLooks.h"
+#include "ui/kit/InspectorBlockLooks.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "editor/KeyChooser.h"
 
-#include "editor/InspectorPicker.h"
-#include "editor/LayoutItems.h"
-#include "editor/PlainLabel.h"
-#include "editor/ScrollStyle.h"
-#include "editor/SymbolView.h"
 #include "ui/kit/ControlPainting.h"
+#include "ui/kit/InspectorPicker.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QFontMetricsF>

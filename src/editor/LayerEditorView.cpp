@@ -3,10 +3,10 @@
 #include "editing/AppModel.h"
 #include "editor/LayerList.h"
 #include "editor/LayersPage.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/WindowPanel.h"
 

@@ -1,13 +1,13 @@
 #include "editor/LayerInspector.h"
 
 #include "editing/AppModel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorPicker.h"
-#include "editor/InspectorRows.h"
 #include "editor/KeyChooser.h"
-#include "editor/LayoutItems.h"
-#include "editor/PlainLabel.h"
 #include "editor/TriggerPickers.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorPicker.h"
+#include "ui/kit/InspectorRows.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,12 +2,10 @@
 
 #include "app/BundleInfo.h"
 #include "editing/AppModel.h"
+#include "editing/SelectProfile.h"
 #include "editor/ColumnHeader.h"
-#include "editor/PlainLabel.h"
 #include "editor/RenameProfileSheet.h"
-#include "editor/ScrollStyle.h"
 #include "editor/SidebarStatus.h"
-#include "editor/SymbolView.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/ChordBadgeView.h"
 #include "ui/kit/ControlLooks.h"
@@ -15,9 +13,11 @@
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/LongWords.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/TooltipWidgets.h"
-#include "windows/SelectProfile.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -2,24 +2,24 @@
 
 #include "editing/AppModel.h"
 #include "editor/ApplicationContextStrip.h"
-#include "editor/CardFrame.h"
 #include "editor/ColumnHeader.h"
-#include "editor/ElidedLabel.h"
 #include "editor/InspectorColumn.h"
 #include "editor/KeyChooser.h"
 #include "editor/LayerNameField.h"
 #include "editor/MappingListState.h"
 #include "editor/MappingListView.h"
-#include "editor/PlainLabel.h"
-#include "editor/ScrollStyle.h"
-#include "editor/SymbolView.h"
-#include "editor/TrackpadView.h"
-#include "editor/WrappedLabel.h"
 #include "model/ProfileNames.h"
+#include "ui/kit/CardFrame.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KeycapView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/TrackpadView.h"
 #include "ui/kit/WindowPanel.h"
+#include "ui/kit/WrappedLabel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -211,11 +211,7 @@ void LayersPage::refresh() {
     const Layer layer = model_.selectedLayer();
     const LayerPageState state(profile, layer, keyboard_);
     const LayerPageState::Header header = state.header();
-    Keycap keycap;
-    keycap.label = header.keycapLabel;
-    keycap.width = 40;
-    keycap.height = 40;
-    keycap.legendSize = 13;
+    Keycap keycap = legendKeycap(header.keycapLabel, 40, 40, 13);
     keycap.isRinged = header.isRinged;
     keycap.hasIndicator = header.hasIndicator;
     keycap_->setKeycap(keycap);

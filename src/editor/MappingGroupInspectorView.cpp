@@ -1,13 +1,13 @@
 #include "editor/MappingGroupInspectorView.h"
 
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorRows.h"
-#include "editor/LayoutItems.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorRows.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeycapView.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,11 +28,7 @@ QWidget* keyRow(const MappingGroupInspector::Row& row, bool divider) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(8);
-    Keycap keycap;
-    keycap.label = row.legend;
-    keycap.width = 26;
-    keycap.height = 26;
-    keycap.legendSize = 10;
+    Keycap keycap = legendKeycap(row.legend, 26, 26, 10);
     keycap.isLit = row.isLit;
     auto* view = new KeycapView(keycap, line);
     view->setFixedSize(view->sizeHint());

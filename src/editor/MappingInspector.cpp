@@ -1,14 +1,14 @@
 #include "editor/MappingInspector.h"
 
 #include "editing/AppModel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorRows.h"
 #include "editor/KeyChooser.h"
-#include "editor/LayoutItems.h"
 #include "editor/MappingOutputSection.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorRows.h"
+#include "ui/kit/LayoutItems.h"
+#include "ui/kit/PlainLabel.h"
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QHBoxLayout>

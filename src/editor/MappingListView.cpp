@@ -2,13 +2,13 @@
 
 #include "editing/AppModel.h"
 #include "editor/ApplicationLabelButton.h"
-#include "editor/CardFrame.h"
-#include "editor/ElidedLabel.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
+#include "ui/kit/CardFrame.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/MappingRowView.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/kit/TooltipWidgets.h"
 
 #include <QContextMenuEvent>

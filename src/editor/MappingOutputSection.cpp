@@ -1,7 +1,7 @@
 #include "editor/MappingOutputSection.h"
 
-#include "editor/InspectorCard.h"
-#include "editor/PlainLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

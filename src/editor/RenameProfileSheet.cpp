@@ -2,9 +2,9 @@
 
 #include "editing/AppModel.h"
 #include "editor/NameFieldValidator.h"
-#include "editor/PlainLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "editor/TriggerPickers.h"
 
-#include "editor/InspectorPicker.h"
 #include "editor/KeyChooser.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/InspectorPicker.h"
 #include "ui/kit/KeyboardPresentation.h"
 #include "ui/kit/TooltipWidgets.h"
 

@@ -1,6 +1,7 @@
 #include "history/HistoryActionButton.h"
 
 #include "ui/kit/ControlLooks.h"
+#include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
@@ -19,10 +20,6 @@ constexpr double fontSize = 12;
 constexpr double symbolSize = 12;
 constexpr double symbolGap = 6;
 constexpr double radius = 8;
-
-QColor colorOf(const ColorUse& use) {
-    return use.isClear() ? QColor(Qt::transparent) : KitStyle::color(*use.token, use.opacity);
-}
 
 } // namespace
 
@@ -52,15 +49,15 @@ void HistoryActionButton::paintEvent(QPaintEvent*) {
 
     QPainterPath shape;
     shape.addRoundedRect(bounds.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
-    painter.fillPath(shape, colorOf(look.fill));
-    painter.setPen(QPen(colorOf(look.border.color), look.border.width));
+    painter.fillPath(shape, ControlPainting::color(look.fill));
+    painter.setPen(QPen(ControlPainting::color(look.border.color), look.border.width));
     painter.drawPath(shape);
     if (hasFocus()) {
         painter.setPen(QPen(KitStyle::color(Palette::accent, 0.7), 1));
         painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 
-    const QColor ink = colorOf(look.ink);
+    const QColor ink = ControlPainting::color(look.ink);
     const QFontMetricsF metrics(font());
     const double textWidth = metrics.horizontalAdvance(text());
     const double symbolWidth = symbol_.empty() ? 0 : symbolSize + symbolGap;

@@ -6,6 +6,7 @@
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -34,10 +35,8 @@ QFont headlineFont() { return KitStyle::font(13, FontWeight::medium); }
 
 double lineHeight(const QFont& font) { return std::ceil(QFontMetricsF(font).height()); }
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
 bool isElided(const QFont& font, const std::string& text, double width) {
-    return QFontMetricsF(font).horizontalAdvance(qt(text)) > width;
+    return QFontMetricsF(font).horizontalAdvance(viewText(text)) > width;
 }
 
 // One row of the list, found by its index: a button for a key to inspect, else text.
@@ -239,11 +238,7 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
     const QRectF icon(frame.left() + Row::horizontalPadding, frame.top() + Row::verticalPadding, Row::iconSize,
                       Row::iconSize);
     if (row.kind == HistoryChangeKind::key && row.icon == "keycap") {
-        Keycap keycap;
-        keycap.label = row.keycap;
-        keycap.width = Row::iconSize;
-        keycap.height = Row::iconSize;
-        keycap.legendSize = 11;
+        Keycap keycap = legendKeycap(row.keycap, Row::iconSize, Row::iconSize, 11);
         keycap.isLit = true;
         paintKeycap(painter, icon.topLeft(), keycap);
     } else {
@@ -254,8 +249,8 @@ void HistoryChangeListView::paintRow(QPainter& painter, std::size_t index) {
     auto draw = [&](const TextSpot& spot, const PaletteColor& ink) {
         painter.setFont(spot.font);
         painter.setPen(KitStyle::color(ink));
-        const QString text =
-            QFontMetricsF(spot.font).elidedText(qt(spot.text), Qt::ElideMiddle, spot.rect.width(), Qt::TextSingleLine);
+        const QString text = QFontMetricsF(spot.font).elidedText(viewText(spot.text), Qt::ElideMiddle,
+                                                                 spot.rect.width(), Qt::TextSingleLine);
         painter.drawText(spot.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     };
     if (row.kind == HistoryChangeKind::key) {

@@ -1,14 +1,15 @@
 #include "history/HistoryDetailColumn.h"
 
-#include "editor/CardFrame.h"
-#include "editor/TrackpadView.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryPickersRow.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/CardFrame.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/TrackpadView.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -22,8 +23,6 @@
 namespace lorvo {
 
 namespace {
-
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* symbolLabel(std::string_view symbol, double size, const PaletteColor& ink) {
     auto* label = new QLabel;
@@ -254,7 +253,7 @@ void HistoryDetailColumn::refreshKeyLine() {
     keyLine_->setAccessibleName(QString::fromStdString(line->accessibleText()));
     if (prompt) return;
     keyName_->setText(QString::fromStdString(line->name));
-    keySource_->setText(qt(HistoryKeyInspector::sourceText(line->source)));
+    keySource_->setText(viewText(HistoryKeyInspector::sourceText(line->source)));
     static_cast<MiddleElidedLabel*>(keyMapping_)->setWholeText(line->mapping);
 }
 

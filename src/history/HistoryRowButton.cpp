@@ -2,6 +2,7 @@
 
 #include "history/HistoryMainColumn.h"
 #include "history/HistoryWidgets.h"
+#include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
 
@@ -24,10 +25,6 @@ using Look = HistoryRowLook;
 
 QFont titleFont() { return KitStyle::font(Look::titleSize, FontWeight::medium); }
 QFont subtitleFont() { return KitStyle::font(Look::subtitleSize, FontWeight::regular); }
-
-QColor colorOf(const ColorUse& use) {
-    return use.isClear() ? QColor(Qt::transparent) : KitStyle::color(*use.token, use.opacity);
-}
 
 constexpr int wrapFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
 
@@ -125,10 +122,10 @@ void HistoryRowButton::paintEvent(QPaintEvent*) {
     if (!look.fill.isClear()) {
         QPainterPath background;
         background.addRoundedRect(bounds, Look::cornerRadius, Look::cornerRadius);
-        painter.fillPath(background, colorOf(look.fill));
+        painter.fillPath(background, ControlPainting::color(look.fill));
     }
     const Geometry g = geometry(width());
-    SymbolImages::paint(painter, g.symbol, row_.symbol, Look::symbolSize, colorOf(look.symbolTint));
+    SymbolImages::paint(painter, g.symbol, row_.symbol, Look::symbolSize, ControlPainting::color(look.symbolTint));
 
     painter.setFont(titleFont());
     painter.setPen(KitStyle::color(Palette::ink));
@@ -142,7 +139,7 @@ void HistoryRowButton::paintEvent(QPaintEvent*) {
     if (!look.ring.color.isClear()) {
         // Stroked along the inside of the outline.
         const double inset = look.ring.width / 2;
-        QPen pen(colorOf(look.ring.color), look.ring.width);
+        QPen pen(ControlPainting::color(look.ring.color), look.ring.width);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), Look::cornerRadius - inset,

@@ -38,7 +38,7 @@ ProfileHistoryBrowser::ProfileHistoryBrowser(std::optional<Profile> profile, Pro
                                              std::function<void()> onClose, Services services)
     : profile_(std::move(profile)), history_(std::move(history)), initialEntryID_(initialEntryID),
       onRestore_(std::move(onRestore)), onClose_(std::move(onClose)), services_(services),
-      entries_(newestFirst(history_)), self_(std::make_shared<ProfileHistoryBrowser*>(this)) {}
+      entries_(newestFirst(history_)) {}
 
 void ProfileHistoryBrowser::changed() const {
     if (onChange) onChange();
@@ -358,7 +358,7 @@ void ProfileHistoryBrowser::confirmRestore() {
     selectedKey_.reset();
     // One turn later, so that the selection change above has cleared the
     // status before the new text is written.
-    services_.mainLoop.post([self = std::weak_ptr(self_)] {
+    services_.mainLoop.post([self = self_.weak()] {
         const auto browser = self.lock();
         if (!browser) return;
         (*browser)->status_ = std::string(HistoryTexts::restoredStatus);

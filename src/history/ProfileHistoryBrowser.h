@@ -1,15 +1,16 @@
 #pragma once
 
 #include "base/Date.h"
+#include "base/LivenessToken.h"
 #include "base/UUID.h"
 #include "history/Announcer.h"
-#include "history/HistoryCalendar.h"
 #include "model/Layer.h"
 #include "model/Profile.h"
 #include "platform/Scheduler.h"
 #include "storage/ProfileHistoryChange.h"
 #include "storage/ProfileHistoryEntry.h"
 #include "storage/ProfileHistoryError.h"
+#include "ui/kit/HistoryCalendar.h"
 #include "ui/kit/KeyboardPresentation.h"
 
 #include <expected>
@@ -191,7 +192,7 @@ private:
     std::optional<Selection> focusedVersion_;
 
     // Work posted to the main loop holds this, never the browser itself.
-    std::shared_ptr<ProfileHistoryBrowser*> self_;
+    LivenessToken<ProfileHistoryBrowser> self_{this};
 };
 
 } // namespace lorvo

@@ -7,10 +7,11 @@
 #include "history/HistorySidebar.h"
 #include "history/HistoryTexts.h"
 #include "history/HistoryWidgets.h"
-#include "history/LocaleHistoryCalendar.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LocaleHistoryCalendar.h"
 #include "ui/kit/LongWords.h"
+#include "ui/kit/ViewText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,6 @@
 namespace lorvo {
 
 namespace {
-
-QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A window-modal message box with plain texts: its heading and, under it, the message.
 QMessageBox* messageBox(QWidget* page, QMessageBox::Icon icon, const std::string& heading, const std::string& message) {
@@ -125,8 +124,8 @@ void ProfileHistoryPage::showDialogs() {
     ProfileHistoryBrowser& browser = this->browser();
     if (const auto dialog = browser.restoreDialog(); dialog && !confirmation_) {
         QMessageBox* box = messageBox(this, QMessageBox::Question, dialog->title, dialog->message);
-        QPushButton* restore = box->addButton(textOf(HistoryTexts::confirmButton), QMessageBox::AcceptRole);
-        box->addButton(textOf(HistoryTexts::cancelButton), QMessageBox::RejectRole);
+        QPushButton* restore = box->addButton(viewText(HistoryTexts::confirmButton), QMessageBox::AcceptRole);
+        box->addButton(viewText(HistoryTexts::cancelButton), QMessageBox::RejectRole);
         box->setDefaultButton(restore);
         QObject::connect(box, &QMessageBox::finished, this, [this, box, restore] {
             const bool confirmed = box->clickedButton() == restore;
@@ -147,8 +146,8 @@ void ProfileHistoryPage::showDialogs() {
     if (browser.restoreError() && !alert_) {
         QMessageBox* box =
             messageBox(this, QMessageBox::Warning, std::string(HistoryTexts::failureTitle), *browser.restoreError());
-        box->setWindowTitle(textOf(HistoryTexts::failureTitle));
-        box->addButton(textOf(HistoryTexts::failureButton), QMessageBox::RejectRole);
+        box->setWindowTitle(viewText(HistoryTexts::failureTitle));
+        box->addButton(viewText(HistoryTexts::failureButton), QMessageBox::RejectRole);
         QObject::connect(box, &QMessageBox::finished, this, [this] {
             alert_ = nullptr;
             this->browser().dismissRestoreError();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "editing/AppModel.h"
-#include "history/HistoryCalendar.h"
 #include "history/ProfileHistoryView.h"
 #include "history/QtAnnouncer.h"
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
+#include "ui/kit/HistoryCalendar.h"
 
 #include <QPointer>
 #include <QWidget>

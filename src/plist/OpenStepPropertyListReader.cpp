@@ -2,6 +2,7 @@
 #include "plist/PropertyListReader.h"
 
 #include "base/Error.h"
+#include "base/HexDigit.h"
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
 
@@ -12,13 +13,6 @@ namespace {
 struct Malformed : Error {
     Malformed() : Error("The property list is malformed.") {}
 };
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool isBareCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

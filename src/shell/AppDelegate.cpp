@@ -31,10 +31,10 @@ std::expected<std::unique_ptr<AppDelegate>, ProfileStoreOpeningFailure> AppDeleg
 AppDelegate::AppDelegate(LaunchOptions options, AppDelegateHost host, std::unique_ptr<LorvoController> controller,
                          std::shared_ptr<UserDefaults> defaults)
     : options_(std::move(options)), host_(std::move(host)), defaults_(std::move(defaults)),
-      controller_(std::move(controller)), self_(std::make_shared<AppDelegate*>(this)) {}
+      controller_(std::move(controller)) {}
 
 AppDelegate::~AppDelegate() {
-    *self_ = nullptr;
+    self_.end();
     // The windows observe the model; they go first.
     preferences_.reset();
     onboarding_.reset();
@@ -43,13 +43,6 @@ AppDelegate::~AppDelegate() {
     cheatSheet_.reset();
     menuBar_.reset();
     model_.reset();
-}
-
-template <class Work> auto AppDelegate::weakly(Work work) {
-    return [self = std::weak_ptr<AppDelegate*>(self_), work = std::move(work)](auto&&... arguments) {
-        const auto alive = self.lock();
-        if (alive && *alive) work(**alive, std::forward<decltype(arguments)>(arguments)...);
-    };
 }
 
 void AppDelegate::finishLaunching() {
@@ -105,8 +98,8 @@ void AppDelegate::startNormally() {
 
     if (host_.windows.menuBar) {
         menuBar_ = host_.windows.menuBar(*model_, updates_.get());
-        menuBar_->onOpenEditor = weakly([](AppDelegate& self) { self.openEditor(); });
-        menuBar_->onOpenPreferences = weakly([](AppDelegate& self) { self.openSettings(); });
+        menuBar_->onOpenEditor = self_.guard([](AppDelegate& self) { self.openEditor(); });
+        menuBar_->onOpenPreferences = self_.guard([](AppDelegate& self) { self.openSettings(); });
     }
     if (host_.windows.cheatSheet) {
         cheatSheet_ = host_.windows.cheatSheet(*model_);
@@ -114,19 +107,20 @@ void AppDelegate::startNormally() {
     }
     if (host_.windows.layerStatus) layerStatus_ = host_.windows.layerStatus(*model_);
     if (host_.windows.permission)
-        onboarding_ = host_.windows.permission(*model_, *controller_, updates_.get(), weakly([](AppDelegate& self) {
-            if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
-        }),
-                                               weakly([](AppDelegate& self) { self.openEditor(); }),
-                                               weakly([](AppDelegate& self) { self.onboardingClosed(); }));
+        onboarding_ =
+            host_.windows.permission(*model_, *controller_, updates_.get(), self_.guard([](AppDelegate& self) {
+                if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
+            }),
+                                     self_.guard([](AppDelegate& self) { self.openEditor(); }),
+                                     self_.guard([](AppDelegate& self) { self.onboardingClosed(); }));
 
-    controller_->onStateChanged = weakly([](AppDelegate& self) { self.stateChanged(); });
-    controller_->onPermissionMissing = weakly([](AppDelegate& self) { self.showOnboarding(); });
-    controller_->onPermissionGranted = weakly([](AppDelegate& self) {
+    controller_->onStateChanged = self_.guard([](AppDelegate& self) { self.stateChanged(); });
+    controller_->onPermissionMissing = self_.guard([](AppDelegate& self) { self.showOnboarding(); });
+    controller_->onPermissionGranted = self_.guard([](AppDelegate& self) {
         if (self.onboarding_) self.onboarding_->closeWindow();
     });
-    controller_->onActiveLayersChanged =
-        weakly([](AppDelegate& self, const std::vector<LayerActivity>& layers) { self.activeLayersChanged(layers); });
+    controller_->onActiveLayersChanged = self_.guard(
+        [](AppDelegate& self, const std::vector<LayerActivity>& layers) { self.activeLayersChanged(layers); });
     controller_->start();
     started_ = true;
 }
@@ -158,8 +152,8 @@ void AppDelegate::openEditor() {
         return;
     }
     if (!host_.windows.editor || !model_) return;
-    auto window = host_.windows.editor(*model_, weakly([](AppDelegate& self) { self.openSettings(); }));
-    window->onClose = weakly([](AppDelegate& self) { self.editorWindowClosed(); });
+    auto window = host_.windows.editor(*model_, self_.guard([](AppDelegate& self) { self.openSettings(); }));
+    window->onClose = self_.guard([](AppDelegate& self) { self.editorWindowClosed(); });
     window->center();
     if (host_.activate) host_.activate();
     window->showInFront();
@@ -169,7 +163,7 @@ void AppDelegate::openEditor() {
 void AppDelegate::editorWindowClosed() {
     if (model_) model_->edits().stop();
     if (options_.uiPreview) return;
-    host_.scheduler->post(weakly([](AppDelegate& self) { self.activationPolicy_ = ActivationPolicy::accessory; }));
+    host_.scheduler->post(self_.guard([](AppDelegate& self) { self.activationPolicy_ = ActivationPolicy::accessory; }));
 }
 
 bool AppDelegate::reopen() {

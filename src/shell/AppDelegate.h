@@ -3,6 +3,7 @@
 #include "app/LorvoController.h"
 #include "app/ProfileStoreOpening.h"
 #include "app/UpdateController.h"
+#include "base/LivenessToken.h"
 #include "editing/AppModel.h"
 #include "editing/EditingPlatform.h"
 #include "platform/UserDefaults.h"
@@ -111,8 +112,6 @@ public:
 private:
     AppDelegate(LaunchOptions options, AppDelegateHost host, std::unique_ptr<LorvoController> controller,
                 std::shared_ptr<UserDefaults> defaults);
-    // Runs `work` with this delegate unless it is gone.
-    template <class Work> auto weakly(Work work);
     PreferencesHandle* preferencesController();
     void showOnboarding();
     void newProfileFromPreset(int tag);
@@ -132,7 +131,7 @@ private:
     ActivationPolicy activationPolicy_ = ActivationPolicy::accessory;
     bool started_ = false;
     bool terminated_ = false;
-    std::shared_ptr<AppDelegate*> self_;
+    LivenessToken<AppDelegate> self_{this};
 };
 
 } // namespace lorvo

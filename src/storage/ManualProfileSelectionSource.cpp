@@ -3,8 +3,7 @@
 namespace lorvo {
 
 ManualProfileSelectionSource::ManualProfileSelectionSource(std::shared_ptr<ProfileStore> store)
-    : store_(std::move(store)), current_(selected(store_->snapshot())),
-      self_(std::make_shared<ManualProfileSelectionSource*>(this)) {}
+    : store_(std::move(store)), current_(selected(store_->snapshot())) {}
 
 ManualProfileSelectionSource::~ManualProfileSelectionSource() { stop(); }
 

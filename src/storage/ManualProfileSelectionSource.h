@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "storage/ProfileSelectionSource.h"
 #include "storage/ProfileStore.h"
 
@@ -36,7 +37,7 @@ private:
     std::optional<UUID> observerToken_;
     EffectiveProfile current_;
     // What the store observer refers to; it goes with the source.
-    std::shared_ptr<ManualProfileSelectionSource*> self_;
+    LivenessToken<ManualProfileSelectionSource> self_{this};
 };
 
 } // namespace lorvo

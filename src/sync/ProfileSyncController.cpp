@@ -57,7 +57,7 @@ std::string_view statusName(ProfileSyncController::Status status) {
 ProfileSyncController::ProfileSyncController(Scheduler& scheduler, std::shared_ptr<SQLiteProfileStore> store,
                                              ProfileSyncTransportFactory factory, std::shared_ptr<Log> log)
     : scheduler_(scheduler), log_(std::move(log), std::string(logCategory)), store_(std::move(store)),
-      factory_(std::move(factory)), self_(std::make_shared<ProfileSyncController*>(this)) {
+      factory_(std::move(factory)) {
     if (store_) {
         store_->onSyncChange = [weak = Weak(self_)] {
             if (auto* self = lock(weak)) self->syncStateChanged();
@@ -69,7 +69,7 @@ ProfileSyncController::ProfileSyncController(Scheduler& scheduler, std::shared_p
 ProfileSyncController::~ProfileSyncController() {
     // Nothing handed out may reach a controller that is going; the transport
     // is shut down like any other.
-    self_.reset();
+    self_.end();
     retryTimer_.cancel();
     quickRetry_.cancel();
     if (work_) work_->cancel();

@@ -2,6 +2,7 @@
 
 #include "base/Base64.h"
 #include "base/Date.h"
+#include "base/LivenessToken.h"
 #include "base/UUID.h"
 #include "model/Profile.h"
 #include "platform/Log.h"
@@ -228,7 +229,7 @@ private:
     std::vector<CloudProfileRecord> reviewRecords_;
     std::optional<Bytes> reviewEngineState_;
     // What every task, timer and callback holds weakly.
-    std::shared_ptr<ProfileSyncController*> self_;
+    LivenessToken<ProfileSyncController> self_{this};
     ObserverList<> observers_;
 };
 

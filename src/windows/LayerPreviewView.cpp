@@ -6,6 +6,7 @@
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
@@ -21,8 +22,6 @@ namespace lorvo {
 namespace {
 
 using Look = LayerPreview;
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QFont chipFont() { return KitStyle::font(Look::chipFontSize, FontWeight::medium); }
 
@@ -194,7 +193,7 @@ public:
         setMinimumWidth(static_cast<int>(Look::tileMinimumColumnWidth));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         // One element for assistive technology: the direction and its output.
-        setAccessibleName(qText(tile_.title) + QStringLiteral(", ") + QString::fromStdString(tile_.mappingText));
+        setAccessibleName(viewText(tile_.title) + QStringLiteral(", ") + QString::fromStdString(tile_.mappingText));
         if (tile_.iconBundleID) icon_ = ApplicationIcon::cachedIcon(*tile_.iconBundleID);
         setToolTip(ControlPainting::plainToolTip(tile_.mappingText));
     }
@@ -202,7 +201,7 @@ public:
     QSize sizeHint() const override {
         const QFontMetricsF metrics(font());
         const double width = 2 * Look::tilePadding + Look::tileArrowWidth + Look::tileSpacing +
-                             metrics.horizontalAdvance(qText(tile_.title)) + Look::tileSpacing +
+                             metrics.horizontalAdvance(viewText(tile_.title)) + Look::tileSpacing +
                              (icon_ ? Look::tileIconSize + Look::tileSpacing : 0) +
                              metrics.horizontalAdvance(QString::fromStdString(tile_.mappingText));
         return {static_cast<int>(std::ceil(width)), static_cast<int>(Look::tileHeight)};
@@ -221,7 +220,7 @@ protected:
         SymbolImages::paint(painter, QRectF(x, 0, Look::tileArrowWidth, bounds.height()), tile_.symbol,
                             Look::chipFontSize, secondary);
         x += Look::tileArrowWidth + Look::tileSpacing;
-        const QString title = qText(tile_.title);
+        const QString title = viewText(tile_.title);
         const double titleWidth = metrics.horizontalAdvance(title);
         painter.setPen(secondary);
         painter.drawText(QRectF(x, 0, titleWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, title);

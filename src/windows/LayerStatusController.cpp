@@ -11,7 +11,7 @@ LayerStatusController::LayerStatusController(AppModel& model, PanelFactory makeP
     : model_(model), scheduler_(model.controller().scheduler()), keyboard_(keyboard), makePanel_(std::move(makePanel)),
       mainScreen_(std::move(mainScreen)), fades_(scheduler_) {
     // Handled on a later turn, once the presentation holds its new legends.
-    keyboardObserver_ = keyboard_.observe([this, weak = std::weak_ptr(self_)](KeyboardPresentation::Field) {
+    keyboardObserver_ = keyboard_.observe([this, weak = self_.weak()](KeyboardPresentation::Field) {
         scheduler_.post([weak] {
             if (auto self = weak.lock()) {
                 (*self)->layerRows_.reset();
@@ -20,7 +20,7 @@ LayerStatusController::LayerStatusController(AppModel& model, PanelFactory makeP
         });
     });
     // A stored change shows at the next report, as a fresh read of the profile would.
-    storeObserver_ = model_.profileStore().addObserver([weak = std::weak_ptr(self_)](const ProfileStoreChange&) {
+    storeObserver_ = model_.profileStore().addObserver([weak = self_.weak()](const ProfileStoreChange&) {
         if (auto self = weak.lock()) (*self)->layerRows_.reset();
     });
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "editing/AppModel.h"
 #include "engine/LayerActivity.h"
 #include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/OverlayFades.h"
+#include "ui/kit/OverlayWindow.h"
 #include "windows/LayerStatusItem.h"
-#include "windows/OverlayFades.h"
-#include "windows/OverlayWindow.h"
 
 #include <chrono>
 #include <functional>
@@ -83,7 +84,7 @@ private:
     std::optional<std::vector<LayerRow>> layerRows_;
     UUID storeObserver_;
     OverlayFades fades_;
-    std::shared_ptr<LayerStatusController*> self_ = std::make_shared<LayerStatusController*>(this);
+    LivenessToken<LayerStatusController> self_{this};
     KeyboardPresentation::Observation keyboardObserver_;
 };
 

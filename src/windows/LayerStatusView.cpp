@@ -2,7 +2,7 @@
 
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
-#include "windows/OverlaySurface.h"
+#include "ui/kit/OverlaySurface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,11 +20,7 @@ QFont nameFont() { return KitStyle::font(nameFontSize, FontWeight::semibold); }
 QFont statusFont() { return KitStyle::font(statusFontSize, FontWeight::medium); }
 
 Keycap keycapFor(const LayerStatusItem& item) {
-    Keycap keycap;
-    keycap.label = item.trigger;
-    keycap.width = keycapWidth;
-    keycap.height = keycapHeight;
-    keycap.legendSize = keycapLegendSize;
+    Keycap keycap = legendKeycap(item.trigger, keycapWidth, keycapHeight, keycapLegendSize);
     keycap.isRinged = true;
     return keycap;
 }

@@ -4,57 +4,50 @@
 
 namespace lorvo {
 
-template <class Work> auto MenuBarController::weakly(Work work) {
-    return [self = std::weak_ptr<MenuBarController*>(self_), work = std::move(work)] {
-        const auto alive = self.lock();
-        if (alive && *alive) work(**alive);
-    };
-}
-
 MenuBarController::MenuBarController(AppModel& model, Services services)
     : model_(model), services_(std::move(services)), scheduler_(model.controller().scheduler()),
-      log_(services_.log, std::string(logCategory)), self_(std::make_shared<MenuBarController*>(this)) {
+      log_(services_.log, std::string(logCategory)) {
     if (!services_.statusItem->isShownByDesktop()) {
         // The application runs on without its item; starting it again opens the editor.
         log_.notice("The desktop has no system tray: the status item is not shown");
     }
-    services_.statusItem->onActivated = weakly([](MenuBarController& self) { self.activated(); });
+    services_.statusItem->onActivated = self_.guard([](MenuBarController& self) { self.activated(); });
 
     panel_ = services_.makePanel(panelActions());
-    panel_->onClosed = weakly([](MenuBarController& self) { self.panelClosed(); });
+    panel_->onClosed = self_.guard([](MenuBarController& self) { self.panelClosed(); });
     // A change of the model may change the panel's height; it is measured
     // once the views have redrawn, on the next turn.
-    contentObserver_ =
-        model_.observeChanges([this] { scheduler_.post(weakly([](MenuBarController& self) { self.fitPanel(); })); });
+    contentObserver_ = model_.observeChanges(
+        [this] { scheduler_.post(self_.guard([](MenuBarController& self) { self.fitPanel(); })); });
     updateStatusButton();
 }
 
 MenuBarController::~MenuBarController() {
-    *self_ = nullptr;
+    self_.end();
     contentObserver_ = {};
     if (panel_) panel_->onClosed = nullptr;
 }
 
 MenuPanelActions MenuBarController::panelActions() {
     MenuPanelActions actions;
-    actions.onOpenEditor = weakly([](MenuBarController& self) {
+    actions.onOpenEditor = self_.guard([](MenuBarController& self) {
         self.closeMenu();
         if (self.onOpenEditor) self.onOpenEditor();
     });
-    actions.onOpenPreferences = weakly([](MenuBarController& self) {
+    actions.onOpenPreferences = self_.guard([](MenuBarController& self) {
         self.closeMenu();
         if (self.onOpenPreferences) self.onOpenPreferences();
     });
-    actions.onViewUpdate = weakly([](MenuBarController& self) { self.viewUpdate(); });
-    actions.onQuit = weakly([](MenuBarController& self) {
+    actions.onViewUpdate = self_.guard([](MenuBarController& self) { self.viewUpdate(); });
+    actions.onQuit = self_.guard([](MenuBarController& self) {
         self.closeMenu();
         // The panel is gone before the application starts to end.
-        self.scheduler_.post(self.weakly([](MenuBarController& alive) {
+        self.scheduler_.post(self.self_.guard([](MenuBarController& alive) {
             if (alive.services_.quit) alive.services_.quit();
         }));
     });
-    actions.onPreviewChange = weakly([](MenuBarController& self) {
-        self.scheduler_.post(self.weakly([](MenuBarController& alive) { alive.fitPanel(); }));
+    actions.onPreviewChange = self_.guard([](MenuBarController& self) {
+        self.scheduler_.post(self.self_.guard([](MenuBarController& alive) { alive.fitPanel(); }));
     });
     return actions;
 }
@@ -70,7 +63,7 @@ void MenuBarController::updateStatusButton() {
 
 void MenuBarController::showPanel() {
     updateStatusButton();
-    scheduler_.post(weakly([](MenuBarController& self) {
+    scheduler_.post(self_.guard([](MenuBarController& self) {
         if (!self.panel_->isOpen()) self.openPanel();
     }));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UpdateController.h"
+#include "base/LivenessToken.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/Subscription.h"
@@ -64,7 +65,6 @@ public:
     std::function<void()> onOpenPreferences;
 
 private:
-    template <class Work> auto weakly(Work work);
     MenuPanelActions panelActions();
     void activated();
     void openPanel();
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<MenuPanel> panel_;
     Subscription contentObserver_;
     std::optional<MonotonicTime> closedAt_;
-    std::shared_ptr<MenuBarController*> self_;
+    LivenessToken<MenuBarController> self_{this};
 };
 
 } // namespace lorvo

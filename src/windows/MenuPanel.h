@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/OverlayWindow.h"
+#include "ui/kit/OverlayWindow.h"
 
 #include <functional>
 #include <optional>

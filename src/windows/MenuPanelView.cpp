@@ -2,14 +2,15 @@
 
 #include "app/ApplicationIcon.h"
 #include "editing/AppModel.h"
+#include "editing/SelectProfile.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/Motion.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 #include "windows/LayerPreviewView.h"
-#include "windows/SelectProfile.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -26,7 +27,6 @@ namespace {
 
 using Look = MenuPanelContent;
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 int points(double value) { return static_cast<int>(std::lround(value)); }
 
 QLabel* panelLabel(const QString& text, double size, FontWeight weight, std::optional<PaletteColor> ink) {
@@ -229,7 +229,7 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
     profileList_ = new QVBoxLayout(profiles_);
     profileList_->setContentsMargins(0, 0, 0, 0);
     profileList_->setSpacing(points(Look::profilesSpacing));
-    QLabel* heading = panelLabel(qText(Look::profilesHeading), Look::profilesHeadingFontSize, FontWeight::semibold,
+    QLabel* heading = panelLabel(viewText(Look::profilesHeading), Look::profilesHeadingFontSize, FontWeight::semibold,
                                  Palette::textSecondary);
     heading->setContentsMargins(points(Look::headerPadding), 0, 0, points(Look::profilesHeadingBottomPadding));
     profileList_->addWidget(heading);

@@ -1,6 +1,6 @@
 #include "windows/OnboardingWindow.h"
 
-#include "editor/ScrollStyle.h"
+#include "ui/kit/ScrollStyle.h"
 #include "windows/EditorWindow.h"
 #include "windows/PermissionView.h"
 

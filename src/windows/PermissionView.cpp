@@ -1,12 +1,13 @@
 #include "windows/PermissionView.h"
 
-#include "editor/CardFrame.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
 #include "ui/kit/Buttons.h"
+#include "ui/kit/CardFrame.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/ViewText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,10 +20,8 @@ namespace {
 
 using Look = PermissionContent;
 
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 QLabel* label(std::string_view value, const FontToken& font, const PaletteColor& ink, bool wraps = false) {
-    QLabel* made = plainLabel(text(value), KitStyle::font(font), ink, nullptr);
+    QLabel* made = plainLabel(viewText(value), KitStyle::font(font), ink, nullptr);
     if (wraps) {
         // As many lines as the text needs at the column's width, never cut.
         made->setWordWrap(true);
@@ -137,14 +136,14 @@ PermissionView::PermissionView(AppModel& model, const PermissionServices& servic
     title->addStretch(1);
     card->addLayout(title);
     card->addWidget(label(content_.instruction(), {13, FontWeight::regular}, Palette::textSecondary, true));
-    openSettings_ = new QPushButton(text(Look::openSettings));
+    openSettings_ = new QPushButton(viewText(Look::openSettings));
     RoundedActionStyle::apply(*openSettings_, true);
     QObject::connect(openSettings_, &QPushButton::clicked, this, [this] {
         if (onOpenSettings_) onOpenSettings_();
     });
     // The editor works without input access: its layers are set up now and
     // take effect once access is ready.
-    editLayers_ = new QPushButton(text(Look::editLayers));
+    editLayers_ = new QPushButton(viewText(Look::editLayers));
     RoundedActionStyle::apply(*editLayers_, false);
     QObject::connect(editLayers_, &QPushButton::clicked, this, [this] {
         if (onOpenEditor_) onOpenEditor_();
@@ -191,7 +190,7 @@ PermissionView::PermissionView(AppModel& model, const PermissionServices& servic
 void PermissionView::refresh() {
     loginRow_->setOn(content_.launchesAtLogin());
     if (updatesRow_) updatesRow_->setOn(content_.checksForUpdates());
-    const QString note = text(content_.privacyNote());
+    const QString note = viewText(content_.privacyNote());
     if (privacyNote_->text() != note) privacyNote_->setText(note);
 }
 

@@ -14,7 +14,7 @@ void PermissionWindowController::show() {
     }
     std::unique_ptr<PermissionWindow> window = makeWindow_ ? makeWindow_() : nullptr;
     if (!window) return;
-    window->onWillClose = [weak = std::weak_ptr(self_)](const PermissionWindow* closing) {
+    window->onWillClose = [weak = self_.weak()](const PermissionWindow* closing) {
         if (auto self = weak.lock()) (*self)->windowWillClose(closing);
     };
     window->centre();

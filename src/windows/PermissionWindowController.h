@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "editing/AppModel.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ private:
     std::function<void()> onClose_;
     WindowFactory makeWindow_;
     std::unique_ptr<PermissionWindow> window_;
-    std::shared_ptr<PermissionWindowController*> self_ = std::make_shared<PermissionWindowController*>(this);
+    LivenessToken<PermissionWindowController> self_{this};
 };
 
 } // namespace lorvo

@@ -1,9 +1,9 @@
 #include "windows/PreferencesView.h"
 
-#include "editor/PlainLabel.h"
-#include "editor/ScrollStyle.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/ScrollStyle.h"
 #include "windows/SettingsPages.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 #include "windows/SettingsBlocks.h"
 
-#include "editor/InspectorCard.h"
-#include "editor/PlainLabel.h"
+#include "ui/kit/InspectorCard.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

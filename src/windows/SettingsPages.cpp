@@ -1,15 +1,15 @@
 #include "windows/SettingsPages.h"
 
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorPicker.h"
-#include "editor/InspectorRows.h"
-#include "editor/PlainLabel.h"
-#include "editor/SymbolView.h"
-#include "editor/WrappedLabel.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorPicker.h"
+#include "ui/kit/InspectorRows.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PlainLabel.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/kit/WrappedLabel.h"
 #include "windows/SettingsBlocks.h"
 
 #include <QAbstractScrollArea>

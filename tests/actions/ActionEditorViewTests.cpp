@@ -5,7 +5,6 @@
 #include "actions/MacActionEditorView.h"
 #include "actions/MappingOutputEditor.h"
 #include "actions/MappingOutputPicker.h"
-#include "actions/PickerParts.h"
 #include "actions/ShippedIcons.h"
 #include "editor/InspectorColumn.h"
 #include "editor/MappingInspector.h"
@@ -20,6 +19,7 @@
 #include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
 #include "windows/ModelFixture.h"
@@ -112,7 +112,7 @@ protected:
     std::shared_ptr<ThemedWorkspace> workspace = std::make_shared<ThemedWorkspace>();
     std::shared_ptr<FixedReduceMotionSetting> reduceMotion = std::make_shared<FixedReduceMotionSetting>(true);
     ShortcutPicker::ListResult shortcuts = std::vector<NamedActionTarget>{{std::nullopt, focusID, "Start focus"}};
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     std::vector<MacAction> assigned;
 };
 
@@ -418,7 +418,7 @@ TEST_F(ActionEditorViewTests, TheChooseButtonsOpenTheirSheets) {
 }
 
 TEST_F(ActionEditorViewTests, TheProcessServicesReadApplicationsThroughTheCatalogue) {
-    testing::ScratchFolder applications;
+    testing::TemporaryFolder applications;
     const fs::path notes =
         applications.write("org.example.Notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=true\n");
     ApplicationCatalogue catalogue(scheduler, {{{applications.path()}, {}, "C", "/usr/bin:/bin"},

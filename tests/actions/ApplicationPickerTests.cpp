@@ -219,7 +219,7 @@ TEST(ApplicationPicker, ClosingWhileLoadingDropsTheResult) {
 // scan to fill the catalogue, and the next sheet starts from it without
 // scanning again within the minute.
 TEST(ApplicationPicker, TheNextSheetStartsFromTheScanAnEarlierOneLeft) {
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     const fs::path folder = scratch.path() / "applications";
     scratch.write("applications/org.example.Mail.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nExec=true\n");
     ManualScheduler scheduler;

@@ -101,7 +101,7 @@ struct Fixture {
     std::vector<MacAction> assigned;
     int changes = 0;
     std::unique_ptr<MacActionEditor> editor;
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
 };
 
 TEST(MacActionEditor, TextsAndCardByKindWithoutACurrentAction) {
@@ -505,7 +505,7 @@ TEST(MacActionEditor, SheetsOpenFromTheChooseButtonAndCloseThemselves) {
 
 // The real bookmarks of this platform: a path with its device and inode.
 TEST(MacActionEditor, FileIsMissingOverThePlatformsBookmarks) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     FileBookmarks bookmarks;
     const fs::path file = folder.write("Report.pdf", "x");
     const fs::path kept = folder.write("Kept.txt", "x");

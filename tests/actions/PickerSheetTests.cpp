@@ -2,7 +2,6 @@
 // interactions through real events, and each state rendered into
 // pickers-*.png and controls-*.png in this build folder, to be looked at.
 #include "actions/ApplicationPickerSheet.h"
-#include "actions/PickerParts.h"
 #include "actions/ShippedIcons.h"
 #include "actions/ShortcutPickerSheet.h"
 #include "platform/qt/QtImage.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/ApplicationControlStyle.h"
 #include "ui/kit/ApplicationIconView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/PickerParts.h"
 #include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>

@@ -19,7 +19,7 @@ mode_t modeOf(const fs::path& path) {
 }
 
 TEST(ShortcutsFolderOpener, MakesTheMissingFoldersForTheOwnerOnlyThenOpensIt) {
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     auto workspace = std::make_shared<RecordingWorkspace>();
     const fs::path folder = scratch.path() / "config/app.lorvo/shortcuts";
     const ShortcutsFolderOpener opener(workspace, folder);
@@ -39,7 +39,7 @@ TEST(ShortcutsFolderOpener, MakesTheMissingFoldersForTheOwnerOnlyThenOpensIt) {
 }
 
 TEST(ShortcutsFolderOpener, OpensNothingWhenTheFolderCannotBe) {
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     auto workspace = std::make_shared<RecordingWorkspace>();
     const fs::path file = scratch.write("shortcuts", "not a folder");
     ShortcutsFolderOpener(workspace, file).open();

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 
 std::string entry(const std::string& body) { return "[Desktop Entry]\nType=Application\n" + body; }
 
@@ -35,7 +35,7 @@ struct Folders {
         return scratch.write(folder / file, entry(body));
     }
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     PickableApplication::Environment environment;
 };
 

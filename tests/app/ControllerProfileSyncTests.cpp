@@ -19,7 +19,7 @@ namespace {
 
 TEST(ControllerProfileSync, RunsAControllerOnlyOverTheDatabaseStoreAndAFactoryOnlyWithContainerAndServer) {
     ManualScheduler scheduler;
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     InMemoryUserDefaults legacy;
     auto memory = MemoryRecordServer::make(scheduler);
     auto connection = memory->connect("someone");

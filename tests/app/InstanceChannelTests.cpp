@@ -23,6 +23,8 @@
 namespace lorvo {
 namespace {
 
+using testing::TemporaryFolder;
+
 using namespace std::chrono_literals;
 
 TEST(InstanceChannel, MessagesCarryTheirRequestType) {
@@ -48,7 +50,7 @@ TEST(SocketRunningInstances, ReadsTheStartTimeAfterTheCommandName) {
 
 TEST(InstanceChannel, OpensOnlyInAPrivateFolderAndRemovesItsSocket) {
     TemporaryFolder runtime;
-    const auto folder = runtime.path / "app.lorvo" / "instances";
+    const auto folder = runtime.path() / "app.lorvo" / "instances";
     {
         auto channel = InstanceChannel::open(folder);
         ASSERT_TRUE(channel) << channel.error();
@@ -123,7 +125,7 @@ int terminateFromNewerProcess(const std::filesystem::path& folder, Duration limi
 
 TEST(SingleInstanceProcesses, AnOlderInstanceQuitsWhenAskedAndItsSocketGoes) {
     TemporaryFolder runtime;
-    const auto folder = runtime.path / "app.lorvo" / "instances";
+    const auto folder = runtime.path() / "app.lorvo" / "instances";
     const pid_t older = startInstance(folder, true);
     ASSERT_GT(older, 0);
     const auto started = std::chrono::steady_clock::now();
@@ -137,7 +139,7 @@ TEST(SingleInstanceProcesses, AnOlderInstanceQuitsWhenAskedAndItsSocketGoes) {
 
 TEST(SingleInstanceProcesses, AnInstanceThatNeverAnswersIsForcedAfterTheWait) {
     TemporaryFolder runtime;
-    const auto folder = runtime.path / "app.lorvo" / "instances";
+    const auto folder = runtime.path() / "app.lorvo" / "instances";
     const pid_t stuck = startInstance(folder, false);
     ASSERT_GT(stuck, 0);
     const auto started = std::chrono::steady_clock::now();
@@ -150,7 +152,7 @@ TEST(SingleInstanceProcesses, AnInstanceThatNeverAnswersIsForcedAfterTheWait) {
 
 TEST(SingleInstanceProcesses, ANewerInstanceIsLeftAloneAndStaleSocketsAreRemoved) {
     TemporaryFolder runtime;
-    const auto folder = runtime.path / "app.lorvo" / "instances";
+    const auto folder = runtime.path() / "app.lorvo" / "instances";
     ASSERT_TRUE(InstanceChannel::open(folder)); // makes the folder; its socket goes with it
 
     // A socket nobody listens on, left by a process that is gone.
@@ -178,20 +180,20 @@ TEST(SingleInstanceProcesses, ANewerInstanceIsLeftAloneAndStaleSocketsAreRemoved
 TEST(InstanceChannel, EachDataFolderHasItsChannelHoweverItsPathIsSpelt) {
     TemporaryFolder runtime;
     TemporaryFolder data;
-    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path.c_str());
-    std::filesystem::create_directories(data.path / "share" / "app.lorvo");
-    std::filesystem::create_directory_symlink(data.path / "share", data.path / "link");
-    const auto folder = InstanceChannel::defaultFolder(data.path / "share" / "app.lorvo");
+    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path().c_str());
+    std::filesystem::create_directories(data.path() / "share" / "app.lorvo");
+    std::filesystem::create_directory_symlink(data.path() / "share", data.path() / "link");
+    const auto folder = InstanceChannel::defaultFolder(data.path() / "share" / "app.lorvo");
     ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->parent_path(), runtime.path / "app.lorvo" / "instances");
-    for (const auto& same : {data.path / "share" / "app.lorvo" / "", data.path / "share" / "x" / ".." / "app.lorvo",
-                             data.path / "link" / "app.lorvo"})
+    EXPECT_EQ(folder->parent_path(), runtime.path() / "app.lorvo" / "instances");
+    for (const auto& same : {data.path() / "share" / "app.lorvo" / "", data.path() / "share" / "x" / ".." / "app.lorvo",
+                             data.path() / "link" / "app.lorvo"})
         EXPECT_EQ(InstanceChannel::defaultFolder(same), folder) << same;
-    for (const auto& other : {data.path / "share" / "app.lorvo.other", data.path / "elsewhere" / "app.lorvo"})
+    for (const auto& other : {data.path() / "share" / "app.lorvo.other", data.path() / "elsewhere" / "app.lorvo"})
         EXPECT_NE(InstanceChannel::defaultFolder(other), folder) << other;
 
     const ScopedVariable relative("XDG_RUNTIME_DIR", "run");
-    EXPECT_EQ(InstanceChannel::defaultFolder(data.path), std::nullopt);
+    EXPECT_EQ(InstanceChannel::defaultFolder(data.path()), std::nullopt);
 }
 
 // A newer instance ends the older ones of its own data folder, and those of an
@@ -200,8 +202,8 @@ TEST(InstanceChannel, EachDataFolderHasItsChannelHoweverItsPathIsSpelt) {
 TEST(SingleInstanceProcesses, ANewerInstanceEndsTheOlderOnesOfItsDataFolder) {
     TemporaryFolder runtime;
     TemporaryFolder data;
-    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path.c_str());
-    const auto mine = data.path / "mine" / "app.lorvo";
+    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path().c_str());
+    const auto mine = data.path() / "mine" / "app.lorvo";
     const auto channel = *InstanceChannel::defaultFolder(mine);
     const struct {
         const char* name;
@@ -210,7 +212,7 @@ TEST(SingleInstanceProcesses, ANewerInstanceEndsTheOlderOnesOfItsDataFolder) {
     } instances[] = {
         {"same data folder", channel, true},
         {"earlier version", channel.parent_path(), true},
-        {"other data folder", *InstanceChannel::defaultFolder(data.path / "other" / "app.lorvo"), false},
+        {"other data folder", *InstanceChannel::defaultFolder(data.path() / "other" / "app.lorvo"), false},
     };
     std::vector<pid_t> started;
     for (const auto& instance : instances) {

@@ -66,7 +66,7 @@ std::string expandFolder(std::string text, const std::filesystem::path& folder) 
 
 TEST_P(MacActionRunnerExecutes, PerformsTheActionOrReportsItsFailureOnce) {
     const ExecuteCase& c = GetParam();
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     folder.write("Report.pdf", "%PDF");
     RunnerHarness harness;
     harness.workspace->applications["org.example.Mail"] = "/usr/share/applications/org.example.Mail.desktop";
@@ -244,7 +244,7 @@ TEST(MacActionRunner, ACancelledActionReportsNothingAndHoldsItsKeyUntilItHasEnde
 TEST(MacActionRunner, ACancellationBeforeTheWorkIsDoneEndsQuietly) {
     for (const bool started : {false, true}) {
         RunnerHarness harness;
-        testing::ScratchFolder folder;
+        testing::TemporaryFolder folder;
         folder.write("Report.pdf", "%PDF");
         harness.runner->run(shortcut(focusID, "Focus"));
         harness.runner->run(file(folder.path() / "Report.pdf", "Report"));
@@ -283,7 +283,7 @@ TEST(MacActionRunner, TasksOfARunnerThatIsGoneDoNothing) {
 // Through a real child process: cancelling all actions terminates the tool
 // that runs a Shortcut, and nothing is reported.
 TEST(MacActionRunner, CancellingAllTerminatesARunningShortcutTool) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto marker = folder.path() / "started";
     const auto tool = folder.write("tool", "#!/bin/sh\ntouch '" + marker.string() + "'\nexec sleep 30\n", true);
     ManualScheduler scheduler;

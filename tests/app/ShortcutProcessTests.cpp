@@ -38,7 +38,7 @@ class ShortcutProcessRuns : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ShortcutProcessRuns, GivesTheListOutputOrTheFailure) {
     const ToolCase& c = GetParam();
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto tool = folder.write("tool", std::string("#!/bin/sh\n") + c.script + "\n", true);
     EXPECT_EQ(runTool(tool, c.arguments), c.result);
 }
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ToolCase>& testInfo) { return testInfo.param.name; });
 
 TEST(ShortcutProcess, ReadsOutputOfSeveralMegabytes) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto tool = folder.write("tool", "#!/bin/sh\nhead -c 5000000 /dev/zero | tr '\\0' x\n", true);
     const auto output = runTool(tool, {"list"});
     ASSERT_TRUE(output);
@@ -69,7 +69,7 @@ TEST(ShortcutProcess, ReadsOutputOfSeveralMegabytes) {
 }
 
 TEST(ShortcutProcess, ReportsTheLaunchErrorOfAMissingOrNonExecutableTool) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     EXPECT_EQ(runTool(folder.path() / "missing", {"list"}),
               std::unexpected(ActionFailure::error("No such file or directory")));
     const auto plain = folder.write("plain", "#!/bin/sh\necho hi\n");
@@ -77,7 +77,7 @@ TEST(ShortcutProcess, ReportsTheLaunchErrorOfAMissingOrNonExecutableTool) {
 }
 
 TEST(ShortcutProcess, TerminatesAToolThatOutlivesTheTimeout) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto tool = folder.write("tool", "#!/bin/sh\necho 'A (1)'\nexec sleep 30\n", true);
     const auto started = Clock::now();
     EXPECT_EQ(runTool(tool, {"list"}, 300ms), std::unexpected(ActionFailure::error(failed)));
@@ -87,7 +87,7 @@ TEST(ShortcutProcess, TerminatesAToolThatOutlivesTheTimeout) {
 }
 
 TEST(ShortcutProcess, KillsAToolThatIgnoresTheTermination) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto tool = folder.write("tool", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n", true);
     const auto started = Clock::now();
     EXPECT_EQ(runTool(tool, {"list"}, 200ms, 300ms), std::unexpected(ActionFailure::error(failed)));
@@ -99,7 +99,7 @@ TEST(ShortcutProcess, KillsAToolThatIgnoresTheTermination) {
 // A process the tool leaves behind holding the pipe neither delays a tool
 // that has ended nor keeps a hanging one past its time-out.
 TEST(ShortcutProcess, AProcessThatKeepsThePipeOpenHoldsNothingUp) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto exits = folder.write("exits", "#!/bin/sh\nsleep 20 &\necho 'A (1)'\n", true);
     auto started = Clock::now();
     EXPECT_EQ(runTool(exits, {"list"}), "A (1)\n");
@@ -112,7 +112,7 @@ TEST(ShortcutProcess, AProcessThatKeepsThePipeOpenHoldsNothingUp) {
 }
 
 TEST(ShortcutProcess, ACancellationBeforeTheLaunchNeverStartsTheTool) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto marker = folder.path() / "started";
     const auto tool = folder.write("tool", "#!/bin/sh\ntouch '" + marker.string() + "'\n", true);
     ShortcutProcess process(tool.string(), std::make_unique<SpawnedChildProcess>());
@@ -122,7 +122,7 @@ TEST(ShortcutProcess, ACancellationBeforeTheLaunchNeverStartsTheTool) {
 }
 
 TEST(ShortcutProcess, ACancellationAfterTheLaunchTerminatesTheTool) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     const auto marker = folder.path() / "started";
     const auto tool = folder.write("tool", "#!/bin/sh\ntouch '" + marker.string() + "'\nexec sleep 30\n", true);
     ShortcutProcess process(tool.string(), std::make_unique<SpawnedChildProcess>());

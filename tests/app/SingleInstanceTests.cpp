@@ -14,6 +14,8 @@
 namespace lorvo {
 namespace {
 
+using testing::TemporaryFolder;
+
 using namespace std::chrono_literals;
 
 // Instances whose process ends a given time after the quit request (never: it does not answer).
@@ -113,14 +115,14 @@ TEST(MakeDefaultProfileStore, EndsOlderInstancesFirstThenOpensTheDatabaseInTheAp
     DefaultProfileStoreSetup setup;
     setup.terminateOtherInstances = [&](const std::filesystem::path& folder) {
         order.push_back("terminate");
-        EXPECT_EQ(folder, data.path / "share" / "app.lorvo") << "the instances of this data folder";
-        EXPECT_FALSE(std::filesystem::exists(data.path / "share"));
+        EXPECT_EQ(folder, data.path() / "share" / "app.lorvo") << "the instances of this data folder";
+        EXPECT_FALSE(std::filesystem::exists(data.path() / "share"));
     };
-    setup.applicationSupport = data.path / "share";
+    setup.applicationSupport = data.path() / "share";
     auto store = makeDefaultProfileStore(setup, defaults);
     ASSERT_TRUE(store.has_value()) << store.error().informativeText;
     EXPECT_EQ(order, std::vector<std::string>{"terminate"});
-    EXPECT_TRUE(std::filesystem::is_regular_file(data.path / "share" / "app.lorvo" / "profiles.sqlite"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(data.path() / "share" / "app.lorvo" / "profiles.sqlite"));
     EXPECT_FALSE((*store)->snapshot().profiles.empty());
 }
 
@@ -136,8 +138,8 @@ TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertWithItsCauseAndIsLeft
     {
         TemporaryFolder whole;
         const InMemoryUserDefaults none;
-        { const SQLiteProfileStore made(whole.path / "profiles.sqlite", none); }
-        std::ifstream in(whole.path / "profiles.sqlite", std::ios::binary);
+        { const SQLiteProfileStore made(whole.path() / "profiles.sqlite", none); }
+        std::ifstream in(whole.path() / "profiles.sqlite", std::ios::binary);
         cutShort.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         cutShort.resize(cutShort.size() - 100);
     }
@@ -151,14 +153,14 @@ TEST(MakeDefaultProfileStore, ADamagedDatabaseGivesTheAlertWithItsCauseAndIsLeft
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TemporaryFolder data;
-        const auto folder = data.path / ".local/share/app.lorvo";
+        const auto folder = data.path() / ".local/share/app.lorvo";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "profiles.sqlite", std::ios::binary) << c.contents;
 
         InMemoryUserDefaults defaults;
         DefaultProfileStoreSetup setup;
-        setup.applicationSupport = data.path / ".local/share";
-        setup.home = data.path;
+        setup.applicationSupport = data.path() / ".local/share";
+        setup.home = data.path();
         const auto store = makeDefaultProfileStore(setup, defaults);
         ASSERT_FALSE(store.has_value());
         const ProfileStoreOpeningFailure& failure = store.error();
@@ -192,10 +194,10 @@ TEST(MakeDefaultProfileStore, AnUnknownOrUnusableDataFolderGivesTheAlert) {
     EXPECT_EQ(none.error().detailText, "Neither XDG_DATA_HOME nor HOME names the folder for application data.");
 
     TemporaryFolder data;
-    std::ofstream(data.path / "file") << "x";
+    std::ofstream(data.path() / "file") << "x";
     DefaultProfileStoreSetup blocked;
-    blocked.applicationSupport = data.path / "file" / "share";
-    blocked.home = data.path;
+    blocked.applicationSupport = data.path() / "file" / "share";
+    blocked.home = data.path();
     const auto refused = makeDefaultProfileStore(blocked, defaults);
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().messageText, "Your profiles could not be opened");
@@ -241,8 +243,8 @@ TEST(MakeDefaultProfileStore, OneStoreAtATimeHoldsItsFolder) {
     int pauses = 0;
     std::function<void()> duringPause;
     DefaultProfileStoreSetup setup;
-    setup.applicationSupport = data.path / "share";
-    setup.home = data.path;
+    setup.applicationSupport = data.path() / "share";
+    setup.home = data.path();
     setup.lockWait = InstanceWait{50ms, 2000ms, [&] { return now; },
                                   [&](Duration step) {
                                       now += step;
@@ -256,7 +258,7 @@ TEST(MakeDefaultProfileStore, OneStoreAtATimeHoldsItsFolder) {
     Profile edited = (*first)->manualProfile();
     edited.tapThresholdMilliseconds = 260;
     ASSERT_TRUE((*first)->save(edited));
-    const auto folder = data.path / "share" / "app.lorvo";
+    const auto folder = data.path() / "share" / "app.lorvo";
     const auto before = contentsOf(folder);
 
     const auto second = makeDefaultProfileStore(setup, defaults);
@@ -287,13 +289,13 @@ TEST(MakeDefaultProfileStore, TheFolderAndItsFilesAreTheUsersAlone) {
     } cases[] = {{"a new folder", false}, {"an earlier version's", true}};
     for (const auto& c : cases) {
         TemporaryFolder data;
-        const auto folder = data.path / "app.lorvo";
-        const auto outside = data.path / "outside";
+        const auto folder = data.path() / "app.lorvo";
+        const auto outside = data.path() / "outside";
         std::ofstream(outside) << "x";
         std::filesystem::permissions(outside, std::filesystem::perms(0644));
         if (c.existing) {
             DefaultProfileStoreSetup earlier;
-            earlier.applicationSupport = data.path;
+            earlier.applicationSupport = data.path();
             InMemoryUserDefaults defaults;
             ASSERT_TRUE(makeDefaultProfileStore(earlier, defaults));
             std::filesystem::permissions(folder, std::filesystem::perms(0755));
@@ -302,7 +304,7 @@ TEST(MakeDefaultProfileStore, TheFolderAndItsFilesAreTheUsersAlone) {
             std::filesystem::create_symlink(outside, folder / "link");
         }
         DefaultProfileStoreSetup setup;
-        setup.applicationSupport = data.path;
+        setup.applicationSupport = data.path();
         InMemoryUserDefaults defaults;
         const auto store = makeDefaultProfileStore(setup, defaults);
         ASSERT_TRUE(store) << c.name;

@@ -82,8 +82,8 @@ protected:
     };
 
     testing::LoopScheduler loop;
-    testing::ScratchFolder config;
-    testing::ScratchFolder data;
+    testing::TemporaryFolder config;
+    testing::TemporaryFolder data;
     std::optional<ScopedVariable> configHome;
     std::string dir;
 };

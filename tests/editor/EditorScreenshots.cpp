@@ -6,7 +6,7 @@
 #include "editor/LayerList.h"
 #include "editor/LayersPage.h"
 #include "editor/MappingListView.h"
-#include "editor/TrackpadView.h"
+#include "ui/kit/TrackpadView.h"
 #include "windows/EditorWindow.h"
 
 #include "ui/kit/KitStyle.h"

@@ -1,12 +1,12 @@
 // Renders the inspector column for each kind of selection, and the key
 // chooser's popover, offscreen into inspector-*.png in this build folder.
 #include "editor/InspectorColumn.h"
-#include "editor/InspectorPicker.h"
 #include "editor/KeyChooser.h"
 #include "editor/LayerEditorView.h"
 #include "editor/LayerInspector.h"
 #include "editor/MappingInspector.h"
 #include "editor/TriggerPickers.h"
+#include "ui/kit/InspectorPicker.h"
 
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"

@@ -1,6 +1,6 @@
+#include "editing/SelectProfile.h"
 #include "editor/EditorRootState.h"
 #include "editor/LayerPageState.h"
-#include "windows/SelectProfile.h"
 
 #include "ui/kit/KitTestSupport.h"
 #include "windows/ModelFixture.h"

@@ -1,5 +1,5 @@
 #include "HistoryTestSupport.h"
-#include "history/LocaleHistoryCalendar.h"
+#include "ui/kit/LocaleHistoryCalendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "history/FixedHistoryCalendar.h"
 #include "history/ProfileHistoryBrowser.h"
 #include "model/Profile.h"
 #include "platform/sim/ManualScheduler.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,6 @@
 // this build folder).
 #include "HistoryTestSupport.h"
 #include "editing/EditingTestSupport.h"
-#include "editor/TrackpadView.h"
 #include "history/HistoryActionButton.h"
 #include "history/HistoryChangeListView.h"
 #include "history/HistoryDetailColumn.h"
@@ -20,6 +19,7 @@
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/TrackpadView.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -12,6 +12,8 @@
 namespace lorvo {
 namespace {
 
+using testing::TemporaryFolder;
+
 void write(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << text;
@@ -36,26 +38,26 @@ TEST(AutostartLoginItem, StatusFollowsTheEntry) {
     };
     for (const Case& c : cases) {
         TemporaryFolder config;
-        if (c.entry) write(config.path / "autostart" / "app.lorvo.desktop", *c.entry);
-        const AutostartLoginItem item(config.path, "/usr/bin/lorvo", "Lorvo");
+        if (c.entry) write(config.path() / "autostart" / "app.lorvo.desktop", *c.entry);
+        const AutostartLoginItem item(config.path(), "/usr/bin/lorvo", "Lorvo");
         EXPECT_EQ(item.status(), c.status) << c.what;
     }
 }
 
 TEST(AutostartLoginItem, WithoutAnExecutableOrConfigFolderItIsNotFound) {
     TemporaryFolder config;
-    AutostartLoginItem noExecutable(config.path, std::nullopt, "Lorvo");
+    AutostartLoginItem noExecutable(config.path(), std::nullopt, "Lorvo");
     EXPECT_EQ(noExecutable.status(), LoginItemStatus::notFound);
     EXPECT_FALSE(noExecutable.registerItem().has_value());
-    EXPECT_FALSE(std::filesystem::exists(config.path / "autostart"));
+    EXPECT_FALSE(std::filesystem::exists(config.path() / "autostart"));
     EXPECT_EQ(AutostartLoginItem(std::nullopt, "/usr/bin/lorvo", "Lorvo").status(), LoginItemStatus::notFound);
 }
 
 TEST(AutostartLoginItem, RegisteringWritesTheEntryAndReplacesAHiddenOne) {
     TemporaryFolder config;
-    const auto file = config.path / "autostart" / "app.lorvo.desktop";
+    const auto file = config.path() / "autostart" / "app.lorvo.desktop";
     write(file, "[Desktop Entry]\nHidden=true\n");
-    AutostartLoginItem item(config.path, "/opt/lorvo/bin/lorvo", "Lorvo");
+    AutostartLoginItem item(config.path(), "/opt/lorvo/bin/lorvo", "Lorvo");
     ASSERT_TRUE(item.registerItem().has_value());
     EXPECT_EQ(item.status(), LoginItemStatus::enabled);
     EXPECT_EQ(readFile(file).value(),
@@ -83,22 +85,22 @@ TEST(AutostartLoginItem, ExecQuotesReservedCharactersAndDoublesPercent) {
 TEST(AutostartLoginItem, AFolderThatCannotBeWrittenIsAnError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     TemporaryFolder config;
-    std::filesystem::create_directories(config.path / "autostart");
-    std::filesystem::permissions(config.path / "autostart",
+    std::filesystem::create_directories(config.path() / "autostart");
+    std::filesystem::permissions(config.path() / "autostart",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    AutostartLoginItem item(config.path, "/usr/bin/lorvo", "Lorvo");
+    AutostartLoginItem item(config.path(), "/usr/bin/lorvo", "Lorvo");
     const auto result = item.registerItem();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), "Permission denied");
     EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
-    std::filesystem::permissions(config.path / "autostart", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(config.path() / "autostart", std::filesystem::perms::owner_all);
 }
 
 // Also as root: a file where the autostart folder belongs cannot be written into.
 TEST(AutostartLoginItem, AFileInPlaceOfTheFolderIsAnErrorAndNotRegistered) {
     TemporaryFolder config;
-    write(config.path / "autostart", "not a folder");
-    AutostartLoginItem item(config.path, "/usr/bin/lorvo", "Lorvo");
+    write(config.path() / "autostart", "not a folder");
+    AutostartLoginItem item(config.path(), "/usr/bin/lorvo", "Lorvo");
     const auto result = item.registerItem();
     ASSERT_FALSE(result.has_value());
     EXPECT_FALSE(result.error().empty());

@@ -1,5 +1,7 @@
 #include "platform/linux/ChosenFiles.h"
 
+#include "support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,14 +17,6 @@ namespace fs = std::filesystem;
 
 class ChosenFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("lorvo-chosen-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     fs::path write(const std::string& name, const std::string& text) const {
         std::ofstream(folder / name, std::ios::binary) << text;
         return folder / name;
@@ -38,7 +32,8 @@ protected:
         return found;
     }
 
-    fs::path folder;
+    lorvo::testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path();
 };
 
 TEST_F(ChosenFilesTest, ReadsARegularFileWholeUpToTheLimitAndNoFurther) {

@@ -6,11 +6,11 @@
 namespace lorvo {
 namespace {
 
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 
 // What the application picker hands over: a desktop file, read as data.
 TEST(DesktopApplicationBundles, AnInstalledEntryIsKnownByItsIDAndNames) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const auto user = scratch.path() / "user/applications";
     const auto system = scratch.path() / "system/applications";
     const DesktopApplicationBundles bundles({user, system}, "de_CH.UTF-8");

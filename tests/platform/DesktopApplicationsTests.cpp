@@ -12,7 +12,7 @@ namespace lorvo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 
 std::string entry(const std::string& name, const std::string& extra = "") {
     return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n" + extra;
@@ -49,7 +49,7 @@ TEST(DesktopApplications, DesktopFileIDIsThePathBelowTheFolderWithDashes) {
 }
 
 TEST(DesktopApplications, ScanKeepsTheHiddenAndLinkRules) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path apps = scratch.path() / "applications";
     const fs::path elsewhere = scratch.path() / "elsewhere";
     scratch.write("applications/plain.desktop", entry("Plain"));
@@ -81,7 +81,7 @@ TEST(DesktopApplications, ScanKeepsTheHiddenAndLinkRules) {
 }
 
 TEST(DesktopApplications, TheFirstFolderWinsAndHiddenDeletesTheID) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path user = scratch.path() / "user/applications";
     const fs::path system = scratch.path() / "system/applications";
     scratch.write("user/applications/editor.desktop", entry("User editor"));
@@ -124,7 +124,7 @@ TEST(DesktopApplications, TheFirstFolderWinsAndHiddenDeletesTheID) {
 }
 
 TEST(DesktopApplications, IndexNoticesAChangedOrNewFolder) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path user = scratch.path() / "user/applications";
     const fs::path system = scratch.path() / "system/applications";
     scratch.write("system/applications/sub/a.desktop", entry("A"));

@@ -18,7 +18,7 @@ namespace lorvo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 using Start = RecordingLauncher::Start;
 
 // A workspace over desktop entries in a scratch folder, with a program
@@ -51,7 +51,7 @@ struct WorkspaceHarness {
         scratch.write("applications/" + id + ".desktop", "[Desktop Entry]\nType=Application\nName=" + id + "\n" + body);
     }
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ManualScheduler scheduler;
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::vector<std::string> icons;
@@ -272,7 +272,7 @@ TEST(DesktopWorkspace, IconComesFromTheEntrysIconValue) {
 }
 
 TEST(SpawnedProgramLauncher, StartsWithoutAShellAndReportsTheExitStatus) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path out = scratch.path() / "arguments";
     const fs::path tool = scratch.write(
         "tool", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out.string() + "\"\nread line && exit 9\nexit 3\n", true);
@@ -291,7 +291,7 @@ TEST(SpawnedProgramLauncher, StartsWithoutAShellAndReportsTheExitStatus) {
 }
 
 TEST(FileBookmarks, ResolvesTheItemItWasMadeFor) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path report = scratch.write("Report.pdf", "%PDF");
     const FileBookmarks bookmarks;
     const auto bookmark = bookmarks.create(report);

@@ -14,7 +14,7 @@ namespace lorvo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchFolder;
+using testing::TemporaryFolder;
 
 // The watch over an applications folder that is there and one that is not
 // yet, told through the main loop as the kernel queues changes.
@@ -29,7 +29,7 @@ struct WatchHarness {
         return told;
     }
 
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ManualScheduler scheduler;
     int told = 0;
     FolderWatch watch;
@@ -74,7 +74,7 @@ TEST(FolderWatch, TellsEachBatchOfChangesInTheFoldersOnce) {
 }
 
 TEST(FolderWatch, SaysNothingOnceItIsGone) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ManualScheduler scheduler;
     int told = 0;
     int descriptor = -1;
@@ -89,7 +89,7 @@ TEST(FolderWatch, SaysNothingOnceItIsGone) {
 }
 
 TEST(DesktopWorkspace, ObserversHearOfApplicationsInstalledFromTheFirstOneOn) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     ManualScheduler scheduler;
     DesktopWorkspace::Options options;
     options.folders = {scratch.path() / "applications"};

@@ -12,6 +12,8 @@
 namespace lorvo {
 namespace {
 
+using testing::TemporaryFolder;
+
 TEST(InputDeviceAccess, TellsKeyboardsFromOtherKeyDevices) {
     const std::pair<std::string, bool> cases[] = {
         {"120013 0 0 0 0 0 0 0 0 0 0 0 e080ffdf01cfffff fffffffffffffffe\n", true}, // a full keyboard
@@ -33,7 +35,7 @@ TEST(InputDeviceAccess, TrustedWithUinputWritableAndTheKeyboardsOfTheTapReadable
     TemporaryFolder sys;
     const auto addDevice = [&](const std::string& name, const std::string& keyBits,
                                const std::string& deviceName = "AT Translated Set 2 keyboard\n") {
-        const auto folder = sys.path / "class" / name / "device" / "capabilities";
+        const auto folder = sys.path() / "class" / name / "device" / "capabilities";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "key") << keyBits;
         std::ofstream(folder.parent_path() / "name") << deviceName;
@@ -44,7 +46,7 @@ TEST(InputDeviceAccess, TrustedWithUinputWritableAndTheKeyboardsOfTheTapReadable
     addDevice("event11", "120013 0 fffffffffffffffe\n", "Lorvo virtual keyboard\n");
     addDevice("event9", "100000 0\n");         // not a keyboard
     addDevice("mouse0", "fffffffffffffffe\n"); // not an event device
-    const InputDeviceAccess::Paths paths{sys.path / "class", "/dev/input", "/dev/uinput"};
+    const InputDeviceAccess::Paths paths{sys.path() / "class", "/dev/input", "/dev/uinput"};
 
     struct Case {
         const char* name;
@@ -100,16 +102,16 @@ TEST(SystemDescription, ReadsThePrettyNameTheKernelAndTheModel) {
         {"PRETTY_NAME=\"\"\n", "", "unknown"},
     };
     for (const Case& c : cases) {
-        std::ofstream(folder.path / "os-release") << c.osRelease;
-        EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "os-release", c.kernel), c.version)
+        std::ofstream(folder.path() / "os-release") << c.osRelease;
+        EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path() / "os-release", c.kernel), c.version)
             << c.osRelease;
     }
-    EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path / "missing", "6.1"), "kernel 6.1");
+    EXPECT_EQ(SystemDescription::operatingSystemVersion(folder.path() / "missing", "6.1"), "kernel 6.1");
     EXPECT_FALSE(SystemDescription::kernelRelease().empty()) << "this machine's kernel says its release";
 
-    std::ofstream(folder.path / "product_name") << "ThinkPad X1 Carbon Gen 9\n";
-    EXPECT_EQ(SystemDescription::machineModel(folder.path / "product_name"), "ThinkPad X1 Carbon Gen 9");
-    EXPECT_EQ(SystemDescription::machineModel(folder.path / "missing"), "");
+    std::ofstream(folder.path() / "product_name") << "ThinkPad X1 Carbon Gen 9\n";
+    EXPECT_EQ(SystemDescription::machineModel(folder.path() / "product_name"), "ThinkPad X1 Carbon Gen 9");
+    EXPECT_EQ(SystemDescription::machineModel(folder.path() / "missing"), "");
 }
 
 } // namespace

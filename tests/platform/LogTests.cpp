@@ -1,6 +1,8 @@
 #include "platform/Log.h"
+
 #include "platform/linux/FileLog.h"
 #include "platform/sim/InMemoryLog.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,15 +75,9 @@ TEST(RecentLogEntries, KeepsOnlyTheNewestEntries) {
 
 class FileLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("lorvo-filelog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory_);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
-    std::filesystem::path directory_;
+    // A folder not yet made, inside one of the test's own.
+    lorvo::testing::TemporaryFolder temporary_;
+    const std::filesystem::path directory_ = temporary_.path() / "logs";
 };
 
 TEST_F(FileLogTest, WritesEachMessageToTheFileAndKeepsItForReadingBack) {

@@ -1,7 +1,9 @@
 #include "platform/UserDefaults.h"
+
 #include "platform/linux/FileUserDefaults.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +18,6 @@ namespace lorvo {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshDirectory(std::string_view purpose) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-    for (char& c : name) {
-        if (c == '/') c = '-';
-    }
-    fs::path directory =
-        fs::temp_directory_path() / ("lorvo-" + std::string(purpose) + "-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(directory);
-    return directory;
-}
 
 std::string readText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -46,9 +36,6 @@ enum class Implementation { inMemory, file };
 
 class UserDefaultsContract : public ::testing::TestWithParam<Implementation> {
 protected:
-    void SetUp() override { folder_ = freshDirectory("defaults"); }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Another object over the same suite on every call (the in-memory suite is one object).
     std::shared_ptr<UserDefaults> make() const {
         if (GetParam() == Implementation::inMemory) return memory_;
@@ -60,7 +47,9 @@ protected:
         return make()->object(key).has_value();
     }
 
-    fs::path folder_;
+    // A folder not yet made, inside one of the test's own.
+    lorvo::testing::TemporaryFolder temporary_;
+    const fs::path folder_ = temporary_.path() / "defaults";
     std::shared_ptr<InMemoryUserDefaults> memory_ = std::make_shared<InMemoryUserDefaults>();
 };
 
@@ -161,9 +150,6 @@ private:
 
 class FileUserDefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = freshDirectory("filedefaults"); }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::shared_ptr<FileUserDefaults> make() const {
         return std::make_shared<FileUserDefaults>(folder_, "app.lorvo.uipreview", log_);
     }
@@ -180,7 +166,9 @@ protected:
         return names;
     }
 
-    fs::path folder_;
+    // A folder not yet made, inside one of the test's own.
+    lorvo::testing::TemporaryFolder temporary_;
+    const fs::path folder_ = temporary_.path() / "defaults";
     std::shared_ptr<InMemoryLog> log_ = std::make_shared<InMemoryLog>();
 };
 

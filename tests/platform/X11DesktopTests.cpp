@@ -88,7 +88,7 @@ TEST(X11Desktop, FollowsTheActiveWindowsApplicationAndTheCurrentDesktop) {
 }
 
 TEST(X11Desktop, AWindowClassNamesTheApplicationAsTheWorkspaceKnowsIt) {
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     folder.write("applications/org.kde.konsole.desktop",
                  "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\nStartupWMClass=konsole\n");
     folder.write("applications/firefox-esr.desktop",

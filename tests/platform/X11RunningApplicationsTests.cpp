@@ -41,7 +41,7 @@ TEST(X11RunningApplications, TheClientListsWindowsResolvedToTheirDesktopEntries)
     testing::PrivateXServer server;
     if (!server.display()) GTEST_SKIP() << "Xvfb could not start";
     testing::XClient client(*server.display());
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     const fs::path apps = scratch.path() / "applications";
     scratch.write("applications/org.gnome.TextEditor.desktop", entry("Text Editor"));
     scratch.write("applications/firefox-esr.desktop", entry("Firefox", "StartupWMClass=Firefox-esr\n"));
@@ -102,7 +102,7 @@ bool eventually(const std::function<bool()>& condition) {
 TEST(X11RunningApplications, OpeningARunningApplicationRaisesItsWindowOnItsDesktopInsteadOfStartingItAgain) {
     testing::PrivateXServer server;
     if (!server.display()) GTEST_SKIP() << "Xvfb could not start";
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
     testing::PrivateWindowManager manager(*server.display(), (scratch.path() / "autostart").string());
     if (!manager.isReady()) GTEST_SKIP() << "no window manager: " << testing::PrivateWindowManager::executable;
     if (::access("/usr/bin/xmessage", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/xmessage to open";

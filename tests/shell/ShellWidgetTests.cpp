@@ -7,6 +7,7 @@
 #include "app/ActionFeedbackController.h"
 #include "app/ControllerProfileSync.h"
 #include "app/ProblemReport.h"
+#include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
 #include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
@@ -25,18 +26,17 @@
 #include "storage/SQLiteProfileStore.h"
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
-#include "sync/views/ProfileSyncSettingsView.h"
+#include "syncviews/ProfileSyncSettingsView.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/OverlaySurface.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
-#include "windows/CheatSheetView.h"
 #include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
 #include "windows/ModelFixture.h"
-#include "windows/OverlaySurface.h"
 #include "windows/PermissionView.h"
 
 #include <QAction>
@@ -625,7 +625,7 @@ TEST_F(ShellWidgets, TheSettingsWindowsSyncPageIsTheSyncControllersPage) {
         host.windows.preferences = app.windows.preferences;
     };
     // The application controller's sync over a profile database, able to connect.
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     InMemoryUserDefaults legacy;
     auto store = std::make_shared<SQLiteProfileStore>(folder.path() / "profiles.sqlite", legacy);
     app.harness.machine.built.sync = std::make_unique<ControllerProfileSync>(std::make_unique<ProfileSyncController>(

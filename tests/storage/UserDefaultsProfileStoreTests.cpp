@@ -6,6 +6,7 @@
 #include "storage/ProfileDefaults.h"
 #include "storage/ProfileStoreError.h"
 #include "storage/UserDefaultsProfileHistoryStore.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -349,8 +350,8 @@ TEST_F(PreviewStore, ImportAppendsSelectsWritesBothKeysAndTellsTheObservers) {
 }
 
 TEST_F(PreviewStore, WorksOverTheFileSuite) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-preview-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const testing::TemporaryFolder temporary;
+    const auto folder = temporary.path() / "preview";
     {
         auto file = std::make_shared<FileUserDefaults>(folder, "app.lorvo.uipreview", nullptr);
         UserDefaultsProfileStore written(file, std::make_shared<UserDefaultsProfileHistoryStore>(file, time.clock()));
@@ -362,7 +363,6 @@ TEST_F(PreviewStore, WorksOverTheFileSuite) {
     UserDefaultsProfileStore reopened(file, reopenedHistory);
     EXPECT_EQ(reopened.snapshot(), (ProfileStoreSnapshot{{withTapWindow(work, 300), home}, home.id}));
     EXPECT_EQ(reopenedHistory->entries(work.id).value().size(), 1u);
-    std::filesystem::remove_all(folder);
 }
 
 // ---- The history store on its own

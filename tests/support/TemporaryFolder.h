@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/UUID.h"
-
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,19 +10,24 @@
 
 namespace lorvo::testing {
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it; with a helper that writes small files into it.
-class ScratchFolder {
+// A fresh folder of its own under the system's temporary folder (private to
+// this user), removed with everything in it, even where a test took away its
+// permissions; with a helper that writes small files into it.
+class TemporaryFolder {
 public:
-    ScratchFolder() : path_(std::filesystem::temp_directory_path() / ("lorvo-test-" + UUID::random().uuidString())) {
-        std::filesystem::create_directories(path_);
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lorvo-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        path_ = pattern;
     }
-    ~ScratchFolder() {
+    ~TemporaryFolder() {
         std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -45,23 +49,3 @@ private:
 };
 
 } // namespace lorvo::testing
-
-namespace lorvo {
-
-// A fresh folder under the temporary directory, removed with everything in it.
-struct TemporaryFolder {
-    std::filesystem::path path;
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvo-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-};
-
-} // namespace lorvo

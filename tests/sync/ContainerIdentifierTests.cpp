@@ -1,6 +1,7 @@
 #include "sync/ContainerIdentifier.h"
 
 #include "base/UUID.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,18 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
 class EntitlementsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        prefix = std::filesystem::temp_directory_path() / ("lorvo-prefix-" + UUID::random().uuidString());
         std::filesystem::create_directories(prefix / "bin");
         std::filesystem::create_directories(prefix / "share" / "lorvo");
     }
-    void TearDown() override { std::filesystem::remove_all(prefix); }
 
     void write(const std::string& text) {
         std::ofstream(prefix / "share" / "lorvo" / "entitlements.json", std::ios::binary) << text;
     }
     std::optional<std::string> answer() const { return cloudKitContainerIdentifier(prefix / "bin" / "lorvo"); }
 
-    std::filesystem::path prefix;
+    testing::TemporaryFolder temporary;
+    const std::filesystem::path prefix = temporary.path();
 };
 
 TEST_F(EntitlementsFile, IsFoundInTheInstallationsShareFolderAndReadOnEveryCall) {

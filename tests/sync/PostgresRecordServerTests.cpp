@@ -86,8 +86,8 @@ TEST(SyncServerSettingTest, SettingsBecomeLibpqParametersWithVerifiedTlsAndNoPas
 }
 
 TEST(SyncServerSettingTest, TheFileGivesItsFirstLineThatIsNotACommentAndNoneWhenThereIsNone) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-setting-" + UUID::random().uuidString());
-    std::filesystem::create_directories(folder);
+    const testing::TemporaryFolder temporary;
+    const auto folder = temporary.path();
     const auto path = (folder / "sync-server.conf").string();
     using Read = std::expected<std::optional<std::string>, std::string>;
     EXPECT_EQ(SyncServerSetting::readFile(path), Read(std::nullopt));
@@ -106,7 +106,6 @@ TEST(SyncServerSettingTest, TheFileGivesItsFirstLineThatIsNotACommentAndNoneWhen
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
-    std::filesystem::remove_all(folder);
 }
 
 // What stands at the setting's path, made in `folder`.
@@ -117,7 +116,8 @@ struct SettingFileCase {
 };
 
 TEST(SyncServerSettingTest, OnlyASmallRegularFileIsReadAndAnythingElseIsRefusedAtOnce) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-setting-" + UUID::random().uuidString());
+    const testing::TemporaryFolder temporary;
+    const auto folder = temporary.path() / "setting";
     const auto write = [](std::string text) {
         return [text](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << text; };
     };
@@ -149,12 +149,12 @@ TEST(SyncServerSettingTest, OnlyASmallRegularFileIsReadAndAnythingElseIsRefusedA
         c.make(file);
         EXPECT_EQ(SyncServerSetting::readFile(file.string()), c.expected);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // The server of a refused file answers the account with the refusal, which is logged.
 TEST(SyncServerSettingTest, ARefusedFileIsTheAccountsFailureAndIsLogged) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-setting-" + UUID::random().uuidString());
+    const testing::TemporaryFolder temporary;
+    const auto folder = temporary.path() / "setting";
     std::filesystem::create_directories(folder / "app.lorvo");
     ASSERT_EQ(::mkfifo((folder / "app.lorvo" / "sync-server.conf").c_str(), 0600), 0);
     const char* saved = std::getenv("XDG_CONFIG_HOME");
@@ -177,7 +177,6 @@ TEST(SyncServerSettingTest, ARefusedFileIsTheAccountsFailureAndIsLogged) {
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
-    std::filesystem::remove_all(folder);
 }
 
 // ---- A private cluster
@@ -802,7 +801,8 @@ TEST_F(PostgresRecordServerTest, SettingsThatCannotBeUsedAreRefusedWithTheirText
 }
 
 TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpensTheLibrary) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lorvo-config-" + UUID::random().uuidString());
+    const testing::TemporaryFolder temporary;
+    const auto folder = temporary.path() / "config";
     std::filesystem::create_directories(folder / "app.lorvo");
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string previous = saved ? saved : "";
@@ -824,7 +824,6 @@ TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpens
     } else {
         unsetenv("XDG_CONFIG_HOME");
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PostgresRecordServerTest, TablesOfANewerVersionAreRefusedAsAnUnreadableDocument) {
@@ -1056,7 +1055,7 @@ protected:
         return std::make_unique<Machine>(*this, folder.path() / (name + ".sqlite"), std::move(setting),
                                          std::move(library));
     }
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
 };
 
 TEST_F(PostgresSyncTest, ARowDeletedWithSqlIsReportedOnceThenAReviewReconnectingAndANewInstallationSyncAgain) {

@@ -41,7 +41,7 @@ struct Harness {
     }
 
     ManualScheduler scheduler;
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     testing::ScriptedTransports transports{scheduler};
     std::function<void(ScriptedTransport&)>& script = transports.script;
     std::vector<std::shared_ptr<ScriptedTransport>>& made = transports.made;
@@ -57,7 +57,7 @@ TEST(ProfileSyncController, IsUnavailableWithoutStoreOrFactory) {
     noStore.syncNow();
     EXPECT_EQ(noStore.status(), Status::unavailable);
 
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     InMemoryUserDefaults defaults;
     auto store = std::make_shared<SQLiteProfileStore>(folder.path() / "p.sqlite", defaults);
     ProfileSyncController noFactory(scheduler, store, nullptr);

@@ -65,7 +65,7 @@ struct World {
     void settle() { scheduler.advance(2s); }
 
     ManualScheduler scheduler;
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     std::shared_ptr<MemoryRecordServer> server;
     std::unique_ptr<Installation> a;
     std::unique_ptr<Installation> b;

@@ -43,7 +43,7 @@ std::string runSequence(unsigned seed, int steps) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
     ManualScheduler scheduler;
-    testing::ScratchFolder folder;
+    testing::TemporaryFolder folder;
     auto server = MemoryRecordServer::make(scheduler);
     Machine a(scheduler, server, folder.path() / "a.sqlite");
     Machine b(scheduler, server, folder.path() / "b.sqlite");

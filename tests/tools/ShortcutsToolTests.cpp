@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using lorvo::testing::ScratchFolder;
+using lorvo::testing::TemporaryFolder;
 
 std::string readFile(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
@@ -33,7 +33,7 @@ std::vector<std::string> names(const std::vector<Shortcut>& shortcuts) {
 }
 
 TEST(ShortcutsFolder, TheExecutableFilesAreTheShortcutsEachWithAStableIdentifier) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path folder = scratch.path() / "shortcuts";
     scratch.write("shortcuts/Focus", "#!/bin/sh\n", true);
     scratch.write("shortcuts/Backup (nightly)", "#!/bin/sh\n", true);
@@ -76,7 +76,7 @@ TEST(ShortcutsFolder, TheExecutableFilesAreTheShortcutsEachWithAStableIdentifier
 }
 
 TEST(ShortcutsFolder, AnIndexEntryNeverNamesAFileOutsideTheFolder) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     scratch.write("secret", "#!/bin/sh\n", true);
     scratch.write("shortcuts/sub/secret", "#!/bin/sh\n", true);
     const std::string forged = "2F1C5D3A-6B7E-4C8D-9A0B-1C2D3E4F5A6B ../secret\n"
@@ -90,7 +90,7 @@ TEST(ShortcutsFolder, AnIndexEntryNeverNamesAFileOutsideTheFolder) {
 }
 
 TEST(ShortcutsCommand, SpeaksTheCommandLineOfTheShortcutsTool) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     scratch.write("shortcuts/Focus", "#!/bin/sh\n", true);
     const ShortcutsFolder folder(scratch.path() / "shortcuts");
     const std::string id = folder.list()->front().id.uuidString();
@@ -129,7 +129,7 @@ TEST(ShortcutsTool, ListsAndRunsTheUsersShortcutsEndToEnd) {
     const std::string tool = MacActionRunner::defaultShortcutsToolPath(fs::path(LORVO_EXECUTABLE));
     std::error_code error;
     ASSERT_TRUE(fs::equivalent(tool, LORVO_SHORTCUTS_TOOL, error)) << tool << " is not the built tool";
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path ran = scratch.path() / "ran";
     scratch.write("config/app.lorvo/shortcuts/Write marker", "#!/bin/sh\necho \"$# $0\" > '" + ran.string() + "'\n",
                   true);

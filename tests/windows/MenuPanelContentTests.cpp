@@ -3,8 +3,8 @@
 #include "windows/MenuPanelContent.h"
 
 #include "ModelFixture.h"
+#include "editing/SelectProfile.h"
 #include "platform/sim/SimKeyboardLayouts.h"
-#include "windows/SelectProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The settings window offscreen: its size, its tabs, the slider as a drag
 // drives it, the rows that follow the model; and each page rendered into
 // settings-*.png in the build folder, to be looked at.
-#include "editor/ElidedLabel.h"
-#include "editor/InspectorCard.h"
-#include "editor/InspectorPicker.h"
-#include "editor/InspectorRows.h"
-#include "editor/WrappedLabel.h"
+#include "editing/SelectProfile.h"
+#include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorCard.h"
+#include "ui/kit/InspectorPicker.h"
+#include "ui/kit/InspectorRows.h"
+#include "ui/kit/WrappedLabel.h"
 #include "windows/PreferencesView.h"
-#include "windows/SelectProfile.h"
 #include "windows/SettingsBlocks.h"
 #include "windows/SettingsPages.h"
 #include "windows/SettingsWindow.h"

@@ -1,12 +1,12 @@
 // Renders the overlays and the onboarding window offscreen into PNG files in
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
-#include "editor/TrackpadView.h"
-#include "windows/CheatSheetView.h"
+#include "cheatsheet/CheatSheetView.h"
+#include "ui/kit/OverlaySurface.h"
+#include "ui/kit/TrackpadView.h"
 #include "windows/EditorWindow.h"
 #include "windows/LayerStatusView.h"
 #include "windows/OnboardingWindow.h"
-#include "windows/OverlaySurface.h"
 #include "windows/PermissionView.h"
 
 #include "WindowsTestSupport.h"

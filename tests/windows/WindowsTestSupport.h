@@ -3,8 +3,8 @@
 #include "editing/AppModel.h"
 #include "editing/EditingTestSupport.h"
 #include "platform/sim/SimFilePanels.h"
+#include "ui/kit/OverlayWindow.h"
 #include "windows/LayerStatusController.h"
-#include "windows/OverlayWindow.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "ProbeInput.h"
 
-#include "history/FixedHistoryCalendar.h"
 #include "history/HistoryMainColumn.h"
 #include "history/HistoryPreview.h"
 #include "history/HistoryVersionCard.h"
@@ -8,6 +7,7 @@
 #include "history/ProfileHistoryBrowser.h"
 #include "history/ProfileHistoryView.h"
 #include "platform/sim/ManualScheduler.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <map>
 #include <memory>

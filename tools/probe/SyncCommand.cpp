@@ -4,7 +4,6 @@
 #include "ProbeInput.h"
 
 #include "base/UUID.h"
-#include "history/FixedHistoryCalendar.h"
 #include "model/ProfileError.h"
 #include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
@@ -15,8 +14,9 @@
 #include "sync/ProfileSyncController.h"
 #include "sync/ProfileSyncTransport.h"
 #include "sync/Task.h"
-#include "sync/views/ProfileSyncSettingsPage.h"
-#include "sync/views/SyncTexts.h"
+#include "syncviews/ProfileSyncSettingsPage.h"
+#include "syncviews/SyncTexts.h"
+#include "ui/kit/FixedHistoryCalendar.h"
 
 #include <algorithm>
 #include <chrono>

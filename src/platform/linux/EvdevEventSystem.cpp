@@ -129,8 +129,7 @@ private:
 EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, KeyboardDevices& keyboards,
                                    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log)
     : scheduler_(scheduler), kernel_(kernel), keyboardDevices_(keyboards), userKeyMapping_(std::move(userKeyMapping)),
-      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_),
-      self_(std::make_shared<EvdevEventSystem*>(this)) {
+      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_) {
     hid_ = std::make_shared<HID>(keyState_, self_);
     sessionQueue_.reserve(64);
     keyboards_.reserve(8);
@@ -146,7 +145,7 @@ EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, Ke
 
 EvdevEventSystem::~EvdevEventSystem() {
     watchdog_.reset();
-    self_.reset();
+    self_.end();
     hotplugWatch_.cancel();
     tap_.reset();
     closeEverything();

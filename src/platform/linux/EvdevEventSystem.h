@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "model/EventFlags.h"
 #include "platform/EventSystem.h"
 #include "platform/HIDSystem.h"
@@ -213,7 +214,7 @@ private:
     std::array<std::uint16_t, 128> mapped_{};
     std::uint64_t mappingVersion_ = ~std::uint64_t{0};
 
-    std::shared_ptr<EvdevEventSystem*> self_;
+    LivenessToken<EvdevEventSystem> self_{this};
     std::unique_ptr<InputWatchdog> watchdog_;
 };
 

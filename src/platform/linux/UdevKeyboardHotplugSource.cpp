@@ -5,11 +5,11 @@
 namespace lorvo {
 
 UdevKeyboardHotplugSource::UdevKeyboardHotplugSource(Scheduler& scheduler, KeyboardDevices& keyboards)
-    : scheduler_(scheduler), keyboards_(keyboards), self_(std::make_shared<UdevKeyboardHotplugSource*>(this)) {}
+    : scheduler_(scheduler), keyboards_(keyboards) {}
 
 UdevKeyboardHotplugSource::~UdevKeyboardHotplugSource() {
     observation_.cancel();
-    self_.reset();
+    self_.end();
 }
 
 void UdevKeyboardHotplugSource::start(Handlers handlers) {

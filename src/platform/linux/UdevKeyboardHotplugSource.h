@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "platform/KeyboardHotplugSource.h"
 #include "platform/Scheduler.h"
 #include "platform/linux/KeyboardDevices.h"
@@ -34,7 +35,7 @@ private:
     bool attachedPending_ = false;
     bool removedPending_ = false;
     bool deliveryPosted_ = false;
-    std::shared_ptr<UdevKeyboardHotplugSource*> self_;
+    LivenessToken<UdevKeyboardHotplugSource> self_{this};
 };
 
 } // namespace lorvo

@@ -29,8 +29,7 @@ std::optional<KeyboardNode> keyboardOf(udev_device* device) {
 } // namespace
 
 UdevKeyboardMonitor::UdevKeyboardMonitor(Scheduler& scheduler, std::shared_ptr<Log> log)
-    : udev_(udev_new()), log_(std::move(log), std::string(logCategory)),
-      self_(std::make_shared<UdevKeyboardMonitor*>(this)) {
+    : udev_(udev_new()), log_(std::move(log), std::string(logCategory)) {
     if (!udev_) {
         failure_ = std::strerror(errno);
         log_.error("Could not open udev: %{public}s", *failure_);

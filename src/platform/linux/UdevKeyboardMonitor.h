@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
 #include "platform/linux/KeyboardDevices.h"
@@ -50,7 +51,7 @@ private:
     // Keyboards listed or reported, by node, with their names: a removal is told only for these.
     std::map<std::string, std::string> known_;
     Logger log_;
-    std::shared_ptr<UdevKeyboardMonitor*> self_;
+    LivenessToken<UdevKeyboardMonitor> self_{this};
 };
 
 } // namespace lorvo

@@ -18,9 +18,8 @@
 namespace lorvo {
 namespace {
 
+using ControlPainting::ceilInt;
 using ControlPainting::color;
-
-int ceilInt(double value) { return static_cast<int>(std::ceil(value - 1e-9)); }
 
 QFont fontOf(const FontToken& token) { return KitStyle::font(token); }
 

@@ -57,6 +57,8 @@ QColor mix(const QColor& from, const QColor& to, double amount) {
     return result;
 }
 
+int ceilInt(double value) { return static_cast<int>(std::ceil(value - 1e-9)); }
+
 QPainterPath rounded(const QRectF& rect, double radius) { return keycapPath(KeycapOutline{radius, 0, 0}, rect); }
 
 void fill(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {

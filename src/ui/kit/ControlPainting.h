@@ -21,6 +21,9 @@ namespace lorvo::ControlPainting {
 QColor color(const ColorUse& use);
 // The colour `amount` of the way from `from` to `to`; a clear end keeps the other's hue.
 QColor mix(const QColor& from, const QColor& to, double amount);
+// The whole pixels that hold `value`: its ceiling, forgiving a rounding error
+// just above a whole number.
+int ceilInt(double value);
 // A rounded rectangle with continuous corners.
 QPainterPath rounded(const QRectF& rect, double radius);
 void fill(QPainter& painter, const QRectF& rect, double radius, const QColor& color);

@@ -6,6 +6,7 @@
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
+#include "ui/kit/ViewText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -27,21 +28,20 @@ static void registerKitAssets() { Q_INIT_RESOURCE(kit); }
 namespace lorvo {
 namespace {
 
+using ControlPainting::ceilInt;
 using ControlPainting::color;
 using ControlPainting::mix;
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-int ceilInt(double value) { return static_cast<int>(std::ceil(value - 1e-9)); }
-
-double textWidth(const QFont& font, const std::string& text) { return QFontMetricsF(font).horizontalAdvance(qt(text)); }
+double textWidth(const QFont& font, const std::string& text) {
+    return QFontMetricsF(font).horizontalAdvance(viewText(text));
+}
 
 // One line of text, cut at its end to `rect`'s width, vertically centred in it.
 void drawLine(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& ink, const std::string& text,
               Qt::Alignment horizontal = Qt::AlignLeft) {
     if (rect.width() <= 0) return;
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(qt(text), Qt::ElideRight, rect.width());
+    const QString shown = metrics.elidedText(viewText(text), Qt::ElideRight, rect.width());
     painter.save();
     painter.setFont(font);
     painter.setPen(ink);
@@ -92,7 +92,7 @@ public:
         return result;
     }
     QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name && row_->accessibleName().isEmpty()) return qt(row_->title());
+        if (kind == QAccessible::Name && row_->accessibleName().isEmpty()) return viewText(row_->title());
         return QAccessibleWidget::text(kind);
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
@@ -120,8 +120,8 @@ double pressDuration(const AnimationToken& token) { return ReduceMotion::isOn() 
 
 AppSwitch::AppSwitch(const std::string& label, QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
-    setText(qt(label));
-    setAccessibleName(qt(label));
+    setText(viewText(label));
+    setAccessibleName(viewText(label));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::ArrowCursor);
     knob_ = new ControlTransition(*this, 0);
@@ -180,7 +180,7 @@ AppSlider::AppSlider(const std::string& label, double lower, double upper, doubl
     setRange(0, steps_.count());
     setSingleStep(1);
     setPageStep(std::max(1, steps_.count() / 10));
-    setAccessibleName(qt(label));
+    setAccessibleName(viewText(label));
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QSlider::valueChanged, this,
             [this](int position) { emit doubleValueChanged(steps_.value(position)); });
@@ -235,13 +235,13 @@ SidebarRow::SidebarRow(const std::string& title, QWidget* leading, QWidget* trai
         if (child) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(qt(title_));
+    setText(viewText(title_));
     refresh();
 }
 
 void SidebarRow::setTitle(const std::string& title) {
     title_ = title;
-    setText(qt(title_));
+    setText(viewText(title_));
     refresh();
 }
 
@@ -411,7 +411,7 @@ void SidebarAddRow::changeEvent(QEvent* event) {
 void SidebarAddRow::refreshHelp() {
     const SidebarAddRowHelp now = help();
     TooltipModifier::set(*this, now.tooltip);
-    setAccessibleDescription(qt(now.hint));
+    setAccessibleDescription(viewText(now.hint));
 }
 
 // MARK: FooterRow
@@ -423,7 +423,7 @@ FooterRow::FooterRow(const std::string& title, double height, QWidget* leading, 
         leading_->setParent(this);
         leading_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    setText(qt(title_));
+    setText(viewText(title_));
     setFont(KitStyle::font(TypeScale::body));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(ceilInt(height_));
@@ -565,7 +565,7 @@ void CycleChip::setState(const std::string& symbol, std::optional<std::string> d
     symbol_ = symbol;
     detail_ = std::move(detail);
     on_ = isOn;
-    setText(qt(detail_ ? symbol_ + " " + *detail_ : symbol_));
+    setText(viewText(detail_ ? symbol_ + " " + *detail_ : symbol_));
     onAmount_->moveTo(on_ ? 1 : 0, Motion::highlight.duration);
     updateGeometry();
     update();

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationIcon.h"
 #include "ui/kit/AccessibleChildren.h"
+#include "ui/kit/ControlPainting.h"
 #include "ui/kit/KeyMenu.h"
 #include "ui/kit/KeycapPainter.h"
 #include "ui/kit/KitStyle.h"
@@ -28,10 +29,6 @@ namespace lorvo {
 namespace {
 
 QRectF toQt(const KitRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
-
-QColor colorOf(const ColorUse& use) {
-    return use.isClear() ? QColor(Qt::transparent) : KitStyle::color(*use.token, use.opacity);
-}
 
 // The view's accessible keys: one child per key cell, found by its index.
 class KeyAccessible : public AccessibleLeaf, public QAccessibleActionInterface {
@@ -345,7 +342,7 @@ void KeyboardLayoutView::paintEvent(QPaintEvent*) {
         if (cell.badge) {
             const double size = ChangeBadge::pointSize, pad = ChangeBadge::padding;
             const QRectF mark(origin.x() + place.frame.width - pad - size, origin.y() + pad, size, size);
-            SymbolImages::paint(painter, mark, ChangeBadge::symbol, size, colorOf(cell.badge->color));
+            SymbolImages::paint(painter, mark, ChangeBadge::symbol, size, ControlPainting::color(cell.badge->color));
         }
         painter.restore();
     };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace lorvo {
 
@@ -38,5 +39,16 @@ struct Keycap {
     bool castsShadow = false;
     double returnNotch = 0; // the notch of an L-shaped Return key; 0 for a plain key
 };
+
+// A key that shows only its main legend, `label` at `legendSize` points on a
+// `width` × `height` key, as the rows, headers and overlays draw one.
+inline Keycap legendKeycap(std::string label, double width, double height, double legendSize) {
+    Keycap keycap;
+    keycap.label = std::move(label);
+    keycap.width = width;
+    keycap.height = height;
+    keycap.legendSize = legendSize;
+    return keycap;
+}
 
 } // namespace lorvo

@@ -1,10 +1,12 @@
 #include "ui/kit/KeycapPainter.h"
 
 #include "platform/qt/QtImage.h"
+#include "ui/kit/ControlPainting.h"
 #include "ui/kit/KeycapLayout.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/PixelMerge.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -23,14 +25,6 @@ namespace {
 
 using Legend = KeycapLayout::Legend;
 
-QColor mix(const QColor& from, const QColor& to, double amount) {
-    const auto channel = [&](float a, float b) { return a + (b - a) * static_cast<float>(amount); };
-    QColor result;
-    result.setRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                   channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-    return result;
-}
-
 // A token's colour, between the unlit and the lit layout's while lighting animates.
 struct Colors {
     const KeycapLayout& off;
@@ -39,7 +33,7 @@ struct Colors {
     QColor pick(const PaletteColor& offToken, const PaletteColor& onToken, double opacity = 1) const {
         if (lit <= 0) return KitStyle::color(offToken, opacity);
         if (lit >= 1) return KitStyle::color(onToken, opacity);
-        return mix(KitStyle::color(offToken, opacity), KitStyle::color(onToken, opacity), lit);
+        return ControlPainting::mix(KitStyle::color(offToken, opacity), KitStyle::color(onToken, opacity), lit);
     }
 };
 
@@ -50,8 +44,6 @@ void appendNumber(std::string& key, double value) {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     key.append(digits, end);
 }
-
-QString qText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A text legend laid out in lines no wider than `width` (one line, shrunk at
 // most to the legend's minimum scale and then cut short, when it is single-line).
@@ -64,7 +56,7 @@ struct TextBlock {
 
 TextBlock textBlock(const Legend& legend, double width) {
     TextBlock block;
-    block.text = qText(legend.content);
+    block.text = viewText(legend.content);
     block.singleLine = legend.singleLine;
     double size = legend.size;
     block.font = KitStyle::font(size, legend.weight);

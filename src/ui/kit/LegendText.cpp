@@ -1,14 +1,13 @@
 #include "ui/kit/LegendText.h"
 
 #include "base/UnicodeText.h"
+#include "ui/kit/ViewText.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>
 
 namespace lorvo::LegendText {
 namespace {
-
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string toStd(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -33,12 +32,12 @@ std::optional<std::string> showable(std::optional<std::string> text) {
     return std::nullopt;
 }
 
-std::string uppercased(std::string_view text) { return toStd(toQString(text).toUpper()); }
+std::string uppercased(std::string_view text) { return toStd(viewText(text).toUpper()); }
 
-std::string lowercased(std::string_view text) { return toStd(toQString(text).toLower()); }
+std::string lowercased(std::string_view text) { return toStd(viewText(text).toLower()); }
 
 bool isOneCharacter(std::string_view text) {
-    const QString string = toQString(text);
+    const QString string = viewText(text);
     if (string.isEmpty()) return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
     finder.toStart();

@@ -3,8 +3,11 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace lorvo {
 namespace {
@@ -55,6 +58,40 @@ void setAlertMessage(QMessageBox& box, const std::string& message) {
     // The message may hold text from elsewhere (a name, a store's message): never read as markup.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setTextFormat(Qt::PlainText);
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maximumLines, double slack) {
+    QStringList shown;
+    if (text.isEmpty() || width <= 0 || maximumLines <= 0) return shown;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    // One line more than is shown tells whether the last one is cut.
+    const auto limit = static_cast<std::size_t>(maximumLines);
+    std::vector<std::pair<int, int>> spans;
+    while (spans.size() <= limit) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width + slack);
+        spans.emplace_back(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    const auto piece = [&](int start, qsizetype length) {
+        QString part = text.mid(start, length);
+        part.replace(QChar::LineSeparator, QLatin1Char(' '));
+        return part.trimmed();
+    };
+    const QFontMetricsF metrics(font);
+    for (std::size_t i = 0; i < spans.size() && i < limit; ++i) {
+        const auto [start, length] = spans[i];
+        if (i + 1 == limit && spans.size() > limit)
+            shown << metrics.elidedText(piece(start, text.size() - start), Qt::ElideRight, width);
+        else
+            shown << piece(start, length);
+    }
+    return shown;
 }
 
 } // namespace lorvo

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
+class QFont;
 class QFontMetricsF;
 class QMessageBox;
 
@@ -14,6 +16,12 @@ namespace lorvo {
 // stay; the rest as it is. A name of 200 letters without a space then fits a
 // line instead of making it as wide as itself.
 QString cutLongWords(const QString& text, const QFontMetricsF& metrics, double width);
+
+// `text` broken into lines `width` wide, between words or inside a word too
+// long for a line, each trimmed; at most `maximumLines` of them, the last one
+// ending in an ellipsis when more would follow. `slack` widens the lines for
+// the breaking only, for a width measured and rounded up already.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maximumLines, double slack = 0);
 
 // The widest a word of an alert is drawn: an alert keeps a reading width
 // whatever name it quotes.

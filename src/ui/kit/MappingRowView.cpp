@@ -18,11 +18,7 @@ namespace {
 using M = MappingRowMetrics;
 
 Keycap sourceKeycap(const std::string& source) {
-    Keycap keycap;
-    keycap.label = source;
-    keycap.width = M::keycapSize;
-    keycap.height = M::keycapSize;
-    keycap.legendSize = M::keycapLegendSize;
+    Keycap keycap = legendKeycap(source, M::keycapSize, M::keycapSize, M::keycapLegendSize);
     keycap.isLit = true;
     return keycap;
 }

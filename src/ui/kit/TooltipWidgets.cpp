@@ -4,6 +4,7 @@
 #include "ui/kit/Compositing.h"
 #include "ui/kit/ControlPainting.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/LongWords.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -56,34 +56,8 @@ TooltipTextLayout layoutTooltipText(const std::string& title) {
         return result;
     }
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> spans;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        // A hair of slack: the measured width is rounded up already, so a line that measured as one stays one.
-        line.setLineWidth(result.textWidth + 0.01);
-        spans.emplace_back(line.textStart(), line.textLength());
-        if (spans.size() > static_cast<std::size_t>(TooltipMetrics::maxLines)) break;
-    }
-    layout.endLayout();
-    const auto lineText = [&](int start, int length) {
-        QString piece = text.mid(start, length);
-        piece.replace(QChar::LineSeparator, QLatin1Char(' '));
-        return piece.trimmed();
-    };
-    for (std::size_t i = 0; i < spans.size() && i < static_cast<std::size_t>(TooltipMetrics::maxLines); ++i) {
-        const bool cut = i + 1 == static_cast<std::size_t>(TooltipMetrics::maxLines) && spans.size() > i + 1;
-        if (cut)
-            result.lines << metrics.elidedText(lineText(spans[i].first, int(text.size()) - spans[i].first),
-                                               Qt::ElideRight, result.textWidth);
-        else
-            result.lines << lineText(spans[i].first, spans[i].second);
-    }
+    // A hair of slack: the measured width is rounded up already, so a line that measured as one stays one.
+    result.lines = wrappedLines(text, font, result.textWidth, TooltipMetrics::maxLines, 0.01);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/QtFilePanels.h"
 
 #include "QtTestApplication.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,12 @@ void whenThePanelShows(std::function<void(QFileDialog&)> act) {
 
 class QtFilePanelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        application();
-        folder = fs::temp_directory_path() / ("lorvo-panels-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { application(); }
 
     QString folderText() const { return QString::fromStdString(folder.string()); }
 
-    fs::path folder;
+    lorvo::testing::TemporaryFolder temporary;
+    const fs::path folder = temporary.path();
     QtFilePanels panels;
 };
 

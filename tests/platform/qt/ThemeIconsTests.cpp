@@ -41,7 +41,7 @@ struct ThemeFolder {
         return static_cast<const QtImage&>(*image).pixmap().toImage().pixelColor(16, 16);
     }
 
-    testing::ScratchFolder scratch;
+    testing::TemporaryFolder scratch;
 };
 
 TEST(ThemeIcons, AnIconValueIsAThemeNameOrAnAbsoluteImageFile) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cheatsheet/CheatSheetContent.h"
+#include "cheatsheet/CheatSheetController.h"
+#include "platform/Subscription.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace lorvo {
+
+class KeyboardLayoutView;
+class TrackpadView;
+
+// The cheat sheet's content: the shown layer's trigger, name and count of
+// mapped keys, the keyboard with its legends, its swipes when it has any, and
+// what the other keys do. Redrawn from the model on every change it announces.
+class CheatSheetView : public QWidget {
+public:
+    CheatSheetView(AppModel& model, CheatSheetRequest request, QWidget* parent = nullptr);
+
+    void refresh();
+    const CheatSheetContent& content() const { return content_; }
+
+private:
+    class Header;
+
+    AppModel& model_;
+    CheatSheetRequest request_;
+    CheatSheetContent content_;
+    Header* header_;
+    KeyboardLayoutView* keyboard_;
+    TrackpadView* trackpad_;
+    QWidget* legend_;
+    QLabel* legendDetail_;
+    Subscription modelChanges_;
+};
+
+// The panels the cheat-sheet controller shows, as frameless overlay windows.
+CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model);
+
+} // namespace lorvo
