@@ -11,9 +11,9 @@
 #include "engine/KeyboardMonitor.h"
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
 #include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,7 @@ struct Machine : EvdevMachine {
     std::unique_ptr<KeyboardMonitor> monitor;
 
     Machine() {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+        tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
         monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log,
                                                     Profile::navigationPreset(), true);
         plug();

@@ -1,6 +1,6 @@
 #include "PipeKernel.h"
 
-#include "platform/sim/SimulatedHIDUtil.h"
+#include "platform/hid/EmulatedHIDUtil.h"
 
 #include <array>
 #include <bitset>
@@ -122,7 +122,7 @@ template <class Work> void PipeMachine::onInput(Work work) {
 
 PipeMachine::PipeMachine(Scheduler& mainLoop, LoopThread* inputThread, std::size_t capacity)
     : main(mainLoop), input(inputThread), written(std::make_shared<WrittenKeys>(capacity)) {
-    tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+    tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
     onInput([&] {
         Scheduler& loop = input ? input->loop() : main;
         kernel = std::make_unique<PipeKernel>(keyboard, written);

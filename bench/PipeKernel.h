@@ -9,13 +9,13 @@
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
 #include "platform/LoopThread.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/EvdevEventSystem.h"
 #include "platform/linux/InputKernel.h"
 #include "platform/linux/KeyboardDevices.h"
-#include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
 
 #include <atomic>
 #include <cstdint>
@@ -84,7 +84,7 @@ struct PipeMachine {
     std::shared_ptr<KeyboardPipe> keyboard = std::make_shared<KeyboardPipe>();
     std::shared_ptr<WrittenKeys> written;
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
-    std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> keyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     std::unique_ptr<PipeKernel> kernel;
     OneKeyboard keyboards;

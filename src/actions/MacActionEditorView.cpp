@@ -239,9 +239,9 @@ void FileOrFolderDialog::accept() {
 MacActionEditorView::Services MacActionEditorView::servicesOf(Scheduler& scheduler,
                                                               std::shared_ptr<Workspace> workspace,
                                                               std::shared_ptr<const Bookmarks> bookmarks,
-                                                              MacActionRunner& runner,
-                                                              ApplicationCatalogue& catalogue) {
-    auto shortcuts = ShortcutPickerSheet::servicesOf(runner, workspace);
+                                                              MacActionRunner& runner, ApplicationCatalogue& catalogue,
+                                                              std::optional<std::filesystem::path> shortcutsFolder) {
+    auto shortcuts = ShortcutPickerSheet::servicesOf(runner, workspace, std::move(shortcutsFolder));
     MacActionEditor::Services editor{
         scheduler,
         detachedThreads(),

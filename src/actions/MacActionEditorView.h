@@ -146,10 +146,10 @@ public:
 
     // The process's services, which must outlive every editor: look-ups on
     // detached threads, the runner's Shortcut list, the catalogue's
-    // applications and "Open Shortcuts Folder" through the workspace.
+    // applications and "Open Shortcuts Folder" (`shortcutsFolder`) through the workspace.
     static Services servicesOf(Scheduler& scheduler, std::shared_ptr<Workspace> workspace,
                                std::shared_ptr<const Bookmarks> bookmarks, MacActionRunner& runner,
-                               ApplicationCatalogue& catalogue);
+                               ApplicationCatalogue& catalogue, std::optional<std::filesystem::path> shortcutsFolder);
 
     MacActionEditorView(MappingOutput output, Services services, QWidget* parent = nullptr);
     ~MacActionEditorView() override;

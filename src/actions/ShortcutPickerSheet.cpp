@@ -32,8 +32,9 @@ ShortcutPicker::LoadShortcuts ShortcutPickerSheet::shortcutsOf(MacActionRunner& 
 }
 
 ShortcutPickerSheet::Services ShortcutPickerSheet::servicesOf(MacActionRunner& runner,
-                                                              std::shared_ptr<Workspace> workspace) {
-    auto opener = std::make_shared<ShortcutsFolderOpener>(std::move(workspace));
+                                                              std::shared_ptr<Workspace> workspace,
+                                                              std::optional<std::filesystem::path> shortcutsFolder) {
+    auto opener = std::make_shared<ShortcutsFolderOpener>(std::move(workspace), std::move(shortcutsFolder));
     return {shortcutsOf(runner), [opener] { opener->open(); }};
 }
 

@@ -4,8 +4,10 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QPushButton;
@@ -36,7 +38,8 @@ public:
     // The runner's list, which must outlive the sheet.
     static ShortcutPicker::LoadShortcuts shortcutsOf(MacActionRunner& runner);
     // The runner's list and "Open Shortcuts Folder" opening the Shortcuts folder through the workspace.
-    static Services servicesOf(MacActionRunner& runner, std::shared_ptr<Workspace> workspace);
+    static Services servicesOf(MacActionRunner& runner, std::shared_ptr<Workspace> workspace,
+                               std::optional<std::filesystem::path> shortcutsFolder);
 
     ShortcutPickerSheet(Services services, std::function<void(const NamedActionTarget&)> choose,
                         QWidget* parent = nullptr);

@@ -1,7 +1,5 @@
 #include "actions/ShortcutsFolderOpener.h"
 
-#include "ShortcutsFolder.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,9 +12,6 @@ namespace fs = std::filesystem;
 
 ShortcutsFolderOpener::ShortcutsFolderOpener(std::shared_ptr<Workspace> workspace, std::optional<fs::path> folder)
     : workspace_(std::move(workspace)), folder_(std::move(folder)) {}
-
-ShortcutsFolderOpener::ShortcutsFolderOpener(std::shared_ptr<Workspace> workspace)
-    : ShortcutsFolderOpener(std::move(workspace), shortcuts::ShortcutsFolder::defaultFolder()) {}
 
 bool ShortcutsFolderOpener::prepare() const {
     if (!folder_ || !folder_->is_absolute()) return false;

@@ -13,10 +13,10 @@ namespace lorvo {
 // is missing (only its owner may enter it, as the Shortcuts tool expects).
 class ShortcutsFolderOpener {
 public:
-    // `folder` none: there is no home, and nothing can be opened.
+    // `folder`: the one the Shortcuts tool reads (the entry point asks
+    // ShortcutsFolder::defaultFolder()); none: there is no home, and nothing
+    // can be opened.
     ShortcutsFolderOpener(std::shared_ptr<Workspace> workspace, std::optional<std::filesystem::path> folder);
-    // Over the folder the Shortcuts tool reads.
-    explicit ShortcutsFolderOpener(std::shared_ptr<Workspace> workspace);
 
     // Makes the folder when it is missing, with every missing parent, each
     // with mode 0700. False when there is no folder or it cannot be made

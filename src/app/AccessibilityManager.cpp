@@ -1,7 +1,5 @@
 #include "app/AccessibilityManager.h"
 
-#include "app/HelpPages.h"
-
 namespace lorvo {
 
 AccessibilityManager::AccessibilityManager(Scheduler& scheduler, std::shared_ptr<Accessibility> accessibility)
@@ -25,10 +23,5 @@ void AccessibilityManager::poll() {
 }
 
 void AccessibilityManager::stopPolling() { pollTimer_.cancel(); }
-
-const std::string& AccessibilityManager::settingsURL() {
-    static const std::string url = HelpPages::address(helpPage);
-    return url;
-}
 
 } // namespace lorvo

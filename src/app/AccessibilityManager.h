@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/HelpPages.h"
 #include "base/LivenessToken.h"
 #include "platform/Accessibility.h"
 #include "platform/Scheduler.h"
@@ -17,8 +16,6 @@ namespace lorvo {
 class AccessibilityManager {
 public:
     static constexpr Duration pollInterval = std::chrono::seconds(1);
-    // The help page that says how to grant input access.
-    static constexpr std::string_view helpPage = HelpPages::inputAccess;
 
     AccessibilityManager(Scheduler& scheduler, std::shared_ptr<Accessibility> accessibility);
     ~AccessibilityManager();
@@ -33,11 +30,6 @@ public:
 
     bool isPolling() const { return pollTimer_.isActive(); }
     bool lastKnownState() const { return lastKnownState_; }
-
-    // The address that every "open settings" control opens: the help page
-    // installed with the application (or in the source tree of a build), a
-    // file URL; computed once.
-    static const std::string& settingsURL();
 
     // Told the new state on every change.
     std::function<void(bool trusted)> onChange;

@@ -1,8 +1,6 @@
 #include "app/ControllerProfileSync.h"
 
 #include "storage/SQLiteProfileStore.h"
-#include "sync/ContainerIdentifier.h"
-#include "sync/PostgresRecordServer.h"
 
 #include <utility>
 
@@ -26,22 +24,6 @@ ProfileSync::Status ControllerProfileSync::status() const {
     }
 }
 
-ProfileSyncSetup ProfileSyncSetup::ofThisInstallation(Scheduler& scheduler, std::shared_ptr<Log> log) {
-    ProfileSyncSetup setup;
-    setup.containerIdentifier = cloudKitContainerIdentifier();
-    setup.serverSetting = []() -> std::optional<std::string> {
-        const std::optional<std::string> settingFile = SyncServerSetting::defaultPath();
-        if (!settingFile) return std::nullopt;
-        auto setting = SyncServerSetting::readFile(*settingFile);
-        // A refused file reads as its refusal, which no setting line can be,
-        // so that mending it (or another refusal) counts as a change.
-        if (!setting) return std::string(1, '\0') + setting.error();
-        return std::move(*setting);
-    };
-    setup.container = postgresRecordContainer(scheduler, std::move(log));
-    return setup;
-}
-
 std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
                                              ProfileSyncSetup setup, std::shared_ptr<Log> log) {
     auto sqlite = std::dynamic_pointer_cast<SQLiteProfileStore>(store);
@@ -58,11 +40,6 @@ std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::sh
         controller->serverSettingMayHaveChanged();
     }
     return std::make_unique<ControllerProfileSync>(std::move(controller));
-}
-
-std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
-                                             std::shared_ptr<Log> log) {
-    return makeProfileSync(scheduler, store, ProfileSyncSetup::ofThisInstallation(scheduler, log), log);
 }
 
 } // namespace lorvo

@@ -38,14 +38,12 @@ private:
 
 // What decides whether sync can run: the build's container identifier, the
 // user's choice of sync server (read anew at each call; none while no server
-// is chosen), and how the server's library is opened.
+// is chosen), and how the server's library is opened. The entry point makes
+// the one of this installation (shell/InstallationSyncSetup).
 struct ProfileSyncSetup {
     std::optional<std::string> containerIdentifier;
     std::function<std::optional<std::string>()> serverSetting;
     RecordContainer container;
-
-    // The installed program's identifier, the user's setting file and the PostgreSQL server.
-    static ProfileSyncSetup ofThisInstallation(Scheduler& scheduler, std::shared_ptr<Log> log);
 };
 
 // The sync the entry point hands the application controller. Over the
@@ -55,8 +53,5 @@ struct ProfileSyncSetup {
 // it matters, so that a server named later needs no restart.
 std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
                                              ProfileSyncSetup setup, std::shared_ptr<Log> log = nullptr);
-// The same for this installation.
-std::unique_ptr<ProfileSync> makeProfileSync(Scheduler& scheduler, const std::shared_ptr<ProfileStore>& store,
-                                             std::shared_ptr<Log> log);
 
 } // namespace lorvo

@@ -3,7 +3,7 @@
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
 
-#include <QChar>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <array>
@@ -15,18 +15,18 @@ namespace lorvo {
 namespace {
 
 bool isAlphanumeric(char32_t scalar) {
-    switch (QChar::category(scalar)) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other: return true;
+    switch (u_charType(static_cast<UChar32>(scalar))) {
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER: return true;
     default: return false;
     }
 }

@@ -1,7 +1,5 @@
 #include "app/SingleInstance.h"
 
-#include "platform/linux/InstanceChannel.h"
-
 #include <thread>
 
 namespace lorvo {
@@ -29,15 +27,6 @@ void terminateOtherInstances(RunningInstances& instances, const InstanceWait& wa
         while (instance->isRunning() && wait.currentTime() < deadline) wait.pause();
         instance->forceTerminate();
     }
-}
-
-void terminateOtherInstances(const std::filesystem::path& storeFolder) {
-    const auto folder = InstanceChannel::defaultFolder(storeFolder);
-    if (!folder) return;
-    SocketRunningInstances instances(*folder);
-    terminateOtherInstances(instances);
-    SocketRunningInstances earlier(folder->parent_path());
-    terminateOtherInstances(earlier);
 }
 
 } // namespace lorvo

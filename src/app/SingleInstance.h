@@ -30,10 +30,4 @@ struct InstanceWait {
 // Blocks the calling thread (the main thread, before anything else runs).
 void terminateOtherInstances(RunningInstances& instances, const InstanceWait& wait = {});
 
-// The same for the instances of this user that work on the data folder
-// `storeFolder`, over their channel (InstanceChannel::defaultFolder), and for
-// those of earlier versions, which listened in the folder above for every data
-// folder; nothing without a runtime folder.
-void terminateOtherInstances(const std::filesystem::path& storeFolder);
-
 } // namespace lorvo

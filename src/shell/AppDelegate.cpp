@@ -2,6 +2,7 @@
 
 #include "app/AccessibilityManager.h"
 #include "model/Profile.h"
+#include "shell/HelpPages.h"
 #include "storage/HistoryCheckpointPolicy.h"
 #include "storage/UserDefaultsProfileHistoryStore.h"
 #include "storage/UserDefaultsProfileStore.h"
@@ -109,7 +110,7 @@ void AppDelegate::startNormally() {
     if (host_.windows.permission)
         onboarding_ =
             host_.windows.permission(*model_, *controller_, updates_.get(), self_.guard([](AppDelegate& self) {
-                if (self.host_.openURL) self.host_.openURL(AccessibilityManager::settingsURL());
+                if (self.host_.openURL) self.host_.openURL(HelpPages::inputAccessAddress());
             }),
                                      self_.guard([](AppDelegate& self) { self.openEditor(); }),
                                      self_.guard([](AppDelegate& self) { self.onboardingClosed(); }));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/LorvoController.h"
-#include "app/ProfileStoreOpening.h"
 #include "app/UpdateController.h"
 #include "base/LivenessToken.h"
 #include "editing/AppModel.h"
@@ -9,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MainMenu.h"
+#include "shell/ProfileStoreOpening.h"
 #include "shell/ShellWindows.h"
 
 #include <expected>

@@ -10,9 +10,11 @@
 #include "app/BundleInfo.h"
 #include "app/ControllerProfileSync.h"
 #include "app/MacActionRunner.h"
-#include "app/ProfileStoreOpening.h"
 #include "editor/ApplicationContextStrip.h"
 #include "engine/TrackpadContacts.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/AutostartLoginItem.h"
 #include "platform/linux/DesktopApplicationBundles.h"
 #include "platform/linux/DesktopReduceMotionSetting.h"
@@ -26,6 +28,7 @@
 #include "platform/linux/InstalledFiles.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/linux/LibevdevKernel.h"
+#include "platform/linux/ShortcutsFolder.h"
 #include "platform/linux/SpawnedChildProcess.h"
 #include "platform/linux/SpawnedProgramLauncher.h"
 #include "platform/linux/SystemDescription.h"
@@ -42,7 +45,6 @@
 #include "platform/qt/QtPasteboard.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/qt/ThemeIcons.h"
-#include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
@@ -56,10 +58,11 @@
 #include "platform/sim/SimTouchDevices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/InstallationProfileStore.h"
+#include "shell/InstallationSyncSetup.h"
 #include "shell/ProblemReportAlertBox.h"
+#include "shell/ProfileStoreOpening.h"
 #include "shell/QuitSignals.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/KeyboardPresentation.h"
@@ -79,7 +82,7 @@ struct ApplicationHost::Parts {
 
     QtScheduler scheduler;
     std::shared_ptr<Log> log;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> userKeyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     SimTouchDevices touchDevices;
 
@@ -153,8 +156,7 @@ void installStripServices(Workspace& workspace, const ApplicationBundles& applic
 ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions& options)
     : parts_(std::make_unique<Parts>(application, options)) {
     Parts& p = *parts_;
-    p.tools->install(std::string(SimulatedHIDUtil::executablePath),
-                     std::make_shared<SimulatedHIDUtil>(p.userKeyMapping));
+    p.tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(p.userKeyMapping));
 
     if (p.preview()) {
         p.log = std::make_shared<InMemoryLog>();
@@ -275,7 +277,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
         services.preferences = std::move(preferences);
         services.profileStore = std::move(store);
         // Over the preview's store: unavailable sync.
-        services.sync = makeProfileSync(p.scheduler, services.profileStore, p.log);
+        services.sync =
+            makeProfileSync(p.scheduler, services.profileStore, installationSyncSetup(p.scheduler, p.log), p.log);
         services.tools = p.tools;
         services.trackpad = p.trackpad.get();
         services.systemEvents = p.systemEvents;
@@ -351,7 +354,8 @@ void ApplicationHost::connect(AppDelegate& delegate) {
     // The mapping inspectors' output section: the action editor over the
     // runner's Shortcut list and the process's catalogue, which outlive every window.
     MappingOutputEditor::install(MacActionEditorView::servicesOf(p.scheduler, p.workspace, p.bookmarks,
-                                                                 controller.actionRunner(), *p.catalogue));
+                                                                 controller.actionRunner(), *p.catalogue,
+                                                                 shortcuts::ShortcutsFolder::defaultFolder()));
 
     // A later launch on the same data folder asks this one to quit over the
     // channel (it then opens the database itself); a preview never takes part.

@@ -3,13 +3,13 @@
 #include "app/AccessibilityManager.h"
 #include "app/BundleInfo.h"
 #include "app/ControllerProfileSync.h"
-#include "app/HelpPages.h"
 #include "app/LorvoController.h"
 #include "cheatsheet/CheatSheetController.h"
 #include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
 #include "platform/sim/InMemoryLog.h"
+#include "shell/HelpPages.h"
 #include "shell/QtEditorWindow.h"
 #include "shell/QuitSignals.h"
 #include "syncviews/ProfileSyncSettingsView.h"
@@ -66,9 +66,7 @@ private:
             panel.updates = updates;
             panel.appName = name;
             // Lorvo's own help page on giving it the access, never a settings link of the desktop.
-            panel.openAccessHelp = [&workspace] {
-                workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
-            };
+            panel.openAccessHelp = [&workspace] { workspace.openURL(HelpPages::inputAccessAddress(), [](bool) {}); };
             return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
         };
         made.updates = updates;
@@ -138,7 +136,7 @@ public:
         services_.switches = permissionServices(controller, &updates);
         services_.sync = &controller.sync();
         services_.openAccessibilitySettings = [&workspace] {
-            workspace.openURL(AccessibilityManager::settingsURL(), [](bool) {});
+            workspace.openURL(HelpPages::inputAccessAddress(), [](bool) {});
         };
         // The pages redraw on the model's announcement.
         updateChanges_ = updates.observeChanges([&model] { model.announceChange(); });

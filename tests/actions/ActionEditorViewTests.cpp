@@ -426,8 +426,8 @@ TEST_F(ActionEditorViewTests, TheProcessServicesReadApplicationsThroughTheCatalo
                                                onQueue(queue)});
     MacActionRunner runner(scheduler, {workspace, std::make_shared<EncodedBookmarks>(), "/nonexistent/shortcuts",
                                        [] { return std::unique_ptr<ChildProcess>(); }, onQueue(queue)});
-    const auto made =
-        MacActionEditorView::servicesOf(scheduler, workspace, std::make_shared<EncodedBookmarks>(), runner, catalogue);
+    const auto made = MacActionEditorView::servicesOf(scheduler, workspace, std::make_shared<EncodedBookmarks>(),
+                                                      runner, catalogue, std::nullopt);
     MacActionEditor editor(MappingOutput::application, made.editor);
     editor.setSubject({std::nullopt, "", [&](const MacAction& action) { assigned.push_back(action); }});
 

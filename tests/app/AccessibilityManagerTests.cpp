@@ -88,12 +88,5 @@ TEST(AccessibilityManager, ADestroyedManagerLeavesNoTimer) {
     EXPECT_TRUE(f.changes.empty());
 }
 
-TEST(AccessibilityManager, SettingsOpenTheShippedHelpPage) {
-    const std::string& url = AccessibilityManager::settingsURL();
-    EXPECT_TRUE(url.starts_with("file:///")) << url;
-    EXPECT_TRUE(url.ends_with("/share/lorvo/help/input-access.html")) << url;
-    EXPECT_EQ(&url, &AccessibilityManager::settingsURL()) << "computed once";
-}
-
 } // namespace
 } // namespace lorvo

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/sim/ManualScheduler.h"
+#include "shell/InstallationProfileStore.h"
 
 #include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"

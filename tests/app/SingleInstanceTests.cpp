@@ -1,6 +1,6 @@
-#include "app/ProfileStoreOpening.h"
 #include "app/SingleInstance.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "shell/ProfileStoreOpening.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

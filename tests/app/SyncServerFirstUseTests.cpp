@@ -3,6 +3,7 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "shell/InstallationSyncSetup.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/RunProgram.h"
 #include "support/ScopedVariable.h"
@@ -58,7 +59,7 @@ protected:
     struct Installation {
         Installation(testing::LoopScheduler& eventLoop, const std::filesystem::path& database)
             : loop(eventLoop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(eventLoop))) {
-            ProfileSyncSetup setup = ProfileSyncSetup::ofThisInstallation(eventLoop, log);
+            ProfileSyncSetup setup = installationSyncSetup(eventLoop, log);
             setup.containerIdentifier = container;
             sync = makeProfileSync(eventLoop, store, std::move(setup), log);
         }

@@ -1,12 +1,12 @@
 #include "engine/CapsLockRemapper.h"
 
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/ThreadSerialQueue.h"
-#include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +110,8 @@ public:
     static constexpr const char* launchFailure = "The file \xE2\x80\x9Chidutil\xE2\x80\x9D doesn\xE2\x80\x99t exist.";
 
     ManualScheduler scheduler;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> mapping = std::make_shared<SimulatedHIDUserKeyMapping>();
-    std::shared_ptr<SimulatedHIDUtil> hidutilTool = std::make_shared<SimulatedHIDUtil>(mapping);
+    std::shared_ptr<HIDUserKeyMapping> mapping = std::make_shared<HIDUserKeyMapping>();
+    std::shared_ptr<EmulatedHIDUtil> hidutilTool = std::make_shared<EmulatedHIDUtil>(mapping);
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     std::shared_ptr<SimulatedHIDSystem> hid = std::make_shared<SimulatedHIDSystem>();
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();

@@ -2,6 +2,7 @@
 
 #include "app/AccessibilityManager.h"
 #include "model/Profile.h"
+#include "shell/HelpPages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -170,7 +171,7 @@ TEST(AppDelegateHandlers, TheControllersCallbacksReachTheWindows) {
     harness.calls.clear();
     harness.onboarding->openSettings();
     harness.onboarding->close();
-    EXPECT_THAT(harness.calls, ElementsAre("open " + AccessibilityManager::settingsURL()));
+    EXPECT_THAT(harness.calls, ElementsAre("open " + HelpPages::inputAccessAddress()));
     EXPECT_EQ(delegate.activationPolicy(), ActivationPolicy::accessory);
 
     // The panel's buttons.

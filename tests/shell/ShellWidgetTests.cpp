@@ -18,6 +18,7 @@
 #include "shell/DelegateHarness.h"
 #include "shell/FeedbackMessageLayout.h"
 #include "shell/FeedbackPanelWindow.h"
+#include "shell/HelpPages.h"
 #include "shell/MainMenu.h"
 #include "shell/MenuBarBuilder.h"
 #include "shell/ProblemReportAlertBox.h"
@@ -274,7 +275,7 @@ TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     panel->view().cardButton().click();
     ASSERT_FALSE(workspace.requests.empty());
     EXPECT_EQ(workspace.requests.back().kind, RecordingWorkspace::Request::Kind::openURL);
-    EXPECT_EQ(workspace.requests.back().target, AccessibilityManager::settingsURL());
+    EXPECT_EQ(workspace.requests.back().target, HelpPages::inputAccessAddress());
     EXPECT_TRUE(panel->isVisible()) << "the card's button leaves the panel open";
 
     panel->view().footerButton(0).click();
@@ -493,7 +494,7 @@ TEST_F(ShellWidgets, LosingInputAccessShowsTheOnboardingWindowWhoseButtonOpensTh
 
     app.harness.calls.clear();
     QTest::mouseClick(&view->openSettingsButton(), Qt::LeftButton);
-    EXPECT_EQ(app.harness.calls, testing::Calls{"open " + AccessibilityManager::settingsURL()});
+    EXPECT_EQ(app.harness.calls, testing::Calls{"open " + HelpPages::inputAccessAddress()});
     // The editor is reached without access, and the window stays.
     app.harness.calls.clear();
     QTest::mouseClick(&view->editLayersButton(), Qt::LeftButton);

@@ -1,4 +1,4 @@
-#include "ShortcutsFolder.h"
+#include "platform/linux/ShortcutsFolder.h"
 
 #include "app/MacActionRunner.h"
 #include "platform/linux/SpawnedChildProcess.h"

@@ -1,6 +1,6 @@
 // lorvo-shortcuts: lists the user's Shortcuts and runs one, with the command
 // line Lorvo uses for them.
-#include "ShortcutsFolder.h"
+#include "platform/linux/ShortcutsFolder.h"
 
 #include <cerrno>
 #include <cstdio>

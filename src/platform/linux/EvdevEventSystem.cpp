@@ -127,7 +127,7 @@ private:
 };
 
 EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, KeyboardDevices& keyboards,
-                                   std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log)
+                                   std::shared_ptr<HIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log)
     : scheduler_(scheduler), kernel_(kernel), keyboardDevices_(keyboards), userKeyMapping_(std::move(userKeyMapping)),
       log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_) {
     hid_ = std::make_shared<HID>(keyState_, self_);

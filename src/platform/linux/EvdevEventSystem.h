@@ -6,12 +6,12 @@
 #include "platform/HIDSystem.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/InputGrabs.h"
 #include "platform/linux/InputKernel.h"
 #include "platform/linux/InputWatchdog.h"
 #include "platform/linux/KeyboardDevices.h"
 #include "platform/linux/VirtualKeyboardOutput.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
 
 #include <array>
 #include <atomic>
@@ -52,7 +52,7 @@ public:
     static constexpr std::string_view logCategory = "input";
 
     EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, KeyboardDevices& keyboards,
-                     std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log);
+                     std::shared_ptr<HIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log);
     ~EvdevEventSystem() override;
     EvdevEventSystem(const EvdevEventSystem&) = delete;
     EvdevEventSystem& operator=(const EvdevEventSystem&) = delete;
@@ -173,7 +173,7 @@ private:
     Scheduler& scheduler_;
     InputKernel& kernel_;
     KeyboardDevices& keyboardDevices_;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping_;
+    std::shared_ptr<HIDUserKeyMapping> userKeyMapping_;
     Logger log_;
     std::shared_ptr<KeyState> keyState_;
     std::shared_ptr<HID> hid_;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimClock.h"
@@ -8,8 +10,6 @@
 #include "platform/sim/SimTrackpad.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <memory>
 #include <string>
@@ -22,13 +22,13 @@ namespace lorvo {
 // trackpad, and an in-memory log.
 struct SimMachine {
     SimMachine() {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+        tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
     }
 
     SimClock clock;
     ManualScheduler scheduler;
     std::shared_ptr<SimulatedHIDSystem> hid = std::make_shared<SimulatedHIDSystem>();
-    std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> keyMapping = std::make_shared<HIDUserKeyMapping>();
     SimWindowServer server{clock, hid, keyMapping};
     SimTouchDevices touchDevices;
     SimTrackpad trackpad{touchDevices, server};

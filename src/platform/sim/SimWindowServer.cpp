@@ -209,7 +209,7 @@ bool modifierShownDown(std::uint16_t code, std::uint64_t flags) {
 } // namespace
 
 SimWindowServer::SimWindowServer(SimClock& clock, std::shared_ptr<SimulatedHIDSystem> hidSystem,
-                                 std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping)
+                                 std::shared_ptr<HIDUserKeyMapping> userKeyMapping)
     : clock_(clock), hidSystem_(std::move(hidSystem)), userKeyMapping_(std::move(userKeyMapping)) {
     held_.reserve(32);
     taps_.reserve(8);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/EventSystem.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
 
 #include <array>
 #include <cstdint>
@@ -25,12 +25,12 @@ public:
 
     // The HID system holds the physical key state and the Caps Lock lock; the
     // user key mapping is the one the emulated HID property tool writes.
-    explicit SimWindowServer(
-        SimClock& clock, std::shared_ptr<SimulatedHIDSystem> hidSystem = std::make_shared<SimulatedHIDSystem>(),
-        std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping = std::make_shared<SimulatedHIDUserKeyMapping>());
+    explicit SimWindowServer(SimClock& clock,
+                             std::shared_ptr<SimulatedHIDSystem> hidSystem = std::make_shared<SimulatedHIDSystem>(),
+                             std::shared_ptr<HIDUserKeyMapping> userKeyMapping = std::make_shared<HIDUserKeyMapping>());
 
     const std::shared_ptr<SimulatedHIDSystem>& hidSystem() const { return hidSystem_; }
-    const std::shared_ptr<SimulatedHIDUserKeyMapping>& userKeyMapping() const { return userKeyMapping_; }
+    const std::shared_ptr<HIDUserKeyMapping>& userKeyMapping() const { return userKeyMapping_; }
 
     // Whether the process may watch input; taps are refused without it.
     void setAccessibilityGranted(bool granted) { accessibilityGranted_ = granted; }
@@ -135,7 +135,7 @@ private:
 
     SimClock& clock_;
     std::shared_ptr<SimulatedHIDSystem> hidSystem_;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> userKeyMapping_;
+    std::shared_ptr<HIDUserKeyMapping> userKeyMapping_;
     bool accessibilityGranted_ = true;
     bool eventCreationFails_ = false;
     bool runLoopSourceCreationFails_ = false;

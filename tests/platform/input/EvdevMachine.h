@@ -1,11 +1,11 @@
 #pragma once
 
 #include "FakeInputKernel.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/EvdevEventSystem.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimClock.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
 
 #include <memory>
 #include <string>
@@ -82,7 +82,7 @@ struct EvdevMachine {
     WatchScheduler scheduler;
     FakeInputKernel kernel{clock};
     FakeKeyboardDevices keyboards;
-    std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> keyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
     EvdevEventSystem events{scheduler, kernel, keyboards, keyMapping, log};
 };

@@ -8,15 +8,15 @@
 #include "engine/MonitorLink.h"
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/linux/EpollLoop.h"
 #include "platform/linux/EvdevEventSystem.h"
 #include "platform/linux/InputThread.h"
-#include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ private:
 // Lock remapper and the monitor's link on the main thread.
 struct ThreadedMachine {
     explicit ThreadedMachine(const Profile& profile) {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+        tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
         onInput([&] {
             kernel = std::make_unique<FakeInputKernel>(clock);
             for (const char* devnode : {first, other}) {
@@ -154,7 +154,7 @@ struct ThreadedMachine {
     SimClock clock;
     EpollLoop main;
     std::shared_ptr<InMemoryLog> log = std::make_shared<InMemoryLog>();
-    std::shared_ptr<SimulatedHIDUserKeyMapping> keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    std::shared_ptr<HIDUserKeyMapping> keyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     InputThread input;
     CountingThread linkThread{input};

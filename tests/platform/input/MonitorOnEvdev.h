@@ -6,9 +6,9 @@
 #include "engine/KeyboardMonitor.h"
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
 #include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <chrono>
 #include <memory>
@@ -20,7 +20,7 @@ namespace lorvo::testing {
 // The monitor and the remapper over the evdev machine, started as the controller starts them.
 struct MonitorOnEvdev : EvdevMachine {
     explicit MonitorOnEvdev(const Profile& profile) {
-        tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+        tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
         makeMonitor(profile, events);
     }
     // A monitor anew (not started) that reaches the event system through `tapEvents`.

@@ -7,11 +7,11 @@
 #include "engine/KeyboardMonitor.h"
 #include "engine/TrackpadContacts.h"
 #include "model/Profile.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
 #include "platform/linux/LibevdevKernel.h"
 #include "platform/linux/UdevKeyboardMonitor.h"
-#include "platform/sim/EmulatedToolRunner.h"
 #include "platform/sim/SimTouchDevices.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
@@ -121,11 +121,11 @@ TEST(UinputRoad, TheNavigationPresetTypesALeftArrowForCapsLockAndH) {
     LibevdevKernel kernel;
     FakeKeyboardDevices keyboards;
     keyboards.attach({source.devnode(), "Lorvo test source keyboard"}, false);
-    auto keyMapping = std::make_shared<SimulatedHIDUserKeyMapping>();
+    auto keyMapping = std::make_shared<HIDUserKeyMapping>();
     auto log = std::make_shared<InMemoryLog>();
     EvdevEventSystem events(scheduler, kernel, keyboards, keyMapping, log);
     auto tools = std::make_shared<EmulatedToolRunner>();
-    tools->install(std::string(SimulatedHIDUtil::executablePath), std::make_shared<SimulatedHIDUtil>(keyMapping));
+    tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
     SimTouchDevices touchDevices;
     TrackpadContacts trackpad(touchDevices, clock);
     CapsLockRemapper remapper(scheduler, tools, events.hidSystem(), log);

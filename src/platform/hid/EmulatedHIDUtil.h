@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/sim/EmulatedToolRunner.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 
 #include <map>
 #include <memory>
@@ -18,10 +18,10 @@ namespace lorvo {
 //   property --set <JSON>   sets every property of the JSON object; text that
 //                           is not a JSON object, or a "UserKeyMapping" that is
 //                           not a list of objects, is refused with status 1.
-// The user key mapping lives in the shared SimulatedHIDUserKeyMapping, which
-// the simulated HID layer obeys. Tests can make the tool fail in every way the
+// The user key mapping lives in the shared HIDUserKeyMapping, which
+// the HID layer (evdev, or the simulated one) obeys. Tests can make the tool fail in every way the
 // application has to survive.
-class SimulatedHIDUtil final : public EmulatedTool {
+class EmulatedHIDUtil final : public EmulatedTool {
 public:
     static constexpr std::string_view executablePath = "/usr/bin/hidutil";
     static constexpr std::string_view userKeyMappingKey = "UserKeyMapping";
@@ -33,7 +33,7 @@ public:
         std::optional<std::string> value;
     };
 
-    explicit SimulatedHIDUtil(std::shared_ptr<SimulatedHIDUserKeyMapping> mapping);
+    explicit EmulatedHIDUtil(std::shared_ptr<HIDUserKeyMapping> mapping);
 
     // Faults; each stays until it is set back (0, false, none, no services).
     // A non-zero status makes a get print nothing, or a set change nothing,
@@ -57,7 +57,7 @@ private:
     ToolResult set(const std::string& text);
     std::string valueText(const std::string& key) const;
 
-    std::shared_ptr<SimulatedHIDUserKeyMapping> mapping_;
+    std::shared_ptr<HIDUserKeyMapping> mapping_;
     mutable std::mutex mutex_;
     int getExitStatus_ = 0;
     int setExitStatus_ = 0;

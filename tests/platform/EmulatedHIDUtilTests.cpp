@@ -1,22 +1,22 @@
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedHIDUtil.h"
+#include "platform/hid/EmulatedToolRunner.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 #include "platform/sim/SimulatedHIDSystem.h"
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
-#include "platform/sim/SimulatedHIDUtil.h"
 
 #include <gtest/gtest.h>
 
 namespace lorvo {
 namespace {
 
-constexpr std::uint64_t capsLock = SimulatedHIDUserKeyMapping::keyboardUsage(0x39);
-constexpr std::uint64_t f18 = SimulatedHIDUserKeyMapping::keyboardUsage(0x6D);
-constexpr std::uint64_t letterA = SimulatedHIDUserKeyMapping::keyboardUsage(0x04);
-constexpr std::uint64_t letterB = SimulatedHIDUserKeyMapping::keyboardUsage(0x05);
-const std::string hidutil(SimulatedHIDUtil::executablePath);
+constexpr std::uint64_t capsLock = HIDUserKeyMapping::keyboardUsage(0x39);
+constexpr std::uint64_t f18 = HIDUserKeyMapping::keyboardUsage(0x6D);
+constexpr std::uint64_t letterA = HIDUserKeyMapping::keyboardUsage(0x04);
+constexpr std::uint64_t letterB = HIDUserKeyMapping::keyboardUsage(0x05);
+const std::string hidutil(EmulatedHIDUtil::executablePath);
 
-class SimulatedHIDUtilTest : public ::testing::Test {
+class EmulatedHIDUtilTest : public ::testing::Test {
 protected:
-    SimulatedHIDUtilTest() { runner.install(hidutil, tool); }
+    EmulatedHIDUtilTest() { runner.install(hidutil, tool); }
 
     ToolResult get() {
         return runner.run(hidutil, {"property", "--get", "UserKeyMapping"}, ToolOutput::capture).value();
@@ -25,12 +25,12 @@ protected:
         return runner.run(hidutil, {"property", "--set", json}, ToolOutput::discard).value().exitStatus;
     }
 
-    std::shared_ptr<SimulatedHIDUserKeyMapping> mapping = std::make_shared<SimulatedHIDUserKeyMapping>();
-    std::shared_ptr<SimulatedHIDUtil> tool = std::make_shared<SimulatedHIDUtil>(mapping);
+    std::shared_ptr<HIDUserKeyMapping> mapping = std::make_shared<HIDUserKeyMapping>();
+    std::shared_ptr<EmulatedHIDUtil> tool = std::make_shared<EmulatedHIDUtil>(mapping);
     EmulatedToolRunner runner;
 };
 
-TEST_F(SimulatedHIDUtilTest, AnUnsetMappingReadsAsNullAndASetOneInTheTextForm) {
+TEST_F(EmulatedHIDUtilTest, AnUnsetMappingReadsAsNullAndASetOneInTheTextForm) {
     EXPECT_EQ(get(), (ToolResult{0, "(null)\n"}));
 
     ASSERT_EQ(set(R"({"UserKeyMapping":[{"HIDKeyboardModifierMappingSrc":30064771129,)"
@@ -46,8 +46,8 @@ TEST_F(SimulatedHIDUtilTest, AnUnsetMappingReadsAsNullAndASetOneInTheTextForm) {
     EXPECT_EQ(get().standardOutput, "(\n)\n");
 }
 
-TEST_F(SimulatedHIDUtilTest, TheTextFormQuotesWhatABareWordCannotHold) {
-    EXPECT_EQ(SimulatedHIDUtil::describe(Json::parse(R"({"a b":"say \"hi\"\n","n":-1.5,"t":true,"e":""})")),
+TEST_F(EmulatedHIDUtilTest, TheTextFormQuotesWhatABareWordCannotHold) {
+    EXPECT_EQ(EmulatedHIDUtil::describe(Json::parse(R"({"a b":"say \"hi\"\n","n":-1.5,"t":true,"e":""})")),
               "{\n"
               "    \"a b\" = \"say \\\"hi\\\"\\n\";\n"
               "    e = \"\";\n"
@@ -56,7 +56,7 @@ TEST_F(SimulatedHIDUtilTest, TheTextFormQuotesWhatABareWordCannotHold) {
               "}");
 }
 
-TEST_F(SimulatedHIDUtilTest, RefusesMalformedWritesAndKeepsTheMapping) {
+TEST_F(EmulatedHIDUtilTest, RefusesMalformedWritesAndKeepsTheMapping) {
     ASSERT_EQ(set(R"({"UserKeyMapping":[{"HIDKeyboardModifierMappingSrc":1,"HIDKeyboardModifierMappingDst":2}]})"), 0);
     const auto before = mapping->value();
     for (const char* bad :
@@ -69,7 +69,7 @@ TEST_F(SimulatedHIDUtilTest, RefusesMalformedWritesAndKeepsTheMapping) {
     EXPECT_EQ(runner.run(hidutil, {"list"}, ToolOutput::capture)->exitStatus, 1);
 }
 
-TEST_F(SimulatedHIDUtilTest, OtherPropertiesAreKeptApart) {
+TEST_F(EmulatedHIDUtilTest, OtherPropertiesAreKeptApart) {
     ASSERT_EQ(set(R"({"CapsLockDelayOverride":0})"), 0);
     EXPECT_FALSE(mapping->value());
     EXPECT_EQ(runner.run(hidutil, {"property", "--get", "CapsLockDelayOverride"}, ToolOutput::capture)->standardOutput,
@@ -77,7 +77,7 @@ TEST_F(SimulatedHIDUtilTest, OtherPropertiesAreKeptApart) {
     EXPECT_EQ(get().standardOutput, "(null)\n");
 }
 
-TEST_F(SimulatedHIDUtilTest, InjectedFaults) {
+TEST_F(EmulatedHIDUtilTest, InjectedFaults) {
     tool->setGetExitStatus(2);
     EXPECT_EQ(get(), (ToolResult{2, ""}));
     tool->setGetExitStatus(0);
@@ -99,7 +99,7 @@ TEST_F(SimulatedHIDUtilTest, InjectedFaults) {
     EXPECT_EQ(get(), (ToolResult{0, "(null)\n"}));
 }
 
-TEST_F(SimulatedHIDUtilTest, PrintsTheTableFormOneRowPerService) {
+TEST_F(EmulatedHIDUtilTest, PrintsTheTableFormOneRowPerService) {
     ASSERT_EQ(set(R"({"UserKeyMapping":[{"k":1}]})"), 0);
     tool->setTable({{0x100000a1b, std::nullopt}, {0x2f, "(null)"}});
     EXPECT_EQ(get().standardOutput, "RegistryID  Key            Value\n"
@@ -113,7 +113,7 @@ TEST_F(SimulatedHIDUtilTest, PrintsTheTableFormOneRowPerService) {
 
 TEST(EmulatedToolRunner, RecordsRunsAndFailsLaunchesAsTold) {
     EmulatedToolRunner runner;
-    auto tool = std::make_shared<SimulatedHIDUtil>(std::make_shared<SimulatedHIDUserKeyMapping>());
+    auto tool = std::make_shared<EmulatedHIDUtil>(std::make_shared<HIDUserKeyMapping>());
     runner.install(hidutil, tool);
     std::vector<std::size_t> seen;
     runner.setBeforeRun([&](const ToolInvocation& invocation, std::size_t number) {
@@ -137,8 +137,8 @@ TEST(EmulatedToolRunner, RecordsRunsAndFailsLaunchesAsTold) {
               (ToolInvocation{hidutil, {"property", "--get", "UserKeyMapping"}, ToolOutput::capture}));
 }
 
-TEST(SimulatedHIDUserKeyMapping, TheHIDLayerFollowsNumericEntries) {
-    SimulatedHIDUserKeyMapping mapping;
+TEST(HIDUserKeyMapping, TheHIDLayerFollowsNumericEntries) {
+    HIDUserKeyMapping mapping;
     EXPECT_EQ(mapping.destination(capsLock), capsLock);
     mapping.setValue(Json::array({
         {{"HIDKeyboardModifierMappingSrc", "30064771076"}, {"HIDKeyboardModifierMappingDst", letterB}},

@@ -16,6 +16,10 @@ inline constexpr std::string_view sync = "help/sync.html";
 // in a broken installation: the installed place is then the best guess.
 std::string address(std::string_view page, std::string_view section = {});
 
+// The address that every "open settings" control of input access opens: the
+// page that says how to grant it; computed once.
+const std::string& inputAccessAddress();
+
 } // namespace HelpPages
 
 } // namespace lorvo

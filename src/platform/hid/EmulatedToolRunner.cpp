@@ -1,4 +1,4 @@
-#include "platform/sim/EmulatedToolRunner.h"
+#include "platform/hid/EmulatedToolRunner.h"
 
 namespace lorvo {
 

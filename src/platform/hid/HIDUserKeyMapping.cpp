@@ -1,4 +1,4 @@
-#include "platform/sim/SimulatedHIDUserKeyMapping.h"
+#include "platform/hid/HIDUserKeyMapping.h"
 
 namespace lorvo {
 namespace {
@@ -14,18 +14,18 @@ std::optional<std::uint64_t> usageOf(const Json& entry, const char* key) {
 
 } // namespace
 
-std::optional<Json> SimulatedHIDUserKeyMapping::value() const {
+std::optional<Json> HIDUserKeyMapping::value() const {
     std::lock_guard lock(mutex_);
     return value_;
 }
 
-void SimulatedHIDUserKeyMapping::setValue(std::optional<Json> value) {
+void HIDUserKeyMapping::setValue(std::optional<Json> value) {
     std::lock_guard lock(mutex_);
     value_ = std::move(value);
     ++version_;
 }
 
-std::uint64_t SimulatedHIDUserKeyMapping::destination(std::uint64_t usage) const {
+std::uint64_t HIDUserKeyMapping::destination(std::uint64_t usage) const {
     std::lock_guard lock(mutex_);
     if (!value_ || !value_->is_array()) return usage;
     for (const Json& entry : *value_) {

@@ -1,11 +1,9 @@
-#include "app/ProfileStoreOpening.h"
+#include "shell/ProfileStoreOpening.h"
 
 #include "app/BundleInfo.h"
 #include "platform/linux/FolderLock.h"
-#include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
 
-#include <cstdlib>
 #include <system_error>
 
 namespace lorvo {
@@ -136,22 +134,6 @@ makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefault
         return std::unexpected(
             ProfileStoreOpeningFailure::forDatabase(homeRelativePath(file, setup.home), detailOf(failure)));
     }
-}
-
-std::optional<std::filesystem::path> defaultProfileStoreFolder() {
-    const auto support = xdgBaseDirectory("XDG_DATA_HOME", ".local/share");
-    if (!support) return std::nullopt;
-    return *support / BundleInfo::main().identifierOrDefault();
-}
-
-std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
-makeDefaultProfileStore(const UserDefaults& defaults) {
-    DefaultProfileStoreSetup setup;
-    setup.terminateOtherInstances = [](const std::filesystem::path& folder) { terminateOtherInstances(folder); };
-    setup.applicationSupport = xdgBaseDirectory("XDG_DATA_HOME", ".local/share");
-    setup.folderName = BundleInfo::main().identifierOrDefault();
-    if (const char* home = std::getenv("HOME"); home && *home == '/') setup.home = std::filesystem::path(home);
-    return makeDefaultProfileStore(setup, defaults);
 }
 
 } // namespace lorvo

@@ -1,4 +1,4 @@
-#include "app/HelpPages.h"
+#include "shell/HelpPages.h"
 
 #include "platform/linux/InstalledFiles.h"
 
@@ -12,6 +12,11 @@ std::string HelpPages::address(std::string_view page, std::string_view section) 
         found.value_or(std::filesystem::path(LORVO_INSTALL_PREFIX) / "share" / "lorvo" / std::string(page));
     std::string url = InstalledFiles::fileURL(path);
     if (!section.empty()) url += "#" + std::string(section);
+    return url;
+}
+
+const std::string& HelpPages::inputAccessAddress() {
+    static const std::string url = address(inputAccess);
     return url;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/sim/SimulatedHIDUtil.h"
+#include "platform/hid/EmulatedHIDUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,41 +65,40 @@ bool isListOfObjects(const Json& value) {
 
 } // namespace
 
-SimulatedHIDUtil::SimulatedHIDUtil(std::shared_ptr<SimulatedHIDUserKeyMapping> mapping)
-    : mapping_(std::move(mapping)) {}
+EmulatedHIDUtil::EmulatedHIDUtil(std::shared_ptr<HIDUserKeyMapping> mapping) : mapping_(std::move(mapping)) {}
 
-void SimulatedHIDUtil::setGetExitStatus(int status) {
+void EmulatedHIDUtil::setGetExitStatus(int status) {
     std::lock_guard lock(mutex_);
     getExitStatus_ = status;
 }
 
-void SimulatedHIDUtil::setSetExitStatus(int status) {
+void EmulatedHIDUtil::setSetExitStatus(int status) {
     std::lock_guard lock(mutex_);
     setExitStatus_ = status;
 }
 
-void SimulatedHIDUtil::setIgnoresWrites(bool ignores) {
+void EmulatedHIDUtil::setIgnoresWrites(bool ignores) {
     std::lock_guard lock(mutex_);
     ignoresWrites_ = ignores;
 }
 
-void SimulatedHIDUtil::setOutput(std::optional<std::string> output) {
+void EmulatedHIDUtil::setOutput(std::optional<std::string> output) {
     std::lock_guard lock(mutex_);
     output_ = std::move(output);
 }
 
-void SimulatedHIDUtil::setTable(std::vector<TableService> services) {
+void EmulatedHIDUtil::setTable(std::vector<TableService> services) {
     std::lock_guard lock(mutex_);
     table_ = std::move(services);
 }
 
-std::string SimulatedHIDUtil::describe(const Json& value) {
+std::string EmulatedHIDUtil::describe(const Json& value) {
     std::string out;
     describeValue(value, 0, out);
     return out;
 }
 
-ToolResult SimulatedHIDUtil::run(std::span<const std::string> arguments) {
+ToolResult EmulatedHIDUtil::run(std::span<const std::string> arguments) {
     if (arguments.size() == 3 && arguments[0] == "property") {
         if (arguments[1] == "--get") return get(arguments[2]);
         if (arguments[1] == "--set") return set(arguments[2]);
@@ -107,7 +106,7 @@ ToolResult SimulatedHIDUtil::run(std::span<const std::string> arguments) {
     return ToolResult{usageStatus, ""};
 }
 
-std::string SimulatedHIDUtil::valueText(const std::string& key) const {
+std::string EmulatedHIDUtil::valueText(const std::string& key) const {
     std::optional<Json> value;
     if (key == userKeyMappingKey) {
         value = mapping_->value();
@@ -117,7 +116,7 @@ std::string SimulatedHIDUtil::valueText(const std::string& key) const {
     return value ? describe(*value) : "(null)";
 }
 
-ToolResult SimulatedHIDUtil::get(const std::string& key) const {
+ToolResult EmulatedHIDUtil::get(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (getExitStatus_ != 0) return ToolResult{getExitStatus_, ""};
     if (output_) return ToolResult{0, *output_};
@@ -134,7 +133,7 @@ ToolResult SimulatedHIDUtil::get(const std::string& key) const {
     return ToolResult{0, out};
 }
 
-ToolResult SimulatedHIDUtil::set(const std::string& text) {
+ToolResult EmulatedHIDUtil::set(const std::string& text) {
     std::lock_guard lock(mutex_);
     if (setExitStatus_ != 0) return ToolResult{setExitStatus_, ""};
     Json properties;

@@ -9,11 +9,12 @@
 
 namespace lorvo {
 
-// The HID system's user key mapping property in the simulation: what the
-// emulated hidutil reads and writes and what the simulated HID layer obeys
-// when it turns a physical key into the key the window server sees.
+// The HID system's user key mapping property, kept in process: what the
+// emulated hidutil reads and writes and what the HID layer (the evdev layer in
+// the application, the simulated one in sim/) obeys when it turns a physical
+// key into the key the window server sees.
 // Shared between threads (the tool runs on a background queue).
-class SimulatedHIDUserKeyMapping {
+class HIDUserKeyMapping {
 public:
     // A usage on the keyboard page (7), as the mapping entries write it.
     static constexpr std::uint64_t keyboardUsage(std::uint32_t usage) { return (std::uint64_t{7} << 32) | usage; }

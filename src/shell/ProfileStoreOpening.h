@@ -44,7 +44,8 @@ struct ProfileStoreOpeningFailure {
 // `path` as its owner reads it: inside the home folder with "~" in its place.
 std::string homeRelativePath(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home);
 
-// What opening the default store needs of the host.
+// What opening the default store needs of the host (the shell's
+// InstallationProfileStore fills it in for this installation).
 struct DefaultProfileStoreSetup {
     // Ends the older instances that work on the store's folder first (only one
     // process may own the database).
@@ -70,14 +71,5 @@ struct DefaultProfileStoreSetup {
 // serve the one-time migration of the older defaults keys.
 std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
 makeDefaultProfileStore(const DefaultProfileStoreSetup& setup, const UserDefaults& defaults);
-
-// The application's store folder: $XDG_DATA_HOME (or ~/.local/share) and the
-// bundle's identifier; none when neither variable names a folder.
-std::optional<std::filesystem::path> defaultProfileStoreFolder();
-
-// The application's: the instances of this user's channel for the folder, the
-// folder of defaultProfileStoreFolder().
-std::expected<std::shared_ptr<SQLiteProfileStore>, ProfileStoreOpeningFailure>
-makeDefaultProfileStore(const UserDefaults& defaults);
 
 } // namespace lorvo
