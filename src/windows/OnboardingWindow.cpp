@@ -1,7 +1,7 @@
 #include "windows/OnboardingWindow.h"
 
+#include "ui/kit/EditorWindow.h"
 #include "ui/kit/ScrollStyle.h"
-#include "windows/EditorWindow.h"
 #include "windows/PermissionView.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/EditorWindow.h"
+#include "ui/kit/EditorWindow.h"
 #include "windows/PreferencesWindowController.h"
 #include "windows/SettingsContent.h"
 
