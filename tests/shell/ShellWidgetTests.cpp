@@ -9,6 +9,7 @@
 #include "app/ProblemReport.h"
 #include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
+#include "onboarding/PermissionView.h"
 #include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
@@ -38,7 +39,6 @@
 #include "ui/kit/TypeScale.h"
 #include "windows/MenuPanelWindow.h"
 #include "windows/ModelFixture.h"
-#include "windows/PermissionView.h"
 
 #include <QAction>
 #include <QApplication>

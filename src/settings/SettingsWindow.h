@@ -1,8 +1,8 @@
 #pragma once
 
+#include "settings/PreferencesWindowController.h"
+#include "settings/SettingsContent.h"
 #include "ui/kit/EditorWindow.h"
-#include "windows/PreferencesWindowController.h"
-#include "windows/SettingsContent.h"
 
 namespace lorvo {
 
