@@ -219,7 +219,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     }
 
     // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
-    ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
+    ApplicationIcon::install(p.workspace,
+                             shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", p.executable)));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
     installStripServices(*p.workspace, p.applications, *p.catalogue);
 

@@ -8,6 +8,7 @@
 #include "actions/ShippedIcons.h"
 #include "editor/InspectorColumn.h"
 #include "editor/MappingInspector.h"
+#include "platform/linux/InstalledFiles.h"
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
@@ -58,7 +59,8 @@ protected:
     void SetUp() override {
         workspace->applications["org.example.Terminal"] = "/usr/share/applications/org.example.Terminal.desktop";
         workspace->icons["/usr/share/applications/org.example.Terminal.desktop"] = "utilities-terminal";
-        ApplicationIcon::install(workspace, shippedApplicationIcons(std::nullopt));
+        ApplicationIcon::install(
+            workspace, shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", std::nullopt)));
         ReduceMotion::install(reduceMotion);
     }
     void TearDown() override { ReduceMotion::install(nullptr); }
