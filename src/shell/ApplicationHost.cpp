@@ -2,7 +2,6 @@
 
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
-#include "actions/MappingOutputEditor.h"
 #include "actions/ShippedIcons.h"
 #include "app/ApplicationCatalogue.h"
 #include "app/ApplicationIcon.h"
@@ -61,6 +60,7 @@
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/InstallationProfileStore.h"
 #include "shell/InstallationSyncSetup.h"
+#include "shell/MappingOutputEditor.h"
 #include "shell/ProblemReportAlertBox.h"
 #include "shell/ProfileStoreOpening.h"
 #include "shell/QuitSignals.h"

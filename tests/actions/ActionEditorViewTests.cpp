@@ -3,7 +3,6 @@
 // into editor-*.png in this build folder, to be looked at.
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
-#include "actions/MappingOutputEditor.h"
 #include "actions/MappingOutputPicker.h"
 #include "actions/ShippedIcons.h"
 #include "editor/InspectorColumn.h"
@@ -15,6 +14,7 @@
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimRunningApplications.h"
+#include "shell/MappingOutputEditor.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
