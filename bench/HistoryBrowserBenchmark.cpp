@@ -28,7 +28,7 @@ struct Page : HistoryWorkload {
     explicit Page(int mappingsPerLayer) : Page(sevenLayerProfile(1, mappingsPerLayer)) {}
 
 private:
-    explicit Page(const Profile& current) : HistoryWorkload(current, versions(current)) {}
+    explicit Page(const Profile& profile) : HistoryWorkload(profile, versions(profile)) {}
 };
 
 void BM_CompareEveryVersion(benchmark::State& state) {

@@ -70,7 +70,7 @@ struct Walk : HistoryWorkload {
         : Walk(withSwipes(sevenLayerProfile(1, static_cast<int>(state.range(0)))), state.range(1) != 0) {}
 
 private:
-    Walk(const Profile& current, bool wide) : HistoryWorkload(current, versions(current, wide)) {}
+    Walk(const Profile& profile, bool wide) : HistoryWorkload(profile, versions(profile, wide)) {}
 };
 
 void BM_MoveThroughVersions(benchmark::State& state) {

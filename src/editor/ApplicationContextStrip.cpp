@@ -164,9 +164,9 @@ void ApplicationContextStrip::refresh() {
         pendingScroll_ = std::move(request);
         QTimer::singleShot(0, this, [this] {
             if (!pendingScroll_) return;
-            const auto request = *pendingScroll_;
+            const auto pending = *pendingScroll_;
             pendingScroll_.reset();
-            scrollTo(request);
+            scrollTo(pending);
         });
     }
 }

@@ -29,9 +29,9 @@ CapsLockRemapper::Completion onlyIfSet(CapsLockRemapper::Completion completion) 
 
 // Touched only on the queue.
 struct CapsLockRemapper::State {
-    State(Logger log, std::shared_ptr<ToolRunner> tools, std::shared_ptr<HIDSystem> hidSystem)
-        : log(log), installFailures(log), revertFailures(log), tools(std::move(tools)),
-          hidSystem(std::move(hidSystem)) {}
+    State(Logger logger, std::shared_ptr<ToolRunner> toolRunner, std::shared_ptr<HIDSystem> hid)
+        : log(logger), installFailures(logger), revertFailures(logger), tools(std::move(toolRunner)),
+          hidSystem(std::move(hid)) {}
 
     Logger log;
     // Installs and reverts are retried every second while they fail: each

@@ -49,8 +49,8 @@ bool operator==(const LayerEngine::ModifierKeyCodes& a, const LayerEngine::Modif
 
 // State and compilation
 
-LayerEngine::LayerEngine(bool isEnabled)
-    : isEnabled(isEnabled), sourceLayers_(std::make_shared<const std::vector<Layer>>()) {
+LayerEngine::LayerEngine(bool enabled)
+    : isEnabled(enabled), sourceLayers_(std::make_shared<const std::vector<Layer>>()) {
     held_.reserve(16);
     activeLayerStates_.reserve(maskedLayerLimit);
     nextLayerStates_.reserve(maskedLayerLimit);

@@ -118,8 +118,8 @@ void LayerEngine::performLayerOrMacAction(const Action& action, int context) {
             bool& isToggled = layers_[static_cast<std::size_t>(*index)].activation.isToggled;
             isToggled = !isToggled;
         }
-    } else if (const LayerTarget* target = action.asOneShotLayer()) {
-        if (const auto index = layerIndex(*target, context)) {
+    } else if (const LayerTarget* oneShot = action.asOneShotLayer()) {
+        if (const auto index = layerIndex(*oneShot, context)) {
             layers_[static_cast<std::size_t>(*index)].activation.isOneShotArmed = true;
         }
     } else if (const MacAction* macAction = action.asMacAction()) {

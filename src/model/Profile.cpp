@@ -45,12 +45,12 @@ bool Profile::requiresCapsLockRemap() const {
     return false;
 }
 
-Profile Profile::duplicated(std::string name) const {
+Profile Profile::duplicated(std::string newName) const {
     std::map<UUID, UUID> replacements;
     for (const Layer& layer : layers) replacements.insert_or_assign(layer.id, UUID::random());
     Profile copy;
     copy.id = UUID::random();
-    copy.name = std::move(name);
+    copy.name = std::move(newName);
     copy.tapThresholdMilliseconds = tapThresholdMilliseconds;
     copy.layers.reserve(layers.size());
     for (const Layer& layer : layers) copy.layers.push_back(layer.remappingLayerTargets(replacements));

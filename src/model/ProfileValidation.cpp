@@ -102,8 +102,8 @@ void Profile::validate() const {
 }
 
 void Profile::validateNames() const {
-    const auto check = [](std::string_view name, std::int64_t layerNumber) {
-        const auto problem = ProfileNames::problem(name);
+    const auto check = [](std::string_view text, std::int64_t layerNumber) {
+        const auto problem = ProfileNames::problem(text);
         if (problem == ProfileNames::Problem::tooLong) throw ProfileError::nameTooLong(layerNumber);
         if (problem == ProfileNames::Problem::controlCharacter)
             throw ProfileError::nameHasControlCharacter(layerNumber);

@@ -192,7 +192,7 @@ std::shared_ptr<const DesktopApplicationIndex> DesktopApplicationIndex::scan(std
 
 const DesktopApplicationIndex::Application* DesktopApplicationIndex::find(std::string_view id) const {
     const auto found = std::lower_bound(applications_.begin(), applications_.end(), id,
-                                        [](const Application& a, std::string_view id) { return a.id < id; });
+                                        [](const Application& a, std::string_view wanted) { return a.id < wanted; });
     if (found == applications_.end() || found->id != id) return nullptr;
     return &*found;
 }

@@ -508,7 +508,8 @@ private:
         }
         channel_ = "lorvo_" + owner_;
         std::erase(channel_, '-');
-        for (const auto& [name, statement] : preparedStatements()) prepare(name, statement.first, statement.second);
+        for (const auto& [statementName, statement] : preparedStatements())
+            prepare(statementName, statement.first, statement.second);
         listened_ = false;
         if (listening) listen();
     }

@@ -139,7 +139,7 @@ template <class T> using Stored = std::conditional_t<std::is_void_v<T>, std::mon
 
 // What a future and its completions share.
 template <class T> struct Cell {
-    explicit Cell(Scheduler& scheduler) : scheduler(&scheduler) {}
+    explicit Cell(Scheduler& owner) : scheduler(&owner) {}
 
     // Settles once; false when it was settled or abandoned before.
     bool settle(std::optional<Stored<T>> result, std::exception_ptr failure) {
@@ -188,7 +188,7 @@ template <class T> struct Cell {
 
 // Shared by all copies of one completion; its end abandons the cell.
 template <class T> struct Link {
-    explicit Link(std::shared_ptr<Cell<T>> cell) : cell(std::move(cell)) {}
+    explicit Link(std::shared_ptr<Cell<T>> shared) : cell(std::move(shared)) {}
     ~Link() { cell->abandon(); }
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
@@ -443,7 +443,7 @@ private:
     };
     // Holds the wait's completion weakly: the source never keeps a waiting task alive.
     template <class T> struct GuardedWaitOf final : GuardedWait {
-        explicit GuardedWaitOf(std::weak_ptr<task_detail::Link<T>> link) : link(std::move(link)) {}
+        explicit GuardedWaitOf(std::weak_ptr<task_detail::Link<T>> completion) : link(std::move(completion)) {}
         bool isOver() const override {
             auto held = link.lock();
             if (!held) return true;

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     {"Run Focus: No such file or directory"}}),
-    [](const ::testing::TestParamInfo<ExecuteCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ExecuteCase>& testInfo) { return testInfo.param.name; });
 
 TEST(MacActionRunner, IgnoresIncompleteActionsWithoutAWord) {
     const std::vector<MacAction> incomplete{

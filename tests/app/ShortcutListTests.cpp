@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                  MacActionRunner::ShortcutList{listed(id(1), "Caf\xEF\xBF\xBD")}},
         ListCase{"MegabytesWithoutLineFeeds", std::string(3'000'000, 'x'),
                  std::unexpected(ActionFailure::error(unreadable))}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ListCase>& testInfo) { return testInfo.param.name; });
 
 TEST(ShortcutList, ReadsAListOfSeveralMegabytes) {
     std::string output;

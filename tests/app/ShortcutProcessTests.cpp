@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Standard input is the null device: a tool that reads it ends at once.
         ToolCase{"StandardInputIsEmpty", "cat; echo done", {"list"}, "done\n"},
         ToolCase{"StandardErrorIsNotRead", "echo oops >&2; echo out", {"list"}, "out\n"}),
-    [](const ::testing::TestParamInfo<ToolCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ToolCase>& testInfo) { return testInfo.param.name; });
 
 TEST(ShortcutProcess, ReadsOutputOfSeveralMegabytes) {
     testing::TemporaryFolder folder;

@@ -57,11 +57,11 @@ protected:
     // One installation of the application: its database and its sync, made
     // as the entry point makes them, for the build's container.
     struct Installation {
-        Installation(testing::LoopScheduler& loop, const std::filesystem::path& database)
-            : loop(loop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(loop))) {
-            ProfileSyncSetup setup = installationSyncSetup(loop, log);
+        Installation(testing::LoopScheduler& eventLoop, const std::filesystem::path& database)
+            : loop(eventLoop), store(std::make_shared<SQLiteProfileStore>(database, defaults, wallClock(eventLoop))) {
+            ProfileSyncSetup setup = installationSyncSetup(eventLoop, log);
             setup.containerIdentifier = container;
-            sync = makeProfileSync(loop, store, std::move(setup), log);
+            sync = makeProfileSync(eventLoop, store, std::move(setup), log);
         }
         ~Installation() {
             controller().stop();

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"capsLock", true, true, false, true, capsLockUnavailable, notRegistered, false, false,
                                  "Caps Lock layers aren't working"},
                       StatusCase{"on", true, true, true, true, std::nullopt, enabled, true, false, "On"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AppModelTest, TheStatusLineReadsTheSwitchNowAndTheRestFromTheLastRefresh) {
     controller.trusted = true;

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"a local Shortcut within its profile", {"s"}, false, std::nullopt, std::nullopt},
         PasteCase{"a link anywhere", {"l"}, true, std::set<std::string>{"k"}, std::nullopt},
         PasteCase{"transparent and blocked anywhere", {"x", "z"}, true, std::nullopt, std::nullopt}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 TEST(MappingTransferTest, AnEmptyTransferAsksForACopyFirst) {
     const Profile profile = work();

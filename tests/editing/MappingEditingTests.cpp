@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "F18 activates “Nav”. Clear its mapping in “Base”, or choose another trigger key."},
         ReservationCase{"transparent on a trigger key", 1, std::nullopt, {{"capsLock", transparent}}, std::nullopt},
         ReservationCase{"an ordinary key", 1, std::nullopt, {{"a", send("b")}}, std::nullopt}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 // An imported profile may already map two trigger keys.
 Profile profileWithTwoConflicts() {
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       {}},
         InheritedCase{"layers above the selected one never contribute", {}, {}, {}, {{"a", Y}}, {}, 1, false, {}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 // A stored base layer with swipes, which validation would refuse today but an
 // older store may hold.

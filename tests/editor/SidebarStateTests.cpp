@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Caps Lock layers aren't working", Dot::orange}},
         StatusCase{"Active", true, true, {}, true, {"Active", Dot::green}},
         StatusCase{"ActiveTextBeforeTheModelSaysSo", true, true, {}, false, {"Active", Dot::tertiary}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 LayerMapping send(const std::string& key) { return LayerMapping::action(Action::sendKey(KeyBinding{key, {}})); }
 

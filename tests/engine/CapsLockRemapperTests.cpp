@@ -383,21 +383,22 @@ TEST_P(CapsLockRemapperInstallFailure, ReportsFalseLogsAndKeepsTheUsersMappings)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CapsLockRemapperInstallFailure,
     ::testing::Values(FailureCase{"ReadCannotLaunch",
-                                  [](CapsLockRemapperTest& t) { t.failLaunchAt(0); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(0); },
                                   {"error: Could not read the key mapping: " + launchFailure,
                                    "error: Could not read the current key mapping"}},
                       FailureCase{"ReadExitsNonZero",
-                                  [](CapsLockRemapperTest& t) { t.hidutilTool->setGetExitStatus(1); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setGetExitStatus(1); },
                                   {"error: Could not read the current key mapping"}},
-                      FailureCase{"ReadGivesGarbage",
-                                  [](CapsLockRemapperTest& t) { t.printAtNextRead("oops: no such service"); },
-                                  {"error: Could not read the current key mapping"}},
+                      FailureCase{
+                          "ReadGivesGarbage",
+                          [](CapsLockRemapperTest& fixture) { fixture.printAtNextRead("oops: no such service"); },
+                          {"error: Could not read the current key mapping"}},
                       FailureCase{"ReadGivesADictionary",
-                                  [](CapsLockRemapperTest& t) { t.printAtNextRead("{\n    a = b;\n}"); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.printAtNextRead("{\n    a = b;\n}"); },
                                   {"error: Could not read the current key mapping"}},
                       FailureCase{"ValueWithoutJSONForm",
-                                  [](CapsLockRemapperTest& t) {
-                                      t.printAtNextRead(
+                                  [](CapsLockRemapperTest& fixture) {
+                                      fixture.printAtNextRead(
                                           "(\n    {\n        HIDKeyboardModifierMappingSrc = 30064771129;\n"
                                           "        HIDKeyboardModifierMappingDst = 30064771113;\n    },\n"
                                           "    {\n        HIDKeyboardModifierMappingSrc = 30064771076;\n"
@@ -406,23 +407,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   {"error: Failed to install Caps Lock -> F18 mapping"}},
                       FailureCase{"WriteCannotLaunch",
-                                  [](CapsLockRemapperTest& t) { t.failLaunchAt(1); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(1); },
                                   {"error: Could not set the key mapping: " + launchFailure,
                                    "error: Failed to install Caps Lock -> F18 mapping"}},
                       FailureCase{"WriteExitsNonZero",
-                                  [](CapsLockRemapperTest& t) { t.hidutilTool->setSetExitStatus(1); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setSetExitStatus(1); },
                                   {"error: Failed to install Caps Lock -> F18 mapping"}},
                       FailureCase{"WriteIgnored",
-                                  [](CapsLockRemapperTest& t) { t.hidutilTool->setIgnoresWrites(true); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setIgnoresWrites(true); },
                                   {"error: Caps Lock -> F18 mapping was not installed"}},
                       FailureCase{"VerificationCannotRead",
-                                  [](CapsLockRemapperTest& t) { t.failReadAt(2); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failReadAt(2); },
                                   {"error: Caps Lock -> F18 mapping was not installed"}},
                       FailureCase{"VerificationCannotLaunch",
-                                  [](CapsLockRemapperTest& t) { t.failLaunchAt(2); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(2); },
                                   {"error: Could not read the key mapping: " + launchFailure,
                                    "error: Caps Lock -> F18 mapping was not installed"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 class CapsLockRemapperRevertFailure : public CapsLockRemapperTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -443,26 +444,26 @@ TEST_P(CapsLockRemapperRevertFailure, ReportsFalseLogsAndCanBeRetried) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CapsLockRemapperRevertFailure,
     ::testing::Values(FailureCase{"ReadCannotLaunch",
-                                  [](CapsLockRemapperTest& t) { t.failLaunchAt(0); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(0); },
                                   {"error: Could not read the key mapping: " + launchFailure,
                                    "error: Could not read the current key mapping"}},
                       FailureCase{"ReadGivesGarbage",
-                                  [](CapsLockRemapperTest& t) { t.printAtNextRead("(\n    {\n"); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.printAtNextRead("(\n    {\n"); },
                                   {"error: Could not read the current key mapping"}},
                       FailureCase{"WriteCannotLaunch",
-                                  [](CapsLockRemapperTest& t) { t.failLaunchAt(1); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failLaunchAt(1); },
                                   {"error: Could not set the key mapping: " + launchFailure,
                                    "error: Failed to revert Caps Lock mapping"}},
                       FailureCase{"WriteExitsNonZero",
-                                  [](CapsLockRemapperTest& t) { t.hidutilTool->setSetExitStatus(1); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setSetExitStatus(1); },
                                   {"error: Failed to revert Caps Lock mapping"}},
                       FailureCase{"WriteIgnored",
-                                  [](CapsLockRemapperTest& t) { t.hidutilTool->setIgnoresWrites(true); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.hidutilTool->setIgnoresWrites(true); },
                                   {"error: Caps Lock mapping remained after revert"}},
                       FailureCase{"VerificationCannotRead",
-                                  [](CapsLockRemapperTest& t) { t.failReadAt(2); },
+                                  [](CapsLockRemapperTest& fixture) { fixture.failReadAt(2); },
                                   {"error: Caps Lock mapping remained after revert"}}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return testInfo.param.name; });
 
 struct ToggleCase {
     const char* name;
@@ -491,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NativeCapsLockToggle,
                                            ToggleCase{"CannotOpen", {.openFails = true}, false},
                                            ToggleCase{"CannotRead", {.readFails = true}, false},
                                            ToggleCase{"CannotSet", {.writeFails = true}, false}),
-                         [](const ::testing::TestParamInfo<ToggleCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ToggleCase>& testInfo) { return testInfo.param.name; });
 
 } // namespace
 } // namespace lorvo

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TextWithBlank", PL::text(" 57"), std::nullopt},
         UsageCase{"Boolean", PL::boolean(true), std::nullopt}, UsageCase{"Data", PL::data({0x39}), std::nullopt},
         UsageCase{"List", PL::array({PL::text("1")}), std::nullopt}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<UsageCase>& testInfo) { return testInfo.param.name; });
 
 HIDKeyMappingEntry entry(PL source, PL destination) {
     return {{"HIDKeyboardModifierMappingSrc", std::move(source)},

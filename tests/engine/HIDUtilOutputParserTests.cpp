@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OneWord", "nothing", std::nullopt},
         ParseCase{"Malformed", "(\n    {\n        a = b\n    }\n)", std::nullopt},
         ParseCase{"InvalidUTF8", "(\"\xC0\xAF\")", std::nullopt}, ParseCase{"NullInOtherCase", "(NULL)", std::nullopt}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ParseCase>& testInfo) { return testInfo.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HIDUtilOutputParsing,
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "RegistryID Key Value\n100000a10 K\xDD\xAA \n100000a11 Key (null)\n", std::nullopt},
         ParseCase{"UnreadableRow", table({listText(listA), "(\n  {\n"}), std::nullopt},
         ParseCase{"RowThatIsNoList", table({"(null)", "{a = b;}"}), std::nullopt}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ParseCase>& testInfo) { return testInfo.param.name; });
 
 TEST(HIDUtilOutputParser, ARowWithoutAValueContinuesThePreviousRow) {
     // The second line starts with a hexadecimal word but has no value, so it

@@ -246,7 +246,7 @@ const Scenario keyScenarios[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardMonitorScenario, ::testing::ValuesIn(keyScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Starting while keys are held: the keys held before are let alone until released.
 const Scenario startScenarios[] = {
@@ -285,11 +285,11 @@ const Scenario startScenarios[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Start, KeyboardMonitorScenario, ::testing::ValuesIn(startScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Two-finger swipes while the Caps Lock layer is held.
 struct SwipeHold {
-    explicit SwipeHold(MonitorHarness& machine) : machine(machine) {
+    explicit SwipeHold(MonitorHarness& harness) : machine(harness) {
         EXPECT_TRUE(machine.trackpadContacts.isCapturing());
         machine.press(capsLock);
     }
@@ -364,7 +364,7 @@ const Scenario swipeScenarios[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Swipes, KeyboardMonitorScenario, ::testing::ValuesIn(swipeScenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace lorvo::testing

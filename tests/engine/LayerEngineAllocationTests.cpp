@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Workload{"Realistic", workloads::realisticProfile(), workloads::overriddenApplication,
                                workloads::realisticTyping(3)},
                       Workload{"HyperOnly", Profile::hyperOnlyPreset(), std::nullopt, workloads::navigationCycle(20)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace lorvo

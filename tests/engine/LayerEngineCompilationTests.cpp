@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"u", LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}},
                                   {{17, LayerMapping::transparent()},
                                    {32, LayerMapping::action(Action::toggleLayer(LayerTarget::current()))}}}),
-    [](const auto& info) {
-        std::string name = info.param.description;
+    [](const auto& testInfo) {
+        std::string name = testInfo.param.description;
         for (char& c : name) {
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         }

@@ -20,20 +20,20 @@ protected:
 
 TEST_F(TrackpadContactsTest, ATwoFingerFrameStaysRecentForLessThan150Milliseconds) {
     // From uptime 0, where 0.15 s is as exact as a double can hold it.
-    SimClock clock{0ns};
+    SimClock uptime{0ns};
     const auto trackpad = devices.plugIn(SimTouchDevices::trackpad(1));
-    TrackpadContacts contacts(devices, clock);
+    TrackpadContacts contacts(devices, uptime);
     contacts.setCapturing(true);
     ASSERT_TRUE(devices.isStarted(trackpad));
     EXPECT_FALSE(contacts.hasRecentTwoFingerContact());
 
     devices.deliverFrame(trackpad, 2);
     EXPECT_TRUE(contacts.hasRecentTwoFingerContact());
-    clock.advance(100ms);
+    uptime.advance(100ms);
     devices.deliverFrame(trackpad, 1); // one finger keeps the two-finger stamp
-    clock.advance(49ms);
+    uptime.advance(49ms);
     EXPECT_TRUE(contacts.hasRecentTwoFingerContact());
-    clock.advance(1ms); // exactly 0.15 s old
+    uptime.advance(1ms); // exactly 0.15 s old
     EXPECT_FALSE(contacts.hasRecentTwoFingerContact());
     devices.deliverFrame(trackpad, 3);
     EXPECT_TRUE(contacts.hasRecentTwoFingerContact());

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Engine, TypingRegressions,
                                             {"load profile Navigation", "load profile Hyper and Fn", "press 79",
                                              "load profile Shared triggers", "disable", "repeat 79", "release 79",
                                              "focus change, every key up"}}),
-                         [](const ::testing::TestParamInfo<CutDownSession>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CutDownSession>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 // The check itself: a road that loses a key-up is caught, with its seed's steps.

@@ -69,12 +69,12 @@ TEST(EventFlags, TheSidedModifierTableHoldsEachKeysBits) {
 }
 
 TEST(EventFlags, RemovingHeldModifierKeysClearsWhatTheyContribute) {
-    struct Case {
+    struct Removal {
         std::uint64_t flags;
         std::vector<std::uint16_t> keys;
         std::uint64_t expected;
     };
-    const Case cases[] = {
+    const Removal cases[] = {
         {0x100008, {55}, 0},        // left Command alone
         {0x100018, {55}, 0x100010}, // right Command still held keeps Command
         {0x100018, {55, 54}, 0},    // both sides, in either order

@@ -147,9 +147,9 @@ const RuleCase ruleCases[] = {
      ProfileError::invalidActionTarget("Base")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, ProfileValidation, ::testing::ValuesIn(ruleCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Rules, ProfileValidation, ::testing::ValuesIn(ruleCases), [](const auto& testInfo) {
     std::string name;
-    for (const char c : std::string_view(info.param.what)) {
+    for (const char c : std::string_view(testInfo.param.what)) {
         if (std::isalnum(static_cast<unsigned char>(c))) name += c;
     }
     return name;

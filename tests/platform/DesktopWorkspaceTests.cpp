@@ -62,7 +62,7 @@ struct WorkspaceHarness {
 
 // Windows of the applications a test says are open; remembers what it was asked.
 struct OpenWindows final : ApplicationWindows {
-    explicit OpenWindows(std::set<std::string> open) : open(std::move(open)) {}
+    explicit OpenWindows(std::set<std::string> windows) : open(std::move(windows)) {}
     bool activate(std::string_view id) override {
         asked.emplace_back(id);
         return open.contains(std::string(id));

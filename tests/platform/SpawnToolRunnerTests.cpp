@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ToolOutput::capture,
                 0,
                 std::string(200000, 'x')}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RunCase>& testInfo) { return testInfo.param.name; });
 
 TEST(SpawnToolRunner, ReportsToolsThatCannotBeLaunched) {
     SpawnToolRunner runner;

@@ -110,8 +110,9 @@ TEST_P(UserDefaultsContract, ReadsBooleansTheUsualWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, UserDefaultsContract,
-                         ::testing::Values(Implementation::inMemory, Implementation::file),
-                         [](const auto& info) { return info.param == Implementation::file ? "File" : "InMemory"; });
+                         ::testing::Values(Implementation::inMemory, Implementation::file), [](const auto& testInfo) {
+                             return testInfo.param == Implementation::file ? "File" : "InMemory";
+                         });
 
 TEST(InMemoryUserDefaults, RecordsWrittenKeysAndCanRefuseWrites) {
     InMemoryUserDefaults defaults;

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TrailingValue", "(a) b", std::nullopt}, ReadCase{"UnterminatedComment", "(a) /* c", std::nullopt},
         ReadCase{"InvalidUTF8", "\"\xFF\"", std::nullopt}, ReadCase{"OtherPunctuation", "(a, ;)", std::nullopt},
         ReadCase{"TooDeep", nested(300), std::nullopt}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReadCase>& testInfo) { return testInfo.param.name; });
 
 constexpr const char* xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FarTooDeep", nestedXML(200'000), std::nullopt},
         ReadCase{"FarTooDeepAfterADeclaration", "<!DOCTYPE plist [ <!ENTITY e \"</array>\"> ]>" + nestedXML(200'000),
                  std::nullopt}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReadCase>& testInfo) { return testInfo.param.name; });
 
 // A binary property list of `objects` (each its marker and contents, in
 // order; the first is on top) with references of `referenceSize` bytes and
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NaN", binary({bytes({0x23, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0})}), std::nullopt},
         ReadCase{"CutShort", binary({bytes({0xA1, 1}), ascii("a")}).substr(0, 20), std::nullopt},
         ReadCase{"OnlyTheMagic", "bplist00", std::nullopt}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ReadCase>& testInfo) { return testInfo.param.name; });
 
 } // namespace
 } // namespace lorvo

@@ -18,7 +18,7 @@ namespace lorvo::testing {
 using Calls = std::vector<std::string>;
 
 struct FakeEditor final : EditorWindowHandle {
-    explicit FakeEditor(Calls& calls) : calls(calls) {}
+    explicit FakeEditor(Calls& log) : calls(log) {}
     void center() override { calls.push_back("editor.center"); }
     void showInFront() override {
         visible = true;
@@ -36,14 +36,14 @@ struct FakeEditor final : EditorWindowHandle {
 };
 
 struct FakeMenuBar final : MenuBarHandle {
-    explicit FakeMenuBar(Calls& calls) : calls(calls) {}
+    explicit FakeMenuBar(Calls& log) : calls(log) {}
     void updateStatusButton() override { calls.push_back("menuBar.updateStatusButton"); }
     void showPanel() override { calls.push_back("menuBar.showPanel"); }
     Calls& calls;
 };
 
 struct FakeCheatSheet final : CheatSheetHandle {
-    explicit FakeCheatSheet(Calls& calls) : calls(calls) {}
+    explicit FakeCheatSheet(Calls& log) : calls(log) {}
     bool isEnabled() const override { return enabled; }
     void settingChanged(bool on) override {
         enabled = on;
@@ -58,7 +58,7 @@ struct FakeCheatSheet final : CheatSheetHandle {
 };
 
 struct FakeLayerStatus final : LayerStatusHandle {
-    explicit FakeLayerStatus(Calls& calls) : calls(calls) {}
+    explicit FakeLayerStatus(Calls& log) : calls(log) {}
     void update(const std::vector<LayerActivity>& layers) override {
         calls.push_back("layerStatus.update " + std::to_string(layers.size()));
     }
@@ -66,7 +66,7 @@ struct FakeLayerStatus final : LayerStatusHandle {
 };
 
 struct FakePermission final : PermissionWindowHandle {
-    explicit FakePermission(Calls& calls) : calls(calls) {}
+    explicit FakePermission(Calls& log) : calls(log) {}
     void show() override {
         visible = true;
         calls.push_back("onboarding.show");
@@ -84,7 +84,7 @@ struct FakePermission final : PermissionWindowHandle {
 };
 
 struct FakePreferences final : PreferencesHandle {
-    explicit FakePreferences(Calls& calls) : calls(calls) {}
+    explicit FakePreferences(Calls& log) : calls(log) {}
     void show(std::optional<SettingsPage> page) override {
         visible = true;
         static const char* names[] = {"general", "sync", "about"};
@@ -130,10 +130,10 @@ struct DelegateHarness {
         };
         host.windows.editor = [this](AppModel&, std::function<void()> openSettings) {
             calls.push_back("editor.made");
-            auto editor = std::make_unique<FakeEditor>(calls);
-            this->editor = editor.get();
+            auto made = std::make_unique<FakeEditor>(calls);
+            editor = made.get();
             editorOpenSettings = std::move(openSettings);
-            return editor;
+            return made;
         };
         host.windows.menuBar = [this](AppModel&, UpdateController*) {
             calls.push_back("menuBar.made");

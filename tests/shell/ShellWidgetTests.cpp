@@ -610,8 +610,8 @@ TEST_P(QuittingWithWindowsOpen, EndsTheApplicationWhateverWindowsAreOpen) {
 INSTANTIATE_TEST_SUITE_P(EveryWay, QuittingWithWindowsOpen,
                          ::testing::Values(QuitWay::menuInTheEditor, QuitWay::shortcutInTheSettings,
                                            QuitWay::trayPanel),
-                         [](const ::testing::TestParamInfo<QuitWay>& info) -> std::string {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<QuitWay>& testInfo) -> std::string {
+                             switch (testInfo.param) {
                              case QuitWay::menuInTheEditor: return "TheEditorsMenu";
                              case QuitWay::shortcutInTheSettings: return "CtrlQInTheSettings";
                              case QuitWay::trayPanel: return "ThePanelsQuit";

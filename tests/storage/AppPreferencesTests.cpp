@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Switches, AppPreferenceSwitch,
                                                   &AppPreferences::setShowsCheatSheet, true},
                                            Switch{"LorvoChecksForUpdates", &AppPreferences::checksForUpdates,
                                                   &AppPreferences::setChecksForUpdates, false}),
-                         [](const auto& info) { return std::string(info.param.key); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.key); });
 
 TEST_F(AppPreferencesTest, WithoutACallbackAChangeIsStillStored) {
     preferences.onChange = nullptr;

@@ -330,7 +330,7 @@ std::vector<StoredPayload> unusablePayloads() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusablePayload, ::testing::ValuesIn(unusablePayloads()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ProfileDatabaseFile, AnInvalidStateIsRefusedBeforeAnyTransaction) {
     FaultyFileSystem faults;
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  SQLITE_FULL},
                       WriteFault{"WriteLockUnavailable", [](FaultyFileSystem& f, bool on) { f.setWriteLockFails(on); },
                                  SQLITE_IOERR}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // tests/data/storage/profiles-v1.sqlite was written by the store as it was
 // before it kept a row for each thing (the whole state as one JSON document

@@ -194,7 +194,7 @@ TEST_P(DocumentRefusal, NamesWhatIsWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentRefusal, ::testing::ValuesIn(refusals()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ProfileDocument, RefusalsHaveTheirOwnTypes) {
     EXPECT_THROW(ProfileDocument::decode(withVersion(1)), ProfileSyncError);

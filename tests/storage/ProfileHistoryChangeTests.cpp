@@ -174,7 +174,7 @@ TEST_P(Comparison, ListsTheDifferencesInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Comparison, ::testing::ValuesIn(comparisonCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ProfileHistoryChange, RowsCarryTheirLayerKeyApplicationAndGesture) {
     Profile to = stacked();

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Timeline{"pauses", {{0, true}, {5, false}, {35, true}, {64.9, false}, {94, false}, {124, true}}},
                       Timeline{"launchExample", {{0, true}, {10, false}, {25, false}, {70, true}}}, longestSession(),
                       everyTenSecondsForTenMinutes()),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CheckpointPolicy, AClockSetBackStartsANewSessionAtTheNewTime) {
     EXPECT_TRUE(changeAt(0, a));

@@ -84,8 +84,8 @@ TEST_P(SnapshotValidation, ValidatesAndDecodesAlike) {
     EXPECT_EQ(outcomeOf([&] { ProfileStoreSnapshot::fromJson(JsonReader(json)); }), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SnapshotValidation, ::testing::ValuesIn(snapshotCases()), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Cases, SnapshotValidation, ::testing::ValuesIn(snapshotCases()), [](const auto& testInfo) {
+    std::string name = testInfo.param.name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }

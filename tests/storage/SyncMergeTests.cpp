@@ -247,7 +247,7 @@ std::vector<MergeCase> mergeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeOutcome, ::testing::ValuesIn(mergeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- Received records: the whole merge
 

@@ -109,7 +109,7 @@ std::vector<UnreadablePayload> unreadablePayloads() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableStatePayload, ::testing::ValuesIn(unreadablePayloads()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyncedProfileJson, ADeletionHasNoProfileKeyAndEveryOtherKeyIsRequired) {
     const SyncedProfile deletion = deletionOf(UUID::random(), 0);
@@ -261,7 +261,7 @@ std::vector<ValidationCase> validationCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateValidation, ::testing::ValuesIn(validationCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StateValidation, HiddenMachineLocalDataIsFoundInEveryPlace) {
     const MacAction local = fileAction(UUID::random(), "bookmark", "Report.pdf");

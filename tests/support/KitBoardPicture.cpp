@@ -78,10 +78,10 @@ void KitBoardPicture::paint(QPainter& painter, const KeyboardPresentation& prese
         const double height = m.rowHeight(row);
         double x = padding;
         for (const auto& element : rows[row]) {
-            const double width = element.units() * m.unit;
+            const double elementWidth = element.units() * m.unit;
             switch (element.kind()) {
             case Geometry::Element::Case::key: {
-                Keycap keycap = keycapOf(*element.asKey(), presentation, width - m.gap, height - m.gap, m.unit);
+                Keycap keycap = keycapOf(*element.asKey(), presentation, elementWidth - m.gap, height - m.gap, m.unit);
                 if (row == 0) keycap.legendSize = m.unit * 0.2; // the low function row
 
                 paintKeycap(painter, QPointF(x, y), keycap);
@@ -93,7 +93,7 @@ void KitBoardPicture::paint(QPainter& painter, const KeyboardPresentation& prese
                 keycap.label = presentation.legend("return");
                 keycap.secondary = "return";
                 keycap.legendSize = m.unit * 0.26;
-                keycap.width = width - m.gap;
+                keycap.width = elementWidth - m.gap;
                 keycap.height = height + m.rowHeight(row + 1) - m.gap;
                 keycap.returnNotch = 0.25 * m.unit;
                 keycap.alignment = HorizontalAlignment::trailing;
@@ -121,7 +121,7 @@ void KitBoardPicture::paint(QPainter& painter, const KeyboardPresentation& prese
             }
             case Geometry::Element::Case::space: break;
             }
-            x += width;
+            x += elementWidth;
         }
         y += height;
     }

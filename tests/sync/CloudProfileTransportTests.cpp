@@ -395,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, FailedSaveTest,
                                            FailedSaveRow{RecordErrorCode::internalError, false, false},
                                            FailedSaveRow{static_cast<RecordErrorCode>(99), false, false},
                                            FailedSaveRow{RecordErrorCode::serverRecordChanged, false, false}),
-                         [](const ::testing::TestParamInfo<FailedSaveRow>& info) {
-                             return "code" + std::to_string(static_cast<int>(info.param.code));
+                         [](const ::testing::TestParamInfo<FailedSaveRow>& testInfo) {
+                             return "code" + std::to_string(static_cast<int>(testInfo.param.code));
                          });
 
 TEST_F(CloudProfileTransportTest, ThreeSavesFailingForTheNetworkMakeThreeWaitsAndSendingGoesOn) {

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "com.apple.developer.icloud-container-environment": ["Production"]})",
                                       std::nullopt},
                       EntitlementsRow{"not a dictionary", R"(["CloudKit"])", std::nullopt}),
-    [](const ::testing::TestParamInfo<EntitlementsRow>& info) {
+    [](const ::testing::TestParamInfo<EntitlementsRow>& testInfo) {
         std::string name;
-        for (const char c : std::string(info.param.description))
+        for (const char c : std::string(testInfo.param.description))
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });

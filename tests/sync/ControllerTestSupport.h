@@ -124,7 +124,7 @@ private:
 // A factory of scripted transports that keeps each one it makes and records
 // their calls, "make" for each making; `script` sets up each new one.
 struct ScriptedTransports {
-    explicit ScriptedTransports(Scheduler& scheduler) : scheduler(&scheduler) {}
+    explicit ScriptedTransports(Scheduler& owner) : scheduler(&owner) {}
 
     ProfileSyncTransportFactory factory() {
         return [this](ProfileSyncTransport::EventCallback event, ProfileSyncTransport::MaySendCallback maySend) {
@@ -146,8 +146,9 @@ struct ScriptedTransports {
 
 // One installation: its store on a database file of its own and its controller.
 struct SyncedMachine {
-    SyncedMachine(ManualScheduler& scheduler, std::filesystem::path database, ProfileSyncTransportFactory factory)
-        : scheduler(&scheduler), database(std::move(database)), factory(std::move(factory)) {
+    SyncedMachine(ManualScheduler& mainScheduler, std::filesystem::path databaseFile,
+                  ProfileSyncTransportFactory transports)
+        : scheduler(&mainScheduler), database(std::move(databaseFile)), factory(std::move(transports)) {
         open();
     }
 

@@ -900,11 +900,11 @@ TEST_F(PostgresRecordServerTest, AClientKilledInTheMiddleOfABatchCommitsNoneOfIt
 // One installation: its server connection, its transport and what its
 // controller saw, on the real-time loop.
 struct Installation {
-    Installation(LoopScheduler& loop, std::shared_ptr<PostgresRecordServer> server, const std::string& space)
-        : loop(&loop), server(server) {
+    Installation(LoopScheduler& eventLoop, std::shared_ptr<PostgresRecordServer> recordServer, const std::string& space)
+        : loop(&eventLoop), server(recordServer) {
         transport = CloudProfileTransport::make(
-            loop, [server](const std::string&) -> std::shared_ptr<RecordServer> { return server; }, space,
-            [log = log](CloudProfileEvent event) { return testing::handleEvent(log, std::move(event)); },
+            eventLoop, [recordServer](const std::string&) -> std::shared_ptr<RecordServer> { return recordServer; },
+            space, [log = log](CloudProfileEvent event) { return testing::handleEvent(log, std::move(event)); },
             [log = log]() { return testing::answerMaySend(log); });
     }
 

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 // Counts its own destruction, to tell whether a dropped task's frame was freed.
 struct DropWitness {
-    explicit DropWitness(int* drops) : drops(drops) {}
+    explicit DropWitness(int* counter) : drops(counter) {}
     DropWitness(DropWitness&& other) noexcept : drops(std::exchange(other.drops, nullptr)) {}
     ~DropWitness() {
         if (drops) ++*drops;

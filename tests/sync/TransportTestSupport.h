@@ -52,8 +52,8 @@ inline Task<bool> answerMaySend(std::shared_ptr<ControllerLog> log) {
 // One installation of the program: its connection to the shared server, its
 // transport and what its controller saw.
 struct Installation {
-    Installation(ManualScheduler& scheduler, const std::shared_ptr<MemoryRecordServer>& server, std::string account)
-        : scheduler(&scheduler), connection(server->connect(std::move(account))) {
+    Installation(ManualScheduler& mainScheduler, const std::shared_ptr<MemoryRecordServer>& server, std::string account)
+        : scheduler(&mainScheduler), connection(server->connect(std::move(account))) {
         remake();
     }
 

@@ -66,45 +66,44 @@ const auto nothing = [](SyncViewsHarness&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     EachStatus, SyncPageStatus,
-    ::testing::Values(StatusCase{"Unavailable", false, nothing, Status::unavailable, "Unavailable in this build", false,
-                                 false, Block::unavailable, false, std::nullopt, std::nullopt},
-                      // Without a factory a stored "on" still shows on, but nothing can be changed.
-                      StatusCase{"UnavailableWhileOn", false, [](SyncViewsHarness& h) { h.machine.enable(); },
-                                 Status::unavailable, "Unavailable in this build", true, false, Block::unavailable,
-                                 false, std::nullopt, std::nullopt},
-                      StatusCase{"Off", true, nothing, Status::off, "Off · saved on this computer", false, true,
-                                 Block::status, false, std::nullopt, std::nullopt},
-                      // The review runs: the switch stays off and waits.
-                      StatusCase{"Checking", true,
-                                 [](SyncViewsHarness& h) {
-                                     h.script = [](testing::ScriptedTransport& t) { t.holdFetch = true; };
-                                     h.page.setSyncOn(true);
-                                     h.settle();
-                                 },
-                                 Status::checking, "Checking the sync server…", false, false, Block::status, false,
-                                 std::nullopt, std::nullopt},
-                      StatusCase{"Reviewing", true,
-                                 [](SyncViewsHarness& h) {
-                                     h.page.setSyncOn(true);
-                                     h.settle();
-                                 },
-                                 Status::reviewing, "Ready for your review", false, false, Block::review, false,
-                                 std::nullopt, std::nullopt},
-                      // Sync that is on can be turned off even while a session runs.
-                      StatusCase{"Syncing", true, [](SyncViewsHarness& h) { h.holdingSession(); }, Status::syncing,
-                                 "Syncing…", true, true, Block::status, true, false, std::nullopt},
-                      StatusCase{"Current", true, [](SyncViewsHarness& h) { h.syncing(); }, Status::current,
-                                 "Up to date", true, true, Block::status, true, true, std::nullopt},
-                      StatusCase{"Waiting", true,
-                                 [](SyncViewsHarness& h) {
-                                     h.syncing();
-                                     h.machine.rename(0, "Edited here");
-                                 },
-                                 Status::waiting, "Waiting to sync", true, true, Block::status, true, false,
-                                 std::nullopt},
-                      StatusCase{"Attention", true, [](SyncViewsHarness& h) { h.failing(); }, Status::attention,
-                                 "Needs attention", true, true, Block::status, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        StatusCase{"Unavailable", false, nothing, Status::unavailable, "Unavailable in this build", false, false,
+                   Block::unavailable, false, std::nullopt, std::nullopt},
+        // Without a factory a stored "on" still shows on, but nothing can be changed.
+        StatusCase{"UnavailableWhileOn", false, [](SyncViewsHarness& h) { h.machine.enable(); }, Status::unavailable,
+                   "Unavailable in this build", true, false, Block::unavailable, false, std::nullopt, std::nullopt},
+        StatusCase{"Off", true, nothing, Status::off, "Off · saved on this computer", false, true, Block::status, false,
+                   std::nullopt, std::nullopt},
+        // The review runs: the switch stays off and waits.
+        StatusCase{"Checking", true,
+                   [](SyncViewsHarness& h) {
+                       h.script = [](testing::ScriptedTransport& transport) { transport.holdFetch = true; };
+                       h.page.setSyncOn(true);
+                       h.settle();
+                   },
+                   Status::checking, "Checking the sync server…", false, false, Block::status, false, std::nullopt,
+                   std::nullopt},
+        StatusCase{"Reviewing", true,
+                   [](SyncViewsHarness& h) {
+                       h.page.setSyncOn(true);
+                       h.settle();
+                   },
+                   Status::reviewing, "Ready for your review", false, false, Block::review, false, std::nullopt,
+                   std::nullopt},
+        // Sync that is on can be turned off even while a session runs.
+        StatusCase{"Syncing", true, [](SyncViewsHarness& h) { h.holdingSession(); }, Status::syncing, "Syncing…", true,
+                   true, Block::status, true, false, std::nullopt},
+        StatusCase{"Current", true, [](SyncViewsHarness& h) { h.syncing(); }, Status::current, "Up to date", true, true,
+                   Block::status, true, true, std::nullopt},
+        StatusCase{"Waiting", true,
+                   [](SyncViewsHarness& h) {
+                       h.syncing();
+                       h.machine.rename(0, "Edited here");
+                   },
+                   Status::waiting, "Waiting to sync", true, true, Block::status, true, false, std::nullopt},
+        StatusCase{"Attention", true, [](SyncViewsHarness& h) { h.failing(); }, Status::attention, "Needs attention",
+                   true, true, Block::status, true, true, true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SyncPage, TheSwitchConnectsThroughTheReviewAndTurnsSyncOff) {
     SyncViewsHarness h;
@@ -188,7 +187,7 @@ TEST(SyncPage, CancelWhileCheckingResumesSyncOnlyOnAMacThatWasSyncing) {
         SCOPED_TRACE(wasSyncing ? "syncing" : "off");
         SyncViewsHarness h;
         if (wasSyncing) h.failing();
-        h.script = [](testing::ScriptedTransport& t) { t.holdFetch = true; };
+        h.script = [](testing::ScriptedTransport& transport) { transport.holdFetch = true; };
         if (wasSyncing) {
             ASSERT_EQ(h.content().reviewConnectionEnabled, true);
             h.page.reviewConnection();
@@ -347,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{"DeletedOnBoth", Here::deleted, Cloud::deleted, false,
                                 "This profile was deleted on this computer and on the server.", "Keep deleted",
                                 "Accept deletion", true, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ConflictSheet, WritesEachDifferenceAsItsThreeLines) {
     SyncViewsHarness h;

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  EditTarget::history,
                  true,
                  "Undo Use Default Mappings"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(EditMenuEntries, HoldTheMenuInOrderWithItsShortcuts) {
     std::string titles;

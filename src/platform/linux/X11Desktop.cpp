@@ -47,7 +47,8 @@ struct X11Desktop::State {
     ObserverList<> observers;
     std::optional<Handlers> handlers;
 
-    State(Scheduler& scheduler, DesktopEntryResolver resolver) : scheduler(scheduler), resolver(std::move(resolver)) {}
+    State(Scheduler& mainScheduler, DesktopEntryResolver entryResolver)
+        : scheduler(mainScheduler), resolver(std::move(entryResolver)) {}
     ~State() {
         watch.cancel();
         if (connection) xcb_disconnect(connection);
@@ -181,11 +182,11 @@ X11Desktop::X11Desktop(Scheduler& scheduler, DesktopEntryResolver resolver, std:
     xcb_flush(connection);
     state.frontmost = state.readFrontmost();
     state.watch = scheduler.watchReadable(xcb_get_file_descriptor(connection), [weak = std::weak_ptr<State>(state_)] {
-        if (const auto state = weak.lock()) state->pump();
+        if (const auto alive = weak.lock()) alive->pump();
     });
     // Events that arrived with the replies above are queued already and would not wake the loop.
     scheduler.post([weak = std::weak_ptr<State>(state_)] {
-        if (const auto state = weak.lock(); state && state->connection) state->pump();
+        if (const auto alive = weak.lock(); alive && alive->connection) alive->pump();
     });
 }
 

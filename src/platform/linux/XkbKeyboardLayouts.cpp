@@ -26,7 +26,7 @@ struct XkbKeyboardLayout::Keymap {
     std::vector<xkb_state*> plain;
     std::vector<xkb_state*> shifted;
 
-    Keymap(xkb_context* context, xkb_keymap* keymap) : context(context), keymap(keymap) {
+    Keymap(xkb_context* owner, xkb_keymap* compiled) : context(owner), keymap(compiled) {
         const xkb_layout_index_t groups = xkb_keymap_num_layouts(keymap);
         const xkb_mod_index_t shift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
         const xkb_mod_mask_t shiftMask = shift == XKB_MOD_INVALID ? 0 : (1u << shift);

@@ -21,7 +21,7 @@ const QEvent::Type taskEventType = static_cast<QEvent::Type>(QEvent::registerEve
 
 class TaskEvent final : public QEvent {
 public:
-    explicit TaskEvent(std::function<void()> task) : QEvent(taskEventType), task(std::move(task)) {}
+    explicit TaskEvent(std::function<void()> posted) : QEvent(taskEventType), task(std::move(posted)) {}
     std::function<void()> task;
 };
 

@@ -46,9 +46,9 @@ BoardLayout BoardLayout::make(double width, KeyboardGeometry::Shape shape) {
 
     auto span = [&](double units) { return units * u + (units - 1) * g; };
     auto add = [&](Key key, KitRect frame, double notch = 0, bool above = false) {
-        KitPath shape = KeycapOutline{0.16 * u, notch, 0}.path(frame);
-        std::vector<KitPoint> polygon = shape.polygon();
-        layout.cells.push_back({std::move(key), frame, notch, above, std::move(shape), std::move(polygon)});
+        KitPath outline = KeycapOutline{0.16 * u, notch, 0}.path(frame);
+        std::vector<KitPoint> polygon = outline.polygon();
+        layout.cells.push_back({std::move(key), frame, notch, above, std::move(outline), std::move(polygon)});
     };
 
     double y = layout.padding;

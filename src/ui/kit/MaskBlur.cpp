@@ -23,7 +23,7 @@ struct Mean {
 
 // The same for longer windows, dividing.
 struct DividedMean {
-    explicit DividedMean(int length) : length(length) {}
+    explicit DividedMean(int window) : length(window) {}
     std::uint8_t operator()(std::int32_t sum) const { return static_cast<std::uint8_t>(sum / length); }
     std::int32_t length;
 };

@@ -302,7 +302,7 @@ TEST_P(MonitorOnEvdevScenario, TheVirtualKeyboardTypesWhatTheLayersSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MonitorOnEvdevScenario, ::testing::ValuesIn(scenarios),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A key held while the monitor starts finishes at the desktop; the keyboard
 // is taken once it is up, and remaps from then on.

@@ -12,8 +12,8 @@ constexpr std::array<std::uint16_t, 8> sidedModifiers{KEY_LEFTSHIFT, KEY_RIGHTSH
 } // namespace
 
 std::optional<EventTapPort> KeyUpWatch::tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
-                                                  EventTapCallback callback, void* userInfo) {
-    callback_ = callback;
+                                                  EventTapCallback tapCallback, void* userInfo) {
+    callback_ = tapCallback;
     userInfo_ = userInfo;
     return events_.tapCreate(placement, options, mask, &KeyUpWatch::callback, this);
 }

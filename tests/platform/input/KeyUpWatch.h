@@ -22,7 +22,7 @@ public:
 
     double systemUptime() const override { return events_.systemUptime(); }
     std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
-                                          EventTapCallback callback, void* userInfo) override;
+                                          EventTapCallback tapCallback, void* userInfo) override;
     std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) override {
         return events_.createRunLoopSource(tap);
     }

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, MaskBlurTest,
                                            BlurCase{"oneColumn", 1, 50, 1, 3, Fill::noise},
                                            BlurCase{"onePixel", 1, 1, 1, 2, Fill::noise},
                                            BlurCase{"windowBeyondTheFastMean", 6, 5, 6, 8200, Fill::noise}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MaskBlurTests, NoRadiusLeavesTheMaskAsItIs) {
     const BlurCase c{"noise", 20, 10, 20, 0, Fill::noise};

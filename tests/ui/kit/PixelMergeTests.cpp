@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PixelMergeTest,
                                            MergeCase{"paintedInTheLastRowOnly", {5}, {0, 1, 6}, true},
                                            MergeCase{"paintedWhereSomethingIsDrawn", {0, 6}, {6}, false},
                                            MergeCase{"drawnOverOnlyInTheLastRow", {1, 4}, {4}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace
 } // namespace lorvo
