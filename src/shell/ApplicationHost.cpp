@@ -2,7 +2,6 @@
 
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
-#include "actions/MappingOutputEditor.h"
 #include "actions/ShippedIcons.h"
 #include "app/ApplicationCatalogue.h"
 #include "app/ApplicationIcon.h"
@@ -61,6 +60,7 @@
 #include "shell/FeedbackPanelWindow.h"
 #include "shell/InstallationProfileStore.h"
 #include "shell/InstallationSyncSetup.h"
+#include "shell/MappingOutputEditor.h"
 #include "shell/ProblemReportAlertBox.h"
 #include "shell/ProfileStoreOpening.h"
 #include "shell/QuitSignals.h"
@@ -219,7 +219,8 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
     }
 
     // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
-    ApplicationIcon::install(p.workspace, shippedApplicationIcons(p.executable));
+    ApplicationIcon::install(p.workspace,
+                             shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", p.executable)));
     ReduceMotion::install(std::make_shared<DesktopReduceMotionSetting>());
     installStripServices(*p.workspace, p.applications, *p.catalogue);
 

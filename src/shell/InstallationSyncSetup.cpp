@@ -1,5 +1,6 @@
 #include "shell/InstallationSyncSetup.h"
 
+#include "shell/SyncServerSettingFile.h"
 #include "sync/ContainerIdentifier.h"
 #include "sync/PostgresRecordServer.h"
 
@@ -12,15 +13,13 @@ ProfileSyncSetup installationSyncSetup(Scheduler& scheduler, std::shared_ptr<Log
     ProfileSyncSetup setup;
     setup.containerIdentifier = cloudKitContainerIdentifier();
     setup.serverSetting = []() -> std::optional<std::string> {
-        const std::optional<std::string> settingFile = SyncServerSetting::defaultPath();
-        if (!settingFile) return std::nullopt;
-        auto setting = SyncServerSetting::readFile(*settingFile);
+        auto setting = SyncServerSetting::readInstallationSetting();
         // A refused file reads as its refusal, which no setting line can be,
         // so that mending it (or another refusal) counts as a change.
         if (!setting) return std::string(1, '\0') + setting.error();
         return std::move(*setting);
     };
-    setup.container = postgresRecordContainer(scheduler, std::move(log));
+    setup.container = postgresRecordContainer(scheduler, std::move(log), SyncServerSetting::readInstallationSetting);
     return setup;
 }
 

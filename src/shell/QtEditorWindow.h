@@ -2,7 +2,7 @@
 
 #include "shell/MenuBarBuilder.h"
 #include "shell/ShellWindows.h"
-#include "windows/EditorWindow.h"
+#include "ui/kit/EditorWindow.h"
 
 #include <functional>
 #include <memory>

@@ -8,7 +8,11 @@
 #include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
 #include "history/ProfileHistoryPage.h"
+#include "onboarding/OnboardingWindow.h"
+#include "onboarding/PermissionWindowController.h"
 #include "platform/sim/InMemoryLog.h"
+#include "settings/PreferencesView.h"
+#include "settings/SettingsWindow.h"
 #include "shell/HelpPages.h"
 #include "shell/QtEditorWindow.h"
 #include "shell/QuitSignals.h"
@@ -20,11 +24,7 @@
 #include "windows/LayerStatusView.h"
 #include "windows/MenuBarController.h"
 #include "windows/MenuPanelWindow.h"
-#include "windows/OnboardingWindow.h"
-#include "windows/PermissionWindowController.h"
-#include "windows/PreferencesView.h"
 #include "windows/QtStatusItem.h"
-#include "windows/SettingsWindow.h"
 
 namespace lorvo {
 

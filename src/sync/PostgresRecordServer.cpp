@@ -1,8 +1,6 @@
 #include "sync/PostgresRecordServer.h"
 
-#include "platform/linux/ChosenFiles.h"
 #include "platform/linux/FileDescriptor.h"
-#include "platform/linux/XDGDirectory.h"
 #include "storage/ProfileSyncError.h"
 #include "sync/PostgresClientLibrary.h"
 
@@ -10,8 +8,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -86,20 +82,7 @@ connectionParameters(std::string_view setting, int connectTimeoutSeconds) {
     return parameters;
 }
 
-std::expected<std::optional<std::string>, std::string> readFile(const std::string& path) {
-    // Its type first, by the name: a pipe or a device is never opened.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        return std::unexpected(std::string(unreadablePrefix) + std::strerror(errno) + ".");
-    }
-    if (!S_ISREG(status.st_mode)) return std::unexpected(std::string(notRegularRefusal));
-    const auto bytes = readChosenFile(path, maximumFileSize);
-    if (!bytes) {
-        if (bytes.error().kind == FileAccessError::Case::tooLarge) return std::unexpected(std::string(tooLargeRefusal));
-        return std::unexpected(std::string(unreadablePrefix) + bytes.error().description + ".");
-    }
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+std::optional<std::string> settingOfText(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -111,26 +94,19 @@ std::expected<std::optional<std::string>, std::string> readFile(const std::strin
     return std::nullopt;
 }
 
-std::optional<std::string> defaultPath() {
-    const auto folder = xdgApplicationDirectory("XDG_CONFIG_HOME", ".config");
-    if (!folder) return std::nullopt;
-    return (*folder / "sync-server.conf").string();
-}
-
 } // namespace SyncServerSetting
 
 std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
-postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log) {
-    return [&scheduler, log](const std::string& containerIdentifier) -> std::shared_ptr<RecordServer> {
+postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log, SyncServerSetting::Reader readSetting) {
+    return [&scheduler, log, readSetting = std::move(readSetting)](
+               const std::string& containerIdentifier) -> std::shared_ptr<RecordServer> {
         PostgresRecordServerOptions options;
-        if (const auto path = SyncServerSetting::defaultPath()) {
-            auto setting = SyncServerSetting::readFile(*path);
-            if (setting) {
-                options.setting = std::move(*setting);
-            } else {
-                Logger(log, "sync").error("The sync server setting was not read: %{public}s", setting.error());
-                options.settingRefusal = std::move(setting.error());
-            }
+        auto setting = readSetting();
+        if (setting) {
+            options.setting = std::move(*setting);
+        } else {
+            Logger(log, "sync").error("The sync server setting was not read: %{public}s", setting.error());
+            options.settingRefusal = std::move(setting.error());
         }
         options.space = containerIdentifier;
         return PostgresRecordServer::make(scheduler, log, std::move(options));

@@ -48,16 +48,14 @@ inline constexpr std::string_view unreadablePrefix =
 // The most the file may hold.
 inline constexpr std::size_t maximumFileSize = 64 * 1024;
 
-// The setting kept in a file: its first line that is neither blank nor a
-// comment ("#"), trimmed, after a UTF-8 byte-order mark; none when the file
-// is missing or holds none. Read as the other user files are: a regular file
-// only, opened without waiting (a pipe there never blocks), at most
-// `maximumFileSize` bytes; anything else is refused with one of the texts above.
-std::expected<std::optional<std::string>, std::string> readFile(const std::string& path);
+// The setting a setting file's text holds: its first line that is neither
+// blank nor a comment ("#"), trimmed, after a UTF-8 byte-order mark; none
+// when it holds none. The shell reads the file (shell/SyncServerSettingFile.h).
+std::optional<std::string> settingOfText(std::string_view text);
 
-// Where the user keeps it: sync-server.conf in the application's folder under
-// $XDG_CONFIG_HOME (~/.config); none when neither variable gives a folder.
-std::optional<std::string> defaultPath();
+// What the record container reads the setting with: none when no setting is
+// kept, else the setting or why it could not be read.
+using Reader = std::function<std::expected<std::optional<std::string>, std::string>()>;
 
 // What the sync page says while no server is chosen; "Help" leads to the help
 // page's section on choosing a sync server.
@@ -67,11 +65,12 @@ inline constexpr std::string_view noServerText = "Choose a sync server to sync y
 
 class PostgresRecordServer;
 
-// Opens the library on the server the user's setting names, read anew each
-// time, so that an edited setting is a new server (and, through its owner, a
-// new account). No setting: a server whose calls say to choose one.
+// Opens the library on the server the user's setting names, read anew with
+// `readSetting` each time, so that an edited setting is a new server (and,
+// through its owner, a new account). No setting: a server whose calls say to
+// choose one.
 std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
-postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log);
+postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log, SyncServerSetting::Reader readSetting);
 
 namespace SyncServerSetting {} // namespace SyncServerSetting
 

@@ -3,17 +3,18 @@
 // into editor-*.png in this build folder, to be looked at.
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
-#include "actions/MappingOutputEditor.h"
 #include "actions/MappingOutputPicker.h"
 #include "actions/ShippedIcons.h"
 #include "editor/InspectorColumn.h"
 #include "editor/MappingInspector.h"
+#include "platform/linux/InstalledFiles.h"
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/EncodedBookmarks.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimRunningApplications.h"
+#include "shell/MappingOutputEditor.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
@@ -58,7 +59,8 @@ protected:
     void SetUp() override {
         workspace->applications["org.example.Terminal"] = "/usr/share/applications/org.example.Terminal.desktop";
         workspace->icons["/usr/share/applications/org.example.Terminal.desktop"] = "utilities-terminal";
-        ApplicationIcon::install(workspace, shippedApplicationIcons(std::nullopt));
+        ApplicationIcon::install(
+            workspace, shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", std::nullopt)));
         ReduceMotion::install(reduceMotion);
     }
     void TearDown() override { ReduceMotion::install(nullptr); }

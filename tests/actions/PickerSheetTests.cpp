@@ -4,6 +4,7 @@
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/ShippedIcons.h"
 #include "actions/ShortcutPickerSheet.h"
+#include "platform/linux/InstalledFiles.h"
 #include "platform/qt/QtImage.h"
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
@@ -52,7 +53,8 @@ protected:
             workspace->applications[id] = "/usr/share/applications/" + id + ".desktop";
             workspace->icons[workspace->applications[id]] = icon;
         }
-        ApplicationIcon::install(workspace, shippedApplicationIcons(std::nullopt));
+        ApplicationIcon::install(
+            workspace, shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", std::nullopt)));
         ReduceMotion::install(reduceMotion);
     }
     void TearDown() override { ReduceMotion::install(nullptr); }

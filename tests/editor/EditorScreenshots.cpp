@@ -6,8 +6,8 @@
 #include "editor/LayerList.h"
 #include "editor/LayersPage.h"
 #include "editor/MappingListView.h"
+#include "ui/kit/EditorWindow.h"
 #include "ui/kit/TrackpadView.h"
-#include "windows/EditorWindow.h"
 
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"

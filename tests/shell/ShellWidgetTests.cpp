@@ -9,6 +9,7 @@
 #include "app/ProblemReport.h"
 #include "cheatsheet/CheatSheetView.h"
 #include "editor/LayerEditorView.h"
+#include "onboarding/PermissionView.h"
 #include "platform/linux/SystemDescription.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"
@@ -31,14 +32,13 @@
 #include "ui/kit/Alerts.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
+#include "ui/kit/EditorWindow.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/OverlaySurface.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
-#include "windows/EditorWindow.h"
 #include "windows/MenuPanelWindow.h"
 #include "windows/ModelFixture.h"
-#include "windows/PermissionView.h"
 
 #include <QAction>
 #include <QApplication>

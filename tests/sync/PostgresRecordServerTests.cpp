@@ -1,6 +1,7 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"
+#include "shell/SyncServerSettingFile.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/RunProgram.h"
@@ -163,7 +164,8 @@ TEST(SyncServerSettingTest, ARefusedFileIsTheAccountsFailureAndIsLogged) {
 
     LoopScheduler loop;
     auto log = std::make_shared<InMemoryLog>();
-    const auto server = postgresRecordContainer(loop, log)("iCloud.app.lorvo");
+    const auto server =
+        postgresRecordContainer(loop, log, SyncServerSetting::readInstallationSetting)("iCloud.app.lorvo");
     auto outcome = testing::launch(loop, server->account());
     EXPECT_TRUE(loop.runUntil([&] { return outcome->done; }, 5s));
     EXPECT_EQ(outcome->errorText(), SyncServerSetting::notRegularRefusal);
@@ -807,7 +809,7 @@ TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpens
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string previous = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    const auto container = postgresRecordContainer(loop, log);
+    const auto container = postgresRecordContainer(loop, log, SyncServerSetting::readInstallationSetting);
 
     EXPECT_EQ(await(container(space)->account()).errorText(), SyncServerSetting::noServerText);
     std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleA) << "\n";

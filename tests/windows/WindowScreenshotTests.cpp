@@ -2,12 +2,12 @@
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.
 #include "cheatsheet/CheatSheetView.h"
+#include "onboarding/OnboardingWindow.h"
+#include "onboarding/PermissionView.h"
+#include "ui/kit/EditorWindow.h"
 #include "ui/kit/OverlaySurface.h"
 #include "ui/kit/TrackpadView.h"
-#include "windows/EditorWindow.h"
 #include "windows/LayerStatusView.h"
-#include "windows/OnboardingWindow.h"
-#include "windows/PermissionView.h"
 
 #include "WindowsTestSupport.h"
 #include "platform/sim/InMemoryLog.h"

@@ -1,9 +1,9 @@
-#include "windows/PermissionContent.h"
-#include "windows/PermissionWindowController.h"
+#include "onboarding/PermissionContent.h"
+#include "onboarding/PermissionWindowController.h"
 
-#include "WindowsTestSupport.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
+#include "windows/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
 

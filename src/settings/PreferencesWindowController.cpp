@@ -1,4 +1,4 @@
-#include "windows/PreferencesWindowController.h"
+#include "settings/PreferencesWindowController.h"
 
 namespace lorvo {
 

@@ -1,5 +1,6 @@
-#include "windows/SettingsPages.h"
+#include "settings/SettingsPages.h"
 
+#include "settings/SettingsBlocks.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/ElidedLabel.h"
@@ -10,7 +11,6 @@
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/WrappedLabel.h"
-#include "windows/SettingsBlocks.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

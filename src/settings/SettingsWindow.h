@@ -1,8 +1,8 @@
 #pragma once
 
-#include "windows/EditorWindow.h"
-#include "windows/PreferencesWindowController.h"
-#include "windows/SettingsContent.h"
+#include "settings/PreferencesWindowController.h"
+#include "settings/SettingsContent.h"
+#include "ui/kit/EditorWindow.h"
 
 namespace lorvo {
 

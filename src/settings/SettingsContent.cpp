@@ -1,4 +1,4 @@
-#include "windows/SettingsContent.h"
+#include "settings/SettingsContent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "windows/SettingsBlocks.h"
+#include "settings/SettingsBlocks.h"
 
 #include "ui/kit/InspectorCard.h"
 #include "ui/kit/KitStyle.h"

@@ -1,4 +1,4 @@
-#include "windows/PermissionView.h"
+#include "onboarding/PermissionView.h"
 
 #include "ui/kit/Buttons.h"
 #include "ui/kit/CardFrame.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ModelFixture.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
 #include "platform/sim/SimKeyboardLayouts.h"
 #include "platform/sim/SimUpdater.h"
-#include "windows/SettingsContent.h"
+#include "settings/SettingsContent.h"
+#include "windows/ModelFixture.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/PermissionContent.h"
+#include "onboarding/PermissionContent.h"
 
 #include "model/Profile.h"
 

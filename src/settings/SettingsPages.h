@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/SettingsContent.h"
+#include "settings/SettingsContent.h"
 
 #include <QWidget>
 

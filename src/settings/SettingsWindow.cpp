@@ -1,6 +1,6 @@
-#include "windows/SettingsWindow.h"
+#include "settings/SettingsWindow.h"
 
-#include "windows/PreferencesView.h"
+#include "settings/PreferencesView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

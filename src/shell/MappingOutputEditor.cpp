@@ -1,4 +1,4 @@
-#include "actions/MappingOutputEditor.h"
+#include "shell/MappingOutputEditor.h"
 
 #include <QVBoxLayout>
 

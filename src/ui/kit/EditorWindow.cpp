@@ -1,4 +1,4 @@
-#include "windows/EditorWindow.h"
+#include "ui/kit/EditorWindow.h"
 
 #include "editing/AppModel.h"
 #include "editing/ProfileEditSession.h"

@@ -2,8 +2,8 @@
 
 #include "app/ProfileSync.h"
 #include "base/Date.h"
+#include "onboarding/PermissionContent.h"
 #include "ui/kit/KeyboardPresentation.h"
-#include "windows/PermissionContent.h"
 
 #include <functional>
 #include <optional>

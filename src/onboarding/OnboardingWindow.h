@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/PermissionContent.h"
-#include "windows/PermissionWindowController.h"
+#include "onboarding/PermissionContent.h"
+#include "onboarding/PermissionWindowController.h"
 
 #include <functional>
 

@@ -2,18 +2,18 @@
 // drives it, the rows that follow the model; and each page rendered into
 // settings-*.png in the build folder, to be looked at.
 #include "editing/SelectProfile.h"
+#include "settings/PreferencesView.h"
+#include "settings/SettingsBlocks.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsWindow.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/InspectorCard.h"
 #include "ui/kit/InspectorPicker.h"
 #include "ui/kit/InspectorRows.h"
 #include "ui/kit/WrappedLabel.h"
-#include "windows/PreferencesView.h"
-#include "windows/SettingsBlocks.h"
-#include "windows/SettingsPages.h"
-#include "windows/SettingsWindow.h"
 
-#include "SettingsFixture.h"
 #include "platform/sim/FixedReduceMotionSetting.h"
+#include "settings/SettingsFixture.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/ReduceMotion.h"

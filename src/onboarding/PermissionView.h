@@ -1,7 +1,7 @@
 #pragma once
 
+#include "onboarding/PermissionContent.h"
 #include "platform/Subscription.h"
-#include "windows/PermissionContent.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "windows/OnboardingWindow.h"
+#include "onboarding/OnboardingWindow.h"
 
+#include "onboarding/PermissionView.h"
+#include "ui/kit/EditorWindow.h"
 #include "ui/kit/ScrollStyle.h"
-#include "windows/EditorWindow.h"
-#include "windows/PermissionView.h"
 
 #include <QCloseEvent>
 #include <QEvent>

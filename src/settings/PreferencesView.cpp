@@ -1,10 +1,10 @@
-#include "windows/PreferencesView.h"
+#include "settings/PreferencesView.h"
 
+#include "settings/SettingsPages.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/PlainLabel.h"
 #include "ui/kit/ScrollStyle.h"
-#include "windows/SettingsPages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

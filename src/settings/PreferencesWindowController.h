@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windows/PreferencesNavigation.h"
+#include "settings/PreferencesNavigation.h"
 
 #include <functional>
 #include <memory>

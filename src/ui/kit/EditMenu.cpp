@@ -1,4 +1,4 @@
-#include "windows/EditMenu.h"
+#include "ui/kit/EditMenu.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Subscription.h"
-#include "windows/PreferencesNavigation.h"
-#include "windows/SettingsContent.h"
+#include "settings/PreferencesNavigation.h"
+#include "settings/SettingsContent.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Subscription.h"
-#include "windows/EditMenu.h"
+#include "ui/kit/EditMenu.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "windows/EditorWindow.h"
+#include "ui/kit/EditorWindow.h"
 
-#include "WindowTestSupport.h"
 #include "editing/ProfileEditSession.h"
+#include "windows/WindowTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "windows/PermissionWindowController.h"
+#include "onboarding/PermissionWindowController.h"
 
 namespace lorvo {
 

@@ -1,7 +1,7 @@
-#include "windows/PreferencesWindowController.h"
-#include "windows/SettingsContent.h"
+#include "settings/PreferencesWindowController.h"
+#include "settings/SettingsContent.h"
 
-#include "SettingsFixture.h"
+#include "settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>
 
