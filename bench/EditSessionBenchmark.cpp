@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An edit through the application model and its undo, on the database store
 // with a library of seven-layer profiles (8 mappings in each triggered layer),
 // side by side with the floor: one SQLite transaction that writes one row of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EngineWorkloads.h"
 
 #include "engine/LayerEngine.h"

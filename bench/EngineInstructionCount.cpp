@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds a prepared event sequence to the engine, one event per call, for an
 // instruction count of `LayerEngine::handle` under callgrind (one command line):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EngineWorkloads.h"
 
 #include "model/KeyCatalog.h"

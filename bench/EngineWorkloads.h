@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Profiles and prepared event sequences shared by the engine's benchmarks, its

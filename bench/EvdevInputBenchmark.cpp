@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a key event read off a keyboard to its output written to the virtual
 // keyboard: the evdev layer, the keyboard monitor and the layers of the
 // Navigation preset, on the fake kernel (so no system call is timed). Each

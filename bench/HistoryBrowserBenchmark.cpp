@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the history page computes on the main thread when it opens or its
 // profile changes: comparing the current profile with every saved version
 // (twenty of a seven-layer profile), and the version list drawn from them.

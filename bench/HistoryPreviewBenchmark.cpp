@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history page moving its selection through twenty saved versions: per
 // step, the selection change, the preview's decisions (previewed and
 // inherited mappings, changed keys, pickers, key line, version card and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How often the key path's threads wake while nobody types: the input thread,
 // its watchdog and the main loop over a pipe keyboard with the Navigation
 // preset, its keyboard grabbed, as the application runs them. A few keys are

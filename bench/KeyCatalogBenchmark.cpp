@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key catalogue's lookups run for every key event the engine resolves.
 #include "model/KeyCatalog.h"
 #include "model/ModifierPresses.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed steadily, one event a millisecond, through a pipe keyboard while
 // the main thread is blocked for 500 ms in the middle: the latency of every
 // key from the moment it can be read to its write to the virtual keyboard,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key path as the input thread runs it, for an instruction count under
 // callgrind: a pipe keyboard's events read on a turn of the input loop (the
 // epoll loop, its wake included), through the evdev layer, the keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard monitor's tap callback on the simulated window server, with the
 // Caps Lock layer of the Vim profile held: a key the layer maps (h, rewritten
 // to the left arrow in place), a key it does not map (z, passed), and a key

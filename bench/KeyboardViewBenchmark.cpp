@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn keyboard: a full repaint of the view 760 points wide on an
 // offscreen raster image (the layout made once, before; the counter
 // "layoutsMade" shows how many the loop made: none), the editor's first paint

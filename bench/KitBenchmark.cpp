@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard presentation's refresh (on layout changes, activation and
 // wake), its legend lookups (every key cell, every paint) and the painting of
 // a whole keyboard of keycaps, 760 points wide, on an offscreen raster image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LibraryWorkloads.h"
 
 #include "platform/sim/InMemoryUserDefaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Mac action runner on the key path, and the scan of installed desktop
 // entries that the catalogue and the workspace make away from it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the layer page reads of the application model on every redraw, which
 // nothing caches: the inherited keys and swipes, the sorted mapping list and
 // a key's trigger warning, on the database store with 10 seven-layer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the editor's launch time (bench/launch-times): the least
 // a Qt Widgets program does to put a window of the editor's size on the
 // screen, an empty QWidget, with the same marks as `lorvo` ("main" at the

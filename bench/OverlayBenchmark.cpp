@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one report of the active layers costs the two overlays when nothing
 // new becomes visible, on the database store with 10 seven-layer profiles:
 // the cheat sheet storing the topmost index and restarting its countdown,

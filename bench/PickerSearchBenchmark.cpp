@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What typing in the application picker's search costs: the list of 2,000
 // applications narrowed for one keystroke (the search folded, every folded
 // name compared), folding the 2,000 names when a new list arrives, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PipeKernel.h"
 
 #include "platform/hid/EmulatedHIDUtil.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Keyboards whose event devices are pipes carrying input_event records, as

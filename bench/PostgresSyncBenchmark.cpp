@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile transport on the PostgreSQL record server, against a private
 // cluster that the benchmark starts over its Unix socket (as the tests do):
 // a fetch that reads 100 changed profiles from scratch, and a send of 50

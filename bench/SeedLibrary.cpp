@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Not a Google Benchmark: writes a profile database of seven-layer profiles
 // with full histories for bench/launch-times to start the application on.
 //   lorvo_bench_seed_library FILE PROFILES [VERSIONS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The database store's save path with a full library: 50 profiles of 7 layers,
 // each with a full history of 20 versions, on a real database file. The
 // argument is the number of key mappings in each triggered layer (the payload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing and reading the whole stored state: the work of every effective
 // commit and of start-up.
 #include "storage/ProfileDatabase.h"

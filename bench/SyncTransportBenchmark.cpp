@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile transport on the in-memory record server: a fetch that reads
 // 100 changed profiles (two pages), and a send of 50 changed profiles, each
 // run to its end on the manual main loop, events handed to a controller that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trackpad picture of the layer page: a full repaint of the picture 320
 // points wide (surface, glow, the four tiles and the swipe preview in its
 // run, the caption) on an offscreen raster image at one and two pixels per

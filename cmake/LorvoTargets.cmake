@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # lorvo_library(NAME SOURCES... [DEPENDS targets...])
 # A static library (an interface library when it has no sources yet) whose headers are included as "folder/Header.h" from src/.
 function(lorvo_library name)

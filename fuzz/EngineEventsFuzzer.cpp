@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layer engine fed event sequences on the presets and the typing profiles.
 // Half the inputs are arbitrary events (any code, kind, flags, time stamps and
 // modifier states, mixed with the owner's calls): the engine must answer

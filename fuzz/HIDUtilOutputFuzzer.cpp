@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID property tool's output: any bytes give a result without fault, and a
 // single value reads the same when the tool shows it as the only row of a table.
 #include "FuzzCheck.h"

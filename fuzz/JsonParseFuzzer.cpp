@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quick reader of plain JSON must never accept what nlohmann's parser
 // refuses, and must build exactly the value, with the same kind of value at
 // every level, that it builds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile documents: any bytes either fail to import with the document's,
 // the decoder's or the validation's error, or give a valid profile without
 // bookmarks that exports to a document importing as the same profile (local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profile JSON: any text either fails to decode with a DecodingError or gives
 // a profile that validates or fails with a ProfileError, that the queries the
 // editor and engine ask of it answer without fault, and that encodes to text

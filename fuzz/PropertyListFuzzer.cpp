@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Property lists: any input, in any of the three forms, either gives no value
 // or a value that, written out again in the XML form (and in the old text
 // form when it can hold it), reads back equal; its JSON form is made without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PropertyListWriter.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record engine's forms that come back from outside: the archived system
 // fields of a record (server data, kept across launches) and the engine state
 // document. Any bytes either fail with the system's own error or read as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored sync state and the received records: any bytes, read as the
 // whole state payload and as one record's payload, either fail with one of
 // the system's own errors or give a value that encodes to a payload reading

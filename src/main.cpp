@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The `lorvo` executable: the application object, the delegate over this
 // desktop's services, and the main loop.
 #include "app/BundleInfo.h"

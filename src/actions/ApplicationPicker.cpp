@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ApplicationPicker.h"
 
 namespace lorvo {

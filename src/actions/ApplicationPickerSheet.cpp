@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ApplicationPickerSheet.h"
 
 #include "platform/DesktopApplications.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/MacActionEditor.h"
 
 #include "base/UnicodeText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/MacActionEditorView.h"
 
 #include "actions/ApplicationPickerSheet.h"

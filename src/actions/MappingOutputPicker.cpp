@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/MappingOutputPicker.h"
 
 #include "ui/kit/ApplicationControlStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShippedIcons.h"
 
 #include "platform/qt/ThemeIcons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShortcutPicker.h"
 
 namespace lorvo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShortcutPickerSheet.h"
 
 #include "actions/ShortcutsFolderOpener.h"

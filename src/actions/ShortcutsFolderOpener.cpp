@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShortcutsFolderOpener.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/AccessibilityManager.h"
 
 namespace lorvo {

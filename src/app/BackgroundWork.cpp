@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/BackgroundWork.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/LorvoController.h"
 
 #include "storage/ManualProfileSelectionSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/NaturalOrder.h"
 
 #include <unicode/ucol.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/PickableApplication.h"
 
 #include "app/NaturalOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ProblemReport.h"
 
 #include "base/UTF8.h"

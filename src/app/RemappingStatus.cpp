@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/RemappingStatus.h"
 
 namespace lorvo {

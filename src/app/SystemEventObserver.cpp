@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SystemEventObserver.h"
 
 namespace lorvo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/UpdateController.h"
 
 #include "base/UnicodeText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/Json.h"
 
 #include "base/PlainJsonParser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/PlainJsonParser.h"
 
 #include "base/UTF8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/UTF8.h"
 
 #include <cstdint>

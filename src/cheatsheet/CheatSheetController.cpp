@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cheatsheet/CheatSheetController.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cheatsheet/CheatSheetView.h"
 
 #include "ui/kit/KeyboardLayoutView.h"

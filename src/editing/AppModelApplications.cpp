@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Application overrides: adding one for an application the user chose, its
 // name, and a layer's entries as they apply in the frontmost application.
 #include "editing/AppModel.h"

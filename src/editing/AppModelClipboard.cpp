@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying the selected keys' mappings, pasting them onto a selection or back
 // onto their own keys, and clearing them. The copy never leaves the process:
 // the pasteboard receives a marker, and the copy stays usable while nobody

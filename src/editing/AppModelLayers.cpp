@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding, duplicating and removing the triggered layers of the current
 // profile, each new layer on a trigger that no layer uses and no layer maps.
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editing the mapping set: the selected layer's own key and gesture mappings,
 // or those of its override for the selected application; the reservation of
 // trigger keys; and what lower layers give the keys the set leaves empty.

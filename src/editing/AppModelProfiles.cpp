@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations on whole profiles: add, import, export, save, rename,
 // delete, history and restore.
 #include "base/UTF8.h"

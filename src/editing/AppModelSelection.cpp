@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting keys on the drawn keyboard: a click, a Command-click (Ctrl on
 // Linux), and the keys a key's context menu acts on.
 #include "editing/AppModel.h"

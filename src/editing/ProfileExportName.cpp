@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/ProfileExportName.h"
 
 #include "base/UnicodeText.h"

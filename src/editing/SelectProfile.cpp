@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/SelectProfile.h"
 
 #include "editing/AppModel.h"

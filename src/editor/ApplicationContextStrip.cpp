@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/ApplicationContextStrip.h"
 
 #include "app/ApplicationIcon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/ApplicationLabelButton.h"
 
 #include "ui/kit/ApplicationControlStyle.h"

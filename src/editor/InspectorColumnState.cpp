@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/InspectorColumnState.h"
 
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/InspectorDestructiveButton.h"
 
 #include "ui/kit/Alerts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/KeyChooser.h"
 
 #include "ui/kit/ControlPainting.h"

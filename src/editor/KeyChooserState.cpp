@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/KeyChooserState.h"
 
 #include "ui/kit/KeyboardPresentation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerEditorView.h"
 
 #include "editing/AppModel.h"

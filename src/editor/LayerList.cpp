@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerList.h"
 
 #include "app/BundleInfo.h"

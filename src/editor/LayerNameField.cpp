@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerNameField.h"
 
 #include "editor/NameFieldValidator.h"

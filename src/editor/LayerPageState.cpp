@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerPageState.h"
 
 #include "editing/AppModel.h"

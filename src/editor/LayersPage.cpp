@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayersPage.h"
 
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MappingGroupInspectorView.h"
 
 #include "ui/kit/Buttons.h"

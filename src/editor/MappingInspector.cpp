@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MappingInspector.h"
 
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MappingOutputSection.h"
 
 #include "ui/kit/InspectorCard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/NameFieldValidator.h"
 
 #include "model/ProfileNames.h"

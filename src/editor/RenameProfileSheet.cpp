@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/RenameProfileSheet.h"
 
 #include "editing/AppModel.h"

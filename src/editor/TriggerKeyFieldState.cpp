@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/TriggerKeyFieldState.h"
 
 #include "ui/kit/KeyboardPresentation.h"

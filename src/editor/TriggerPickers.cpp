@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/TriggerPickers.h"
 
 #include "editor/KeyChooser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/CapsLockRemapper.h"
 
 #include "engine/HIDKeyMapping.h"

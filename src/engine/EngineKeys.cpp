@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/EngineKeys.h"
 
 #include "model/KeyCatalog.h"

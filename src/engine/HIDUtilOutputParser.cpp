@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/HIDUtilOutputParser.h"
 
 #include "base/UTF8.h"

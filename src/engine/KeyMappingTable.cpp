@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/KeyMappingTable.h"
 
 #include "model/AsciiText.h"

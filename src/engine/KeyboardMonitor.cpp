@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/KeyboardMonitor.h"
 
 #include "engine/CapsLockRemapper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/LayerEngine.h"
 
 #include "engine/EngineKeys.h"

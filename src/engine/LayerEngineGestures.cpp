@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two-finger swipe gestures of the active layers.
 #include "engine/EngineKeys.h"
 #include "engine/LayerEngine.h"

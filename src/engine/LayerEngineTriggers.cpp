@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Triggers, active layers, taps and reset.
 #include "engine/EngineKeys.h"
 #include "engine/LayerEngine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/MonitorLink.h"
 
 #include "engine/CapsLockRemapper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryActionButton.h"
 
 #include "ui/kit/ControlLooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryChangeListView.h"
 
 #include "history/HistoryTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryDetailColumn.h"
 
 #include "history/HistoryChangeListView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryMainColumn.h"
 
 #include "history/HistoryTexts.h"

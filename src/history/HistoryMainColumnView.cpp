@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryMainColumnView.h"
 
 #include "history/HistoryActionButton.h"

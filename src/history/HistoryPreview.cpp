@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryPreview.h"
 
 #include "app/NaturalOrder.h"

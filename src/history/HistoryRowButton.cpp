@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryRowButton.h"
 
 #include "history/HistoryMainColumn.h"

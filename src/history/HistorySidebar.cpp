@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistorySidebar.h"
 
 #include "history/HistoryRowButton.h"

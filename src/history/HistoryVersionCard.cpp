@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryVersionCard.h"
 
 #include "history/HistoryTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/HistoryWidgets.h"
 
 #include "ui/kit/KitStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/ProfileHistoryPage.h"
 
 #include "app/BundleInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/ProfileHistoryView.h"
 
 #include "history/HistoryTexts.h"

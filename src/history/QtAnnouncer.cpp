@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/QtAnnouncer.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/Action.h"
 
 #include "model/Hashing.h"

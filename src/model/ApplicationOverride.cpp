@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/ApplicationOverride.h"
 
 namespace lorvo {

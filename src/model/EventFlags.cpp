@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/EventFlags.h"
 
 namespace lorvo {

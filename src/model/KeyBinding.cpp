@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/KeyBinding.h"
 
 #include "model/Hashing.h"

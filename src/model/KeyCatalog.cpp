@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/KeyCatalog.h"
 
 #include "model/AsciiText.h"

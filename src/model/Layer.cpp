@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/Layer.h"
 
 #include "model/SourceKeyCode.h"

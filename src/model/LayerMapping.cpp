@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/LayerMapping.h"
 
 #include "model/Hashing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/LayerTrigger.h"
 
 #include "model/Hashing.h"

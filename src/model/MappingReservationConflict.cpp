@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/MappingReservationConflict.h"
 
 #include "model/Hashing.h"

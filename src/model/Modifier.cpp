@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/Modifier.h"
 
 namespace lorvo {

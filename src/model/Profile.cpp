@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/Profile.h"
 
 #include "model/KeyCatalog.h"

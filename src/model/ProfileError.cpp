@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/ProfileError.h"
 
 #include "base/UnicodeText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in profiles: constant values with fixed identifiers, so that a
 // preset is the same value on every Mac and in every version.
 #include "model/Profile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules a profile must keep, and the checks the editor uses to refuse an
 // edit that puts a mapping on another layer's trigger key.
 #include "model/KeyCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/TriggerKey.h"
 
 #include "model/AsciiText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "onboarding/OnboardingWindow.h"
 
 #include "onboarding/PermissionView.h"

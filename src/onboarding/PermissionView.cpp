@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "onboarding/PermissionView.h"
 
 #include "ui/kit/Buttons.h"

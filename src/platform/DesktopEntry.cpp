@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DesktopEntry.h"
 
 #include "base/UTF8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XML and binary forms, read by libplist and turned into PropertyList
 // values here.
 //

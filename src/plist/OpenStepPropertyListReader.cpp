@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The old text form of property lists.
 #include "plist/PropertyListReader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plist/PropertyListReader.h"
 
 namespace lorvo::PropertyListReader {

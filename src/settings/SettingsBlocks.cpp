@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/SettingsBlocks.h"
 
 #include "ui/kit/InspectorCard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/SettingsPages.h"
 
 #include "settings/SettingsBlocks.h"

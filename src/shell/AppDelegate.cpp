@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/AppDelegate.h"
 
 #include "app/AccessibilityManager.h"

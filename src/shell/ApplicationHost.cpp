@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ApplicationHost.h"
 
 #include "actions/ApplicationPickerSheet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/FeedbackPanelWindow.h"
 
 #include "shell/FeedbackMessageLayout.h"

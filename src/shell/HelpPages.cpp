@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/HelpPages.h"
 
 #include "platform/linux/InstalledFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/InstallationProfileStore.h"
 
 #include "app/BundleInfo.h"

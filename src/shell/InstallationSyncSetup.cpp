@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/InstallationSyncSetup.h"
 
 #include "shell/SyncServerSettingFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/LaunchTimes.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ProblemReportAlertBox.h"
 
 #include "app/BundleInfo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ProfileStoreOpening.h"
 
 #include "app/BundleInfo.h"

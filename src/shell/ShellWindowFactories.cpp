@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ShellWindowFactories.h"
 
 #include "app/AccessibilityManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/SyncServerSettingFile.h"
 
 #include "platform/linux/ChosenFiles.h"

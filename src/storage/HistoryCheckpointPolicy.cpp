@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/HistoryCheckpointPolicy.h"
 
 #include "platform/Scheduler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileDatabase.h"
 
 #include "base/Digest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileDefaults.h"
 
 #include "base/Json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileDocument.h"
 
 #include "storage/ProfileMacActions.h"

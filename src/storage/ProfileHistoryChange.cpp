@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileHistoryChange.h"
 
 #include "model/TriggerKey.h"

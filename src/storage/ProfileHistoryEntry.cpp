@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileHistoryEntry.h"
 
 namespace lorvo {

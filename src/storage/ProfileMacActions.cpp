@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileMacActions.h"
 
 namespace lorvo {

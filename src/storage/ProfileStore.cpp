@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileStore.h"
 
 #include "storage/ProfileDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileStoreError.h"
 
 namespace lorvo {

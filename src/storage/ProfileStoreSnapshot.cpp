@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileStoreSnapshot.h"
 
 #include "storage/ProfileStoreError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileSyncState.h"
 
 #include "storage/ProfileSyncError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules that change the sync bookkeeping: local changes, history appends,
 // acknowledgements, received records, conflicts, account switches, pruning.
 #include "storage/ProfileSyncState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the machine-local halves of file and Shortcut actions between a
 // profile and the state's `targets`.
 #include "storage/ProfileSyncState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/SQLite.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/SQLiteProfileStore.h"
 
 #include "storage/LocalActionTarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/SyncedProfile.h"
 
 #include "storage/LocalActionTarget.h"

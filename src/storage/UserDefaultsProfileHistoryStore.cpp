@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/UserDefaultsProfileHistoryStore.h"
 
 #include "storage/ProfileDefaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/UserDefaultsProfileStore.h"
 
 #include "storage/ProfileDefaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/CloudProfileRecords.h"
 
 #include "storage/ProfileSyncError.h"

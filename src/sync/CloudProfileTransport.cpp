@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/CloudProfileTransport.h"
 
 #include "base/Json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/ContainerIdentifier.h"
 
 #include <fstream>

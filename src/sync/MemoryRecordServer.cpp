@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/MemoryRecordServer.h"
 
 #include "base/UUID.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/PostgresClientLibrary.h"
 
 #include <dlfcn.h>

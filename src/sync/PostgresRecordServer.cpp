@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/PostgresRecordServer.h"
 
 #include "platform/linux/FileDescriptor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/ProfileSyncController.h"
 
 #include "storage/HistoryCheckpointPolicy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/RecordSyncEngineState.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/SyncRecord.h"
 
 #include "base/Json.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Asynchronous work on the main thread, written as C++20 coroutines.

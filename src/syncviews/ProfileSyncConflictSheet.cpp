@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/ProfileSyncConflictSheet.h"
 
 #include "storage/ProfileHistoryChange.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/ProfileSyncConflictView.h"
 
 #include "syncviews/ProfileSyncSettingsPage.h"

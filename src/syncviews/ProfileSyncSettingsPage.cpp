@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/ProfileSyncSettingsPage.h"
 
 #include "syncviews/SyncTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/ProfileSyncSettingsView.h"
 
 #include "sync/PostgresRecordServer.h"

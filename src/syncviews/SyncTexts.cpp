@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/SyncTexts.h"
 
 #include "sync/PostgresRecordServer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "syncviews/SyncWidgets.h"
 
 #include "syncviews/SyncTexts.h"

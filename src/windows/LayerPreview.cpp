@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/LayerPreview.h"
 
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/LayerStatusController.h"
 
 #include "ui/kit/KeyTexts.h"

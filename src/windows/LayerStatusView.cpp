@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/LayerStatusView.h"
 
 #include "ui/kit/KeycapPainter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/MenuBarStatus.h"
 
 #include "editing/AppModel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/MenuPanelView.h"
 
 #include "app/ApplicationIcon.h"

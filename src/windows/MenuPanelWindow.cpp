@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/MenuPanelWindow.h"
 
 #include "ui/kit/KitStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/QtStatusItem.h"
 
 #include "windows/MenuBarStatus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/StatusImages.h"
 
 #include "ui/kit/SymbolImages.h"

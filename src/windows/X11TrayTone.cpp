@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/X11TrayTone.h"
 
 #include "windows/MenuBarStatus.h"

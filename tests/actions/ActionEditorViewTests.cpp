@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output picker, the output section and the action editor offscreen: a
 // few interactions through real events, and each kind and state rendered
 // into editor-*.png in this build folder, to be looked at.

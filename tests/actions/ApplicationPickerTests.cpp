@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ApplicationPicker.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimRunningApplications.h"

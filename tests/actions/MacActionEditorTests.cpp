@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/MacActionEditor.h"
 #include "platform/linux/FileBookmarks.h"
 #include "platform/sim/EncodedBookmarks.h"

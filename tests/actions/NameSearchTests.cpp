@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/NameSearch.h"
 
 #include <gtest/gtest.h>

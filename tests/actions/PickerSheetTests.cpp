@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picker sheets and the application controls offscreen: a few
 // interactions through real events, and each state rendered into
 // pickers-*.png and controls-*.png in this build folder, to be looked at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShortcutPicker.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "actions/ShortcutsFolderOpener.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "support/TemporaryFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ActionFeedbackController.h"
 #include "platform/sim/ManualScheduler.h"
 

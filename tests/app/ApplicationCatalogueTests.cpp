@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ApplicationCatalogue.h"
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/SimRunningApplications.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SingleInstance.h"
 #include "platform/linux/InstanceChannel.h"
 #include "platform/sim/ManualScheduler.h"

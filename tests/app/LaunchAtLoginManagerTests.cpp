@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/LaunchAtLoginManager.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"

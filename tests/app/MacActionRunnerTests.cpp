@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RunnerHarness.h"
 
 #include "app/BackgroundWork.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ProblemReport.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"

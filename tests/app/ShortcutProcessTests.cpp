@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ShortcutProcess.h"
 
 #include "platform/linux/SpawnedChildProcess.h"

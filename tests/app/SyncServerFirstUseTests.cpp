@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ControllerProfileSync.h"
 
 #include "base/UUID.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/SystemEventObserver.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/ManualScheduler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/UpdateController.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/SimUpdater.h"

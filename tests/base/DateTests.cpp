@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/Date.h"
 
 #include <gtest/gtest.h>

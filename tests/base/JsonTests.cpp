@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/Json.h"
 #include "base/UTF8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/UUID.h"
 
 #include <gtest/gtest.h>

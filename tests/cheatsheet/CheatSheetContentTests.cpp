@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cheatsheet/CheatSheetContent.h"
 
 #include "windows/WindowsTestSupport.h"

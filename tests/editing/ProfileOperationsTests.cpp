@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EditingTestSupport.h"
 #include "editing/AppModel.h"
 #include "editing/ProfileExportName.h"

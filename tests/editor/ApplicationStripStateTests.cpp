@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/ApplicationStripState.h"
 
 #include "windows/ModelFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the editor window with built-in and awkward profiles at its
 // minimum and default sizes into editor-*.png in this build folder. Run
 // under a virtual X server by CTest; anywhere else it renders offscreen.

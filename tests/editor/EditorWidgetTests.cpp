@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerEditorView.h"
 #include "editor/LayerList.h"
 #include "editor/LayerNameField.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the inspector column for each kind of selection, and the key
 // chooser's popover, offscreen into inspector-*.png in this build folder.
 #include "editor/InspectorColumn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/InspectorColumnState.h"
 #include "editor/LayerInspectorState.h"
 #include "editor/MappingInspectorState.h"

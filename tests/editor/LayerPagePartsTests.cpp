@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layer page's strip, trackpad picture and mapping list, driven offscreen.
 #include "actions/ApplicationPickerSheet.h"
 #include "editor/ApplicationContextStrip.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editing/SelectProfile.h"
 #include "editor/EditorRootState.h"
 #include "editor/LayerPageState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/MappingListState.h"
 
 #include "ui/kit/KitTestSupport.h"

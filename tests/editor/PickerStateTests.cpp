@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/KeyChooserState.h"
 #include "editor/ModifierChipsState.h"
 #include "editor/TriggerKeyFieldState.h"

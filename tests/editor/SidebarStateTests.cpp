@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/LayerListState.h"
 #include "editor/ProfileSectionState.h"
 #include "editor/SidebarStatus.h"

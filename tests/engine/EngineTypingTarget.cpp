@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EngineTypingTarget.h"
 
 #include "model/KeyCatalog.h"

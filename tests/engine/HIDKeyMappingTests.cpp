@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/HIDKeyMapping.h"
 
 #include <gtest/gtest.h>

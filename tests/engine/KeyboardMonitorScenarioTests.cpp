@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end on the simulated machine: physical keys and trackpad gestures go
 // through the HID key mapping, the window server's tap and the keyboard
 // monitor; the tests read what applications receive.

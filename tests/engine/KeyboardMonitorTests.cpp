@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard monitor's own rules, one behaviour at a time, on the simulated machine.
 #include "MonitorHarness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AllocationCounter.h"
 #include "EngineTestSupport.h"
 #include "EngineWorkloads.h"

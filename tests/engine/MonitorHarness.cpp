@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MonitorHarness.h"
 
 namespace lorvo::testing {

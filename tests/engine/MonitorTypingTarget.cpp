@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MonitorTypingTarget.h"
 
 #include "MonitorAtRest.h"

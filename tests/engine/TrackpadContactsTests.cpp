@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/TrackpadContacts.h"
 #include "platform/sim/SimClock.h"
 #include "platform/sim/SimTouchDevices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random typing with fixed seeds: after every key is released and the focus
 // changes, nothing may be down at the application and nothing may stay active.
 //   LORVO_TYPING_SEED=N    replays seed N alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TypingSession.h"
 
 #include "model/KeyCatalog.h"

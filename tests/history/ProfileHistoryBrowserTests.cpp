@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HistoryTestSupport.h"
 #include "history/HistoryTexts.h"
 

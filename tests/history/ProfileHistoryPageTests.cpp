@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history page driven offscreen, and its screenshots (history-*.png in
 // this build folder).
 #include "HistoryTestSupport.h"

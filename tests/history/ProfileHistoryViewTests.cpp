@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "HistoryTestSupport.h"
 #include "editing/EditingTestSupport.h"
 #include "history/HistoryMainColumn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookups the engine and the keyboard monitor make for every key event
 // must not allocate. The test program counts its allocations (AllocationCounter).
 #include "model/EventFlags.h"

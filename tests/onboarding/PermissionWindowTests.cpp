@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "onboarding/PermissionContent.h"
 #include "onboarding/PermissionWindowController.h"
 

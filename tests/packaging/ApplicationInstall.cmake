@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The default install puts the application's files in their XDG places, and
 # the menu entry starts the installed executable so that it opens the editor.
 # Run as: cmake -DBUILD_DIR=… -DWORK_DIR=… -DPREFIX=… -P ApplicationInstall.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The udev rule comes only with its own install component, and grants only
 # keyboards and uinput. Run as: cmake -DBUILD_DIR=… -DWORK_DIR=… -P InputAccessInstall.cmake
 foreach(variable BUILD_DIR WORK_DIR)

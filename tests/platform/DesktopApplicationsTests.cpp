@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DesktopApplications.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/DesktopWorkspace.h"
 #include "platform/linux/FileBookmarks.h"
 #include "platform/linux/SpawnedProgramLauncher.h"

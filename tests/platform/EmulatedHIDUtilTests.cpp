@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hid/EmulatedHIDUtil.h"
 #include "platform/hid/EmulatedToolRunner.h"
 #include "platform/hid/HIDUserKeyMapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/EpollLoop.h"
 
 #include <gtest/gtest.h>

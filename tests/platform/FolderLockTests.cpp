@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/FolderLock.h"
 
 #include "support/TemporaryFolder.h"

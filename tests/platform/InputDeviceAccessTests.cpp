@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/InputDeviceAccess.h"
 #include "platform/linux/SystemDescription.h"
 

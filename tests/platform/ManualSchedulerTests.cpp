@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/ThreadSerialQueue.h"
 #include "platform/sim/ManualScheduler.h"
 

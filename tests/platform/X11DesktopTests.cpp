@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "X11TestSession.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/sim/ManualScheduler.h"

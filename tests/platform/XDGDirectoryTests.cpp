@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/FileLog.h"
 #include "platform/linux/FileUserDefaults.h"
 

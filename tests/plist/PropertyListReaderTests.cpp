@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plist/PropertyListReader.h"
 
 #include <gtest/gtest.h>

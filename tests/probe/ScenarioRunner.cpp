@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a scenario file through lorvo-probe and compares what it prints with
 // the lines the scenario expects.
 //

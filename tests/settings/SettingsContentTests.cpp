@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "settings/PreferencesWindowController.h"
 #include "settings/SettingsContent.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings window offscreen: its size, its tabs, the slider as a drag
 // drives it, the rows that follow the model; and each page rendered into
 // settings-*.png in the build folder, to be looked at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/DelegateHarness.h"
 
 #include "app/AccessibilityManager.h"

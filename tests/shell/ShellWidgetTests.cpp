@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's widgets offscreen: the feedback panel's window, drawn into
 // shell-*.png in the build folder to be looked at, its place and its timing on
 // the manual clock, a window's menu bar routing its items, the cheat sheet

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Lorvo started for real, offscreen, in a scratch home, several times on one
 # data folder: a later start ends the earlier one whatever path either runs
 # from (the build tree's and the installed one), and a start that cannot reach

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts `lorvo --ui-preview` for real: it draws its editor (then its status
 # panel) and quits by itself once its picture is taken, and a second run ends
 # cleanly on SIGTERM (as on Ctrl-C), with an unknown argument ignored.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts `lorvo` over a profile database that cannot be opened: it shows its
 # start-up alert and waits for it to be answered. SIGTERM and SIGINT then end
 # it as answering the alert does, with the alert's exit status, and the file

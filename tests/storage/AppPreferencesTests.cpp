@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/AppPreferences.h"
 
 #include "platform/sim/InMemoryUserDefaults.h"

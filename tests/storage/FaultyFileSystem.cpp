@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FaultyFileSystem.h"
 
 #include <sqlite3.h>

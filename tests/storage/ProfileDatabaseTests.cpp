@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileDatabase.h"
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"

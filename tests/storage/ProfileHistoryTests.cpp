@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/HistoryCheckpointPolicy.h"
 #include "storage/ProfileHistoryEntry.h"
 #include "storage/ProfileHistoryStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The database store against the failures of real processes: a writer killed
 // in the middle of a save, two stores over one file, a file cut short, and
 // companion files left read-only.

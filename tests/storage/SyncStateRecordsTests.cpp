@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "storage/ProfileStoreError.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/ProfileSyncState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "KitBoardPicture.h"
 
 #include "ui/kit/KeyboardGeometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tasks that wait for work on real background threads: the completion is
 // settled (and its last copy dropped) on the worker thread, the task resumes
 // on the main thread. Run under ThreadSanitizer with the "threads" label.

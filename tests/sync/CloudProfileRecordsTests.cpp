@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Received and saved records filed into the sync state: what is kept, what is
 // quarantined, and that an acknowledgement is all or nothing for the caller.
 #include "sync/CloudProfileRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libpq is opened when a sync server is first used. Each case runs in a
 // process of its own (the library is opened once a process), so a case can
 // stand for a computer without it.

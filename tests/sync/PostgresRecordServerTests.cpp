@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"

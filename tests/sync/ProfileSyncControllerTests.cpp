@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sync controller on a scripted transport: status, lifecycle, timers,
 // sessions, events and their generation tokens, review, waiting changes and
 // conflicts.

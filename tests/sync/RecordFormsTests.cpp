@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms the record engine keeps across launches and takes from the
 // server: archived system fields and the engine state document.
 #include "storage/ProfileSyncError.h"

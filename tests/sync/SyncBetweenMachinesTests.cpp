@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two installations, each with its store on a database of its own and its
 // controller, on one memory server and one manual clock.
 #include "ControllerTestSupport.h"

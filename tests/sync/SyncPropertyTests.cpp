@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random edits, deletions and moves on two installations with interleaved
 // sessions, conflicts resolved by a fixed rule, then quiet: both must end with
 // the same library, and nothing that no step deleted may be lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sync/Task.h"
 
 #include "SyncTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sync page's and the conflict sheet's decisions over a real controller,
 // store and scripted transport: what each status shows, which control is
 // usable, the conflict rows and the sheet's table, and how the sheet follows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sync page and the conflict sheet offscreen: their controls reach the
 // controller, the sheet opens, resolves and closes, names stay plain text,
 // and the screenshots (sync-*.png in this build folder).

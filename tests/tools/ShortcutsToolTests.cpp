@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/ShortcutsFolder.h"
 
 #include "app/MacActionRunner.h"

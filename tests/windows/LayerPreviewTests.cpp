@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel's layer preview: which chips it shows and how, the previewed
 // layer and its count, the frontmost application's entries, the swipes and
 // the chip row's width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status item's looks per state, and the controller over a fake item
 // and a fake panel on a manual clock.
 #include "windows/MenuBarController.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status item's panel, its layer preview and the item's images, driven
 // offscreen; every state is rendered into menubar-*.png in the build folder.
 #include "windows/LayerPreviewView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu-bar panel's texts, which sections it shows in which state, and
 // its enable switch.
 #include "windows/MenuPanelContent.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status item in a real tray: a StatusNotifier watcher of the test's own
 // on a private session bus, under a virtual X server (xvfb-run). The item
 // registers with the watcher, publishes its tooltip and icon over D-Bus and

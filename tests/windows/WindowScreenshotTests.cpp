@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the overlays and the onboarding window offscreen into PNG files in
 // the build folder (windows-*.png), to be looked at, and checks the sizes
 // their texts need.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProbeInput.h"
 #include "storage/ProfileHistoryChange.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProbeInput.h"
 #include "storage/ProfileDocument.h"
 #include "storage/ProfileSyncError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProbeInput.h"
 #include "ui/kit/BoardLayout.h"
 #include "ui/kit/KeyboardGeometry.h"

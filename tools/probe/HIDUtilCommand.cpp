@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lorvo-probe hidutil: what the HID user key-mapping parser reads from the tool's output.
 #include "ProbeCommand.h"
 

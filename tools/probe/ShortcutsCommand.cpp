@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lorvo-probe shortcuts: the Shortcut list's parsing and its listing over a
 // stand-in for the Shortcuts tool that answers as the input says.
 #include "ProbeCommand.h"

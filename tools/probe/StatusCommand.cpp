@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProbeController.h"
 #include "ProbeDesktop.h"
 #include "ProbeInput.h"

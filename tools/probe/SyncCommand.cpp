@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sync: a sync controller over a profile store on a scratch database and a
 // scripted transport, on a manual clock, through a list of operations.
 #include "ProbeCommand.h"

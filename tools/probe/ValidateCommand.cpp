@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ProbeInput.h"
 
 namespace lorvo::probe {

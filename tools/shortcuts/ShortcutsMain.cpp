@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // lorvo-shortcuts: lists the user's Shortcuts and runs one, with the command
 // line Lorvo uses for them.
 #include "platform/linux/ShortcutsFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hid/HIDUserKeyMapping.h"
 
 namespace lorvo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/AutostartLoginItem.h"
 
 #include "platform/linux/FileIO.h"

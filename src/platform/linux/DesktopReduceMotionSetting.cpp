@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/DesktopReduceMotionSetting.h"
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/EpollLoop.h"
 
 #include "platform/linux/ThreadSerialQueue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/EvdevEventSystem.h"
 
 #include "model/KeyCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/EvdevKeyCodes.h"
 
 #include <linux/input-event-codes.h>

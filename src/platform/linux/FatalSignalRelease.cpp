@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/FatalSignalRelease.h"
 
 #include <linux/input.h>

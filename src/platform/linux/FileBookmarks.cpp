@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/FileBookmarks.h"
 
 #include "platform/linux/Spawn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/FolderWatch.h"
 
 #include <sys/inotify.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/InputGrabs.h"
 
 #include "platform/linux/FatalSignalRelease.h"

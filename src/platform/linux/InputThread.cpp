@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/InputThread.h"
 
 #include "platform/linux/EventFDDoorbell.h"

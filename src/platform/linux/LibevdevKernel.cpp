@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/LibevdevKernel.h"
 
 #include <libevdev/libevdev-uinput.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/SpawnToolRunner.h"
 
 #include "platform/linux/SpawnedChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/SpawnedChildProcess.h"
 
 #include "platform/linux/Spawn.h"

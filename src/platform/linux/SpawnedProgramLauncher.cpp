@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/SpawnedProgramLauncher.h"
 
 #include "platform/linux/Spawn.h"

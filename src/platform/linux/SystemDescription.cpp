@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/SystemDescription.h"
 
 #include "platform/linux/FileIO.h"

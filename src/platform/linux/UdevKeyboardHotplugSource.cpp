@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/UdevKeyboardHotplugSource.h"
 
 #include <utility>

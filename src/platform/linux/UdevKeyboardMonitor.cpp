@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/UdevKeyboardMonitor.h"
 
 #include "platform/linux/InputKernel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/VirtualKeyboardOutput.h"
 
 #include "model/KeyCatalog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/XDGDirectory.h"
 
 #include "platform/Log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/linux/XkbKeyboardLayouts.h"
 
 #include "platform/linux/EvdevKeyCodes.h"

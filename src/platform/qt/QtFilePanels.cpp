@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/QtFilePanels.h"
 
 #include "platform/linux/ChosenFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/ThemeIcons.h"
 
 #include "platform/qt/QtImage.h"

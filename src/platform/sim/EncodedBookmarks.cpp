@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/EncodedBookmarks.h"
 
 #include <string_view>

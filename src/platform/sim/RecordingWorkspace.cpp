@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/RecordingWorkspace.h"
 
 #include "platform/sim/SimImage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/SimulatedHIDSystem.h"
 
 namespace lorvo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ApplicationContextButton.h"
 
 #include "ui/kit/ApplicationControlStyle.h"

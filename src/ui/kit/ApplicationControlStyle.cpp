@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ApplicationControlStyle.h"
 
 #include "ui/kit/MotionCurve.h"

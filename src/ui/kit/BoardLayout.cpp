@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/BoardLayout.h"
 
 #include <algorithm>

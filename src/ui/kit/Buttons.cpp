@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/Buttons.h"
 
 #include "ui/kit/ControlPainting.h"

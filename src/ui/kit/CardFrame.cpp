@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/CardFrame.h"
 
 #include "ui/kit/KitStyle.h"

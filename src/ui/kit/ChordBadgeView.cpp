@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ChordBadgeView.h"
 
 #include "ui/kit/ControlPainting.h"

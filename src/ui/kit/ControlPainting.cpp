@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ControlPainting.h"
 
 #include "ui/kit/KeycapPainter.h"

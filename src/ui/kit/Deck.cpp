@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/Deck.h"
 
 #include "ui/kit/KeycapPainter.h"

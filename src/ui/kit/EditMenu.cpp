@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/EditMenu.h"
 
 #include <algorithm>

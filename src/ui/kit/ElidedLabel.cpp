@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ElidedLabel.h"
 
 #include "ui/kit/TooltipWidgets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/HoverTracker.h"
 
 #include "ui/kit/ControlPainting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/InspectorCard.h"
 
 #include "ui/kit/CardFrame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/InspectorRows.h"
 
 #include "ui/kit/ElidedLabel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeyCell.h"
 
 #include "ui/kit/KeyTexts.h"

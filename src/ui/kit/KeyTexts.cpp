@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeyTexts.h"
 
 #include "model/RawEnum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeyboardPresentation.h"
 
 #include "model/TriggerKey.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeycapLayout.h"
 
 #include <algorithm>

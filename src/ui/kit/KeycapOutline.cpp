@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeycapOutline.h"
 
 #include <algorithm>

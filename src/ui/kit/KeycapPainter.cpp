@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeycapPainter.h"
 
 #include "platform/qt/QtImage.h"

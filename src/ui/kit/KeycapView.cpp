@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/KeycapView.h"
 
 #include "ui/kit/Motion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/OverlayFades.h"
 
 #include <algorithm>

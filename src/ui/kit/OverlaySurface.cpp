@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/OverlaySurface.h"
 
 #include "ui/kit/Compositing.h"

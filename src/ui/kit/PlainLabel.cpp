@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/PlainLabel.h"
 
 #include "ui/kit/KitStyle.h"

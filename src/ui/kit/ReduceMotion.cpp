@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ReduceMotion.h"
 
 namespace lorvo::ReduceMotion {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/ScrollStyle.h"
 
 #include "ui/kit/KitStyle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/SymbolView.h"
 
 #include "ui/kit/SymbolImages.h"

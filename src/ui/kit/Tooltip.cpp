@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/Tooltip.h"
 
 #include <algorithm>

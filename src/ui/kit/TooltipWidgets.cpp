@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/TooltipWidgets.h"
 
 #include "platform/qt/QtScheduler.h"

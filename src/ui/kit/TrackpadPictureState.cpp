@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/TrackpadPictureState.h"
 
 #include "model/RawEnum.h"

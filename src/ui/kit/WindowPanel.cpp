@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/WindowPanel.h"
 
 #include "ui/kit/KeycapPainter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/WrappedLabel.h"
 
 #include "ui/kit/LongWords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event system over evdev and uinput, on a fake kernel: recorded key
 // streams in, the virtual keyboard's writes out.
 #include "EvdevMachine.h"

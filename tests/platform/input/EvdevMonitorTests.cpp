@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end on a fake kernel: a real keyboard's events go through the evdev
 // layer, the HID key mapping the remapper writes, the keyboard monitor and
 // the layers, and come out of the virtual keyboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random typing on two keyboards of the fake kernel, through the evdev layer,
 // the keyboard monitor and the virtual keyboard, with unplugs, session
 // switches, watchdog releases, stops and starts and failing writes mixed in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EvdevTypingTarget.h"
 
 #include "engine/MonitorAtRest.h"

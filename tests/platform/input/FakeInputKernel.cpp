@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FakeInputKernel.h"
 
 #include "platform/linux/EvdevKeyCodes.h"

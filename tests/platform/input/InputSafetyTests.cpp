@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What lets go of the keyboards when the input loop stalls or the process dies:
 // the watchdog's decision and thread, and the fatal-signal table.
 #include "platform/linux/FatalSignalRelease.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key path on an input thread of its own, as the application runs it: the
 // fake kernel, the evdev layer and the keyboard monitor live on the input
 // thread; the test's thread is the main thread, with a loop it turns only when

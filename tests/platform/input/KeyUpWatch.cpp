@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "KeyUpWatch.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboards the input layer watches, as the system-event observer hears
 // of them: what the application wires up.
 #include "FakeInputKernel.h"

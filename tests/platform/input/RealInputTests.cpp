@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On the machine's own kernel: udev's keyboards, and the whole road through
 // real uinput devices. Skipped, with the reason, where the machine has no
 // input devices or the tests were not asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system-event observer's keyboard notices from the keyboards the event
 // system watches.
 #include "EvdevMachine.h"

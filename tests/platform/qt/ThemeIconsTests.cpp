@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt/QtImage.h"
 #include "platform/qt/ThemeIcons.h"
 #include "support/TemporaryFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chord badge and the mapping row as widgets: their size, what they
 // draw for each kind of mapping, and a picture of each (badge-rows.png).
 #include "KitTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "AllocationCounter.h"
 #include "ui/kit/BoardLayout.h"
 

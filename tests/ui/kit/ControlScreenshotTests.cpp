@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every control and button state rendered offscreen into control-*.png in
 // the build folder, at twice the size in pixels, to be looked at.
 #include "support/WidgetTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's controls and buttons driven offscreen: clicks, keys and hover
 // reach the right actions, and the looks they paint from follow.
 #include "support/WidgetTest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "KitTestSupport.h"
 #include "ui/kit/KeyTexts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawn keyboard as a widget, offscreen: its size for a width, clicks
 // that follow the keys' outlines, keyboard focus, help texts, the
 // accessibility children, the key menu, and that painting reuses the layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "KitTestSupport.h"
 
 #include <gtest/gtest.h>

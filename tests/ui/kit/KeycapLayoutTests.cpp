@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/SimImage.h"
 #include "ui/kit/KeycapLayout.h"
 

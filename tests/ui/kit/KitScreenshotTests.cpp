@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the kit's keycaps, panels and a keyboard of each shape offscreen
 // into PNG files in the build folder (kit-*.png), to be looked at, and checks
 // that every legend the kit prints has a glyph in the installed fonts.

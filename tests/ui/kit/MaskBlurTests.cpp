@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/MaskBlur.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/Motion.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/kit/PixelMerge.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sim/ManualScheduler.h"
 #include "ui/kit/Tooltip.h"
 

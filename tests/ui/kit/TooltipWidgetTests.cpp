@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tooltip bubble driven offscreen on a manual clock: when it comes and
 // goes, where it sits, and that it never takes focus or clicks.
 #include "support/WidgetTest.h"

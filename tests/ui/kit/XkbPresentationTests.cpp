@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation over real XKB keymaps, compiled from layout names as the
 // application does without a display.
 #include "KitTestSupport.h"
