@@ -73,8 +73,6 @@ class PostgresRecordServer;
 std::function<std::shared_ptr<RecordServer>(const std::string& containerIdentifier)>
 postgresRecordContainer(Scheduler& scheduler, std::shared_ptr<Log> log, SyncServerSetting::Reader readSetting);
 
-namespace SyncServerSetting {} // namespace SyncServerSetting
-
 struct PostgresRecordServerOptions {
     // None: no server is configured; every call fails with noServerText.
     std::optional<std::string> setting;

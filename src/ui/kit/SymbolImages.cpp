@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/kit/SymbolImages.h"
 
+#include "ui/kit/ViewText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -124,7 +126,7 @@ QString themeIconFile(std::string_view icon) {
     static std::map<std::string, QString, std::less<>> found;
     if (const auto cached = found.find(icon); cached != found.end()) return cached->second;
     QString path;
-    const QString fileName = QString::fromUtf8(icon.data(), static_cast<qsizetype>(icon.size())) + ".svg";
+    const QString fileName = viewText(icon) + ".svg";
     QStringList roots = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons/Adwaita"),
                                                   QStandardPaths::LocateDirectory);
     roots << QStringLiteral("/usr/share/icons/Adwaita");
