@@ -16,6 +16,7 @@
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimRunningApplications.h"
 #include "shell/MappingOutputEditor.h"
+#include "support/ModelFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/PickerParts.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
-#include "windows/ModelFixture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

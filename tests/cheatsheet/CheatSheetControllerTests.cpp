@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cheatsheet/CheatSheetController.h"
 
-#include "windows/WindowsTestSupport.h"
+#include "support/OverlayFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/ApplicationStripState.h"
 
-#include "windows/ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

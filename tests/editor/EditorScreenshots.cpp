@@ -10,9 +10,9 @@
 #include "ui/kit/EditorWindow.h"
 #include "ui/kit/TrackpadView.h"
 
+#include "support/WindowTestSupport.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"
-#include "windows/WindowTestSupport.h"
 
 #include <QImage>
 #include <QMenuBar>

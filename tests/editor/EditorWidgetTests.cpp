@@ -6,12 +6,12 @@
 #include "editor/RenameProfileSheet.h"
 
 #include "support/WidgetTest.h"
+#include "support/WindowTestSupport.h"
 #include "ui/kit/Alerts.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TooltipWidgets.h"
-#include "windows/WindowTestSupport.h"
 
 #include <QAction>
 #include <QLabel>

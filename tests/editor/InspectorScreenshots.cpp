@@ -9,10 +9,10 @@
 #include "editor/TriggerPickers.h"
 #include "ui/kit/InspectorPicker.h"
 
+#include "support/WindowTestSupport.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/WindowPanel.h"
-#include "windows/WindowTestSupport.h"
 
 #include <QActionGroup>
 #include <QImage>

@@ -3,9 +3,9 @@
 #include "editor/LayerInspectorState.h"
 #include "editor/MappingInspectorState.h"
 
+#include "support/ModelFixture.h"
 #include "ui/kit/KeyTexts.h"
 #include "ui/kit/KitTestSupport.h"
-#include "windows/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

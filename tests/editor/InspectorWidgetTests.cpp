@@ -14,10 +14,10 @@
 #include "ui/kit/InspectorPicker.h"
 #include "ui/kit/InspectorRows.h"
 
+#include "support/WindowTestSupport.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TooltipWidgets.h"
-#include "windows/WindowTestSupport.h"
 
 #include <QAction>
 #include <QLabel>

@@ -10,12 +10,12 @@
 #include "ui/kit/SwipePreviewView.h"
 #include "ui/kit/TrackpadView.h"
 
+#include "support/WindowTestSupport.h"
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/MappingRowView.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
-#include "windows/WindowTestSupport.h"
 
 #include <QDialog>
 #include <QLabel>

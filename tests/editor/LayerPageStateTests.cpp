@@ -3,8 +3,8 @@
 #include "editor/EditorRootState.h"
 #include "editor/LayerPageState.h"
 
+#include "support/ModelFixture.h"
 #include "ui/kit/KitTestSupport.h"
-#include "windows/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/MappingListState.h"
 
+#include "support/ModelFixture.h"
 #include "ui/kit/KitTestSupport.h"
-#include "windows/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
-#include "windows/WindowsTestSupport.h"
+#include "support/OverlayFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/sim/SimKeyboardLayouts.h"
 #include "platform/sim/SimUpdater.h"
 #include "settings/SettingsContent.h"
-#include "windows/ModelFixture.h"
+#include "support/ModelFixture.h"
 
 #include <memory>
 #include <string>

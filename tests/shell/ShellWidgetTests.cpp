@@ -27,6 +27,7 @@
 #include "shell/QuitSignals.h"
 #include "shell/ShellWindowFactories.h"
 #include "storage/SQLiteProfileStore.h"
+#include "support/ModelFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/WidgetTest.h"
 #include "syncviews/ProfileSyncSettingsView.h"
@@ -39,7 +40,6 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
 #include "windows/MenuPanelWindow.h"
-#include "windows/ModelFixture.h"
 
 #include <QAction>
 #include <QApplication>

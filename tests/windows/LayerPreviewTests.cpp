@@ -4,8 +4,8 @@
 // the chip row's width.
 #include "windows/LayerPreview.h"
 
-#include "ModelFixture.h"
 #include "platform/sim/SimKeyboardLayouts.h"
+#include "support/ModelFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

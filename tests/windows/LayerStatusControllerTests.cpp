@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "windows/LayerStatusController.h"
 
-#include "WindowsTestSupport.h"
 #include "platform/sim/SimKeyboardLayouts.h"
+#include "support/OverlayFixture.h"
 
 #include <gtest/gtest.h>
 

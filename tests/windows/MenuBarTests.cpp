@@ -3,9 +3,9 @@
 // and a fake panel on a manual clock.
 #include "windows/MenuBarController.h"
 
-#include "ModelFixture.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/SimUpdater.h"
+#include "support/ModelFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include "windows/MenuPanelWindow.h"
 #include "windows/StatusImages.h"
 
-#include "ModelFixture.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/SimUpdater.h"
+#include "support/ModelFixture.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"

@@ -3,9 +3,9 @@
 // its enable switch.
 #include "windows/MenuPanelContent.h"
 
-#include "ModelFixture.h"
 #include "editing/SelectProfile.h"
 #include "platform/sim/SimKeyboardLayouts.h"
+#include "support/ModelFixture.h"
 
 #include <gtest/gtest.h>
 

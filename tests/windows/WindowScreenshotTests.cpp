@@ -10,9 +10,9 @@
 #include "ui/kit/TrackpadView.h"
 #include "windows/LayerStatusView.h"
 
-#include "WindowsTestSupport.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryLoginItem.h"
+#include "support/OverlayFixture.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"

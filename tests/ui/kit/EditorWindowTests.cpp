@@ -2,7 +2,7 @@
 #include "ui/kit/EditorWindow.h"
 
 #include "editing/ProfileEditSession.h"
-#include "windows/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "support/ModelFixture.h"
 #include "support/TestApplication.h"
-#include "windows/ModelFixture.h"
 
 namespace lorvo::testing {
 
