@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/SingleInstance.h"
 #include "platform/linux/InstanceChannel.h"
-#include "platform/sim/ManualScheduler.h"
-#include "shell/InstallationProfileStore.h"
 
+#include "support/ListeningInstance.h"
 #include "support/ScopedVariable.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +23,7 @@
 namespace lorvo {
 namespace {
 
+using testing::startInstance;
 using testing::TemporaryFolder;
 
 using namespace std::chrono_literals;
@@ -68,42 +67,6 @@ TEST(InstanceChannel, OpensOnlyInAPrivateFolderAndRemovesItsSocket) {
     const auto shared = InstanceChannel::open(folder);
     ASSERT_FALSE(shared);
     EXPECT_NE(shared.error().find("private folder"), std::string::npos) << shared.error();
-}
-
-// Serves `channel` on `scheduler` until `done`, watching its descriptors with poll().
-void serve(ManualScheduler& scheduler, const bool& done) {
-    while (!done) {
-        std::vector<pollfd> fds;
-        for (int fd = 0; fd < 256; ++fd) {
-            if (scheduler.readableWatchers(fd) > 0) fds.push_back(pollfd{fd, POLLIN, 0});
-        }
-        if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
-        for (const pollfd& entry : fds) {
-            if (entry.revents != 0) scheduler.signalReadable(entry.fd);
-        }
-    }
-}
-
-// A child process of this same executable that listens in `folder`; it quits
-// when asked unless it is told to ignore requests. Returns its process id once
-// its socket is there.
-pid_t startInstance(const std::filesystem::path& folder, bool answers) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ManualScheduler scheduler;
-        auto channel = InstanceChannel::open(folder);
-        if (!channel) ::_exit(3);
-        bool done = false;
-        (*channel)->listen(scheduler, [&](InstanceRequest request) {
-            if (request == InstanceRequest::quit && answers) done = true;
-        });
-        serve(scheduler, done);
-        channel->reset();
-        ::_exit(0);
-    }
-    const auto socket = folder / (std::to_string(child) + ".socket");
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(10ms);
-    return child;
 }
 
 // Runs terminateOtherInstances in a newer process of this executable; its
@@ -196,49 +159,6 @@ TEST(InstanceChannel, EachDataFolderHasItsChannelHoweverItsPathIsSpelt) {
 
     const ScopedVariable relative("XDG_RUNTIME_DIR", "run");
     EXPECT_EQ(InstanceChannel::defaultFolder(data.path()), std::nullopt);
-}
-
-// A newer instance ends the older ones of its own data folder, and those of an
-// earlier version (which listened in the folder above, for every data folder);
-// an instance on another data folder runs on.
-TEST(SingleInstanceProcesses, ANewerInstanceEndsTheOlderOnesOfItsDataFolder) {
-    TemporaryFolder runtime;
-    TemporaryFolder data;
-    const ScopedVariable variable("XDG_RUNTIME_DIR", runtime.path().c_str());
-    const auto mine = data.path() / "mine" / "app.lorvo";
-    const auto channel = *InstanceChannel::defaultFolder(mine);
-    const struct {
-        const char* name;
-        std::filesystem::path folder;
-        bool ended;
-    } instances[] = {
-        {"same data folder", channel, true},
-        {"earlier version", channel.parent_path(), true},
-        {"other data folder", *InstanceChannel::defaultFolder(data.path() / "other" / "app.lorvo"), false},
-    };
-    std::vector<pid_t> started;
-    for (const auto& instance : instances) {
-        started.push_back(startInstance(instance.folder, true));
-        ASSERT_GT(started.back(), 0) << instance.name;
-    }
-    std::this_thread::sleep_for(30ms);
-    const pid_t newer = ::fork();
-    if (newer == 0) {
-        terminateOtherInstances(mine);
-        ::_exit(0);
-    }
-    ASSERT_EQ(::waitpid(newer, nullptr, 0), newer);
-    for (std::size_t n = 0; n < started.size(); ++n) {
-        int status = 0;
-        const pid_t ended = ::waitpid(started[n], &status, WNOHANG);
-        EXPECT_EQ(ended == started[n], instances[n].ended) << instances[n].name;
-        if (ended == started[n]) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << instances[n].name << ": it quit when asked";
-        } else {
-            ::kill(started[n], SIGKILL);
-            ::waitpid(started[n], nullptr, 0);
-        }
-    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "base/UUID.h"
 #include "platform/sim/InMemoryLog.h"
 #include "platform/sim/InMemoryUserDefaults.h"
-#include "shell/SyncServerSettingFile.h"
 #include "storage/ProfileSyncError.h"
 #include "storage/SQLiteProfileStore.h"
 #include "support/RunProgram.h"
@@ -84,101 +83,6 @@ TEST(SyncServerSettingTest, SettingsBecomeLibpqParametersWithVerifiedTlsAndNoPas
         EXPECT_EQ(std::count_if(parameters->begin(), parameters->end(),
                                 [](const auto& pair) { return pair.first == "sslmode"; }),
                   1);
-    }
-}
-
-TEST(SyncServerSettingTest, TheFileGivesItsFirstLineThatIsNotACommentAndNoneWhenThereIsNone) {
-    const testing::TemporaryFolder temporary;
-    const auto folder = temporary.path();
-    const auto path = (folder / "sync-server.conf").string();
-    using Read = std::expected<std::optional<std::string>, std::string>;
-    EXPECT_EQ(SyncServerSetting::readFile(path), Read(std::nullopt));
-    std::ofstream(path) << "# The sync server\n\n   host=db.example.org dbname=lorvo  \nignored\n";
-    EXPECT_EQ(SyncServerSetting::readFile(path), Read("host=db.example.org dbname=lorvo"));
-    std::ofstream(path) << "# nothing but a comment\n";
-    EXPECT_EQ(SyncServerSetting::readFile(path), Read(std::nullopt));
-
-    // The user's file sits with the application's other settings.
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string previous = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    EXPECT_EQ(SyncServerSetting::defaultPath(), (folder / "app.lorvo" / "sync-server.conf").string());
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-}
-
-// What stands at the setting's path, made in `folder`.
-struct SettingFileCase {
-    const char* name;
-    std::function<void(const std::filesystem::path& file)> make;
-    std::expected<std::optional<std::string>, std::string> expected;
-};
-
-TEST(SyncServerSettingTest, OnlyASmallRegularFileIsReadAndAnythingElseIsRefusedAtOnce) {
-    const testing::TemporaryFolder temporary;
-    const auto folder = temporary.path() / "setting";
-    const auto write = [](std::string text) {
-        return [text](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary) << text; };
-    };
-    const std::string setting = "service=lorvo";
-    const SettingFileCase cases[] = {
-        {"a byte-order mark is skipped", write("\xEF\xBB\xBF" + setting + "\r\n"), setting},
-        {"a byte-order mark before a comment", write("\xEF\xBB\xBF# mine\n" + setting), setting},
-        {"the largest file", write(std::string(SyncServerSetting::maximumFileSize - setting.size(), '\n') + setting),
-         setting},
-        {"one byte more", write(std::string(SyncServerSetting::maximumFileSize - setting.size() + 1, '\n') + setting),
-         std::unexpected(std::string(SyncServerSetting::tooLargeRefusal))},
-        // Opening a pipe for reading would wait for a writer.
-        {"a pipe", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
-         std::unexpected(std::string(SyncServerSetting::notRegularRefusal))},
-        // Read whole, it would never end.
-        {"a link to an endless device",
-         [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
-         std::unexpected(std::string(SyncServerSetting::notRegularRefusal))},
-        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
-         std::unexpected(std::string(SyncServerSetting::notRegularRefusal))},
-        {"a link to nothing",
-         [](const std::filesystem::path& file) { std::filesystem::create_symlink("nowhere", file); }, std::nullopt},
-    };
-    for (const SettingFileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const auto file = folder / "sync-server.conf";
-        c.make(file);
-        EXPECT_EQ(SyncServerSetting::readFile(file.string()), c.expected);
-    }
-}
-
-// The server of a refused file answers the account with the refusal, which is logged.
-TEST(SyncServerSettingTest, ARefusedFileIsTheAccountsFailureAndIsLogged) {
-    const testing::TemporaryFolder temporary;
-    const auto folder = temporary.path() / "setting";
-    std::filesystem::create_directories(folder / "app.lorvo");
-    ASSERT_EQ(::mkfifo((folder / "app.lorvo" / "sync-server.conf").c_str(), 0600), 0);
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string previous = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-
-    LoopScheduler loop;
-    auto log = std::make_shared<InMemoryLog>();
-    const auto server =
-        postgresRecordContainer(loop, log, SyncServerSetting::readInstallationSetting)("iCloud.app.lorvo");
-    auto outcome = testing::launch(loop, server->account());
-    EXPECT_TRUE(loop.runUntil([&] { return outcome->done; }, 5s));
-    EXPECT_EQ(outcome->errorText(), SyncServerSetting::notRegularRefusal);
-    EXPECT_TRUE(outcome->failedWith<ProfileSyncError>()) << "sync stops until the user mends the file";
-    ASSERT_FALSE(log->all().empty());
-    EXPECT_NE(log->all().back().message.find(SyncServerSetting::notRegularRefusal), std::string::npos);
-    outcome.reset();
-
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
     }
 }
 
@@ -804,29 +708,19 @@ TEST_F(PostgresRecordServerTest, SettingsThatCannotBeUsedAreRefusedWithTheirText
 }
 
 TEST_F(PostgresRecordServerTest, TheContainerReadsTheUsersSettingEachTimeItOpensTheLibrary) {
-    const testing::TemporaryFolder temporary;
-    const auto folder = temporary.path() / "config";
-    std::filesystem::create_directories(folder / "app.lorvo");
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string previous = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    const auto container = postgresRecordContainer(loop, log, SyncServerSetting::readInstallationSetting);
+    std::optional<std::string> setting;
+    const auto container = postgresRecordContainer(
+        loop, log, [&setting]() -> std::expected<std::optional<std::string>, std::string> { return setting; });
 
     EXPECT_EQ(await(container(space)->account()).errorText(), SyncServerSetting::noServerText);
-    std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleA) << "\n";
+    setting = settingFor(roleA);
     const ServerAccount first = value(container(space)->account());
     EXPECT_EQ(first.status, AccountStatus::available);
     // Another role in the setting is another account.
-    std::ofstream(folder / "app.lorvo" / "sync-server.conf") << settingFor(roleB) << "\n";
+    setting = settingFor(roleB);
     const ServerAccount second = value(container(space)->account());
     EXPECT_EQ(second.status, AccountStatus::available);
     EXPECT_NE(second.identifier, first.identifier);
-
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 TEST_F(PostgresRecordServerTest, TablesOfANewerVersionAreRefusedAsAnUnreadableDocument) {
