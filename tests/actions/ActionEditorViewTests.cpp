@@ -2,12 +2,11 @@
 // The output picker, the output section and the action editor offscreen: a
 // few interactions through real events, and each kind and state rendered
 // into editor-*.png in this build folder, to be looked at.
+#include "ActionEditorFixture.h"
 #include "actions/ApplicationPickerSheet.h"
 #include "actions/MacActionEditorView.h"
 #include "actions/MappingOutputPicker.h"
 #include "actions/ShippedIcons.h"
-#include "editor/InspectorColumn.h"
-#include "editor/MappingInspector.h"
 #include "platform/linux/InstalledFiles.h"
 #include "platform/qt/ThemeIcons.h"
 #include "platform/sim/EncodedBookmarks.h"
@@ -15,13 +14,10 @@
 #include "platform/sim/ManualScheduler.h"
 #include "platform/sim/RecordingWorkspace.h"
 #include "platform/sim/SimRunningApplications.h"
-#include "shell/MappingOutputEditor.h"
-#include "support/ModelFixture.h"
 #include "support/TemporaryFolder.h"
 #include "support/ThemedWorkspace.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/KitStyle.h"
-#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/PickerParts.h"
 #include "ui/kit/ReduceMotion.h"
 #include "ui/kit/SymbolImages.h"
@@ -42,82 +38,13 @@ namespace lorvo {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ActionEditorFixture;
+using test::focusID;
+using test::mac;
+using test::oldLocal;
 using Texts = MacActionEditorTexts;
 
-const std::string focusID = "0E5C1F0B-8D3A-4B6E-9C2D-1A2B3C4D5E6F";
-const UUID oldLocal = *UUID::parse("11111111-2222-4333-8444-555555555555");
-
-LayerMapping mac(MacAction action) { return LayerMapping::action(Action::macAction(std::move(action))); }
-
-using test::ThemedWorkspace;
-
-class ActionEditorViewTests : public test::WidgetTest {
-protected:
-    static void TearDownTestSuite() {
-        ApplicationIcon::install(nullptr);
-        WidgetTest::TearDownTestSuite();
-    }
-    void SetUp() override {
-        workspace->applications["org.example.Terminal"] = "/usr/share/applications/org.example.Terminal.desktop";
-        workspace->icons["/usr/share/applications/org.example.Terminal.desktop"] = "utilities-terminal";
-        ApplicationIcon::install(
-            workspace, shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", std::nullopt)));
-        ReduceMotion::install(reduceMotion);
-    }
-    void TearDown() override { ReduceMotion::install(nullptr); }
-
-    MacActionEditorView::Services services() {
-        MacActionEditorView::Services made{
-            MacActionEditor::Services{
-                scheduler,
-                onQueue(queue),
-                workspace,
-                std::make_shared<EncodedBookmarks>(),
-                [this](bool, CancellationToken, std::function<void(ShortcutPicker::ListResult)> done) {
-                    done(shortcuts);
-                },
-                [](std::vector<fs::path> urls, std::function<void(MacActionEditor::Applications)> done) {
-                    MacActionEditor::Applications found;
-                    for (const fs::path& url : urls) found.push_back({url.stem().string(), "Chosen app", url});
-                    done(found);
-                },
-                {"/usr/share/applications"},
-            },
-            {},
-            {},
-        };
-        made.shortcuts.shortcuts = made.editor.shortcuts;
-        return made;
-    }
-    void settle() {
-        scheduler.drainBackground();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        // What went with deleteLater: outside a running loop it waits for this.
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // Into the build folder; `fit` gives a view the height its content asks for at 320 wide.
-    void save(QWidget& widget, const std::string& name, int ratio = 2, bool fit = true) {
-        settle();
-        if (fit && widget.isWindow() && !qobject_cast<QDialog*>(&widget)) {
-            widget.resize(320, std::max(widget.heightForWidth(320), widget.sizeHint().height()) + 8);
-        }
-        settle();
-        QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(KitStyle::color(Palette::windowBackground));
-        widget.render(&image);
-        const std::string path = std::string(LORVO_SCREENSHOT_DIR) + "/" + name;
-        ASSERT_TRUE(image.save(QString::fromStdString(path))) << path;
-    }
-
-    ManualScheduler scheduler;
-    std::shared_ptr<SerialQueue> queue = scheduler.makeSerialQueue("editor");
-    std::shared_ptr<ThemedWorkspace> workspace = std::make_shared<ThemedWorkspace>();
-    std::shared_ptr<FixedReduceMotionSetting> reduceMotion = std::make_shared<FixedReduceMotionSetting>(true);
-    ShortcutPicker::ListResult shortcuts = std::vector<NamedActionTarget>{{std::nullopt, focusID, "Start focus"}};
-    testing::TemporaryFolder folder;
-    std::vector<MacAction> assigned;
-};
+class ActionEditorViewTests : public ActionEditorFixture {};
 
 TEST_F(ActionEditorViewTests, EverySymbolTheEditorNamesDraws) {
     std::vector<std::string_view> symbols = {Texts::chevronSymbol, Texts::failureSymbol, Texts::fileSymbol,
@@ -153,94 +80,6 @@ TEST_F(ActionEditorViewTests, ThePickerWritesEveryClickAndShowsOneSelection) {
     EXPECT_EQ(written, (std::vector{MappingOutput::application, MappingOutput::shortcut}));
     EXPECT_FALSE(picker.button(MappingOutput::application)->isChecked());
     EXPECT_TRUE(picker.button(MappingOutput::shortcut)->isChecked());
-}
-
-TEST_F(ActionEditorViewTests, TheSectionShowsAFreshEditorForThePickedKind) {
-    int kindChanges = 0;
-    MappingOutputEditor section(services(),
-                                {std::string(Texts::assignedToKey),
-                                 [&](const MacAction& action) { assigned.push_back(action); }, [&] { ++kindChanges; }});
-    section.resize(320, 500);
-    section.show();
-    const LayerMapping sendsKey = LayerMapping::action(Action::sendKey(KeyBinding{"a", {}}));
-    section.load(sendsKey);
-    EXPECT_TRUE(section.isKeyOutput());
-    EXPECT_FALSE(section.editor());
-    save(section, "editor-section-key.png");
-
-    // "Shortcut" on a key that sends a key: only the section changes.
-    QTest::mouseClick(section.picker()->button(MappingOutput::shortcut), Qt::LeftButton);
-    EXPECT_FALSE(section.isKeyOutput());
-    ASSERT_TRUE(section.editor());
-    EXPECT_EQ(section.editor()->header()->text(), "Run a Shortcut");
-    EXPECT_FALSE(section.editor()->card()->isVisible());
-    EXPECT_EQ(section.editor()->chooseButton()->text(), "Choose shortcut…");
-    EXPECT_TRUE(assigned.empty());
-    EXPECT_EQ(kindChanges, 1);
-    save(section, "editor-section-shortcut.png");
-
-    // The selected kind again changes nothing; another kind and back gives
-    // a fresh editor, its link field empty again.
-    QTest::mouseClick(section.picker()->button(MappingOutput::shortcut), Qt::LeftButton);
-    EXPECT_EQ(kindChanges, 1);
-    QTest::mouseClick(section.picker()->button(MappingOutput::open), Qt::LeftButton);
-    QTest::keyClicks(section.editor()->linkField(), "https://exa");
-    QTest::mouseClick(section.picker()->button(MappingOutput::application), Qt::LeftButton);
-    QTest::mouseClick(section.picker()->button(MappingOutput::open), Qt::LeftButton);
-    EXPECT_TRUE(section.editor()->linkField()->text().isEmpty());
-
-    // A link assigned through the field; the next displayed mapping derives the kind from it.
-    QTest::keyClicks(section.editor()->linkField(), "https://example.com");
-    QTest::keyClick(section.editor()->linkField(), Qt::Key_Return);
-    ASSERT_EQ(assigned.size(), 1u);
-    section.load(mac(assigned[0]));
-    EXPECT_EQ(section.output(), MappingOutput::open);
-    EXPECT_EQ(section.editor()->card()->title()->text(), "Open https://example.com");
-    EXPECT_EQ(section.editor()->card()->subtitle()->text(), "Assigned to this key");
-    save(section, "editor-section-open.png");
-
-    // An undo back to the key: the inspector's key chooser again.
-    section.load(sendsKey);
-    EXPECT_TRUE(section.isKeyOutput());
-    EXPECT_FALSE(section.editor());
-}
-
-TEST_F(ActionEditorViewTests, AHostMayReplaceTheEditorWhileItHandsOverAChoice) {
-    // The host stores the action and shows another kind at once (as after a
-    // later edit), while the link field is still sending Return.
-    std::unique_ptr<MappingOutputEditor> section;
-    section =
-        std::make_unique<MappingOutputEditor>(services(), MappingOutputEditor::Inputs{"",
-                                                                                      [&](const MacAction& action) {
-                                                                                          assigned.push_back(action);
-                                                                                          section->load(std::nullopt);
-                                                                                      },
-                                                                                      nullptr});
-    section->show();
-    section->load(mac(MacAction::url("https://example.com")));
-    QTest::keyClick(section->editor()->linkField(), Qt::Key_Return);
-    EXPECT_EQ(assigned.size(), 1u);
-    EXPECT_TRUE(section->isKeyOutput());
-    settle();
-
-    // The whole section goes while the Shortcut sheet hands over its choice.
-    section =
-        std::make_unique<MappingOutputEditor>(services(), MappingOutputEditor::Inputs{"",
-                                                                                      [&](const MacAction& action) {
-                                                                                          assigned.push_back(action);
-                                                                                          section.reset();
-                                                                                      },
-                                                                                      nullptr});
-    section->show();
-    section->load(mac(MacAction::shortcut({oldLocal, focusID, "Start focus"})));
-    QTest::mouseClick(section->editor()->chooseButton(), Qt::LeftButton);
-    ShortcutPickerSheet* sheet = section->editor()->shortcutSheet();
-    ASSERT_TRUE(sheet);
-    settle();
-    QTest::keyClick(sheet->searchField()->edit(), Qt::Key_Return);
-    EXPECT_FALSE(section);
-    EXPECT_EQ(assigned.size(), 2u);
-    settle();
 }
 
 TEST_F(ActionEditorViewTests, TheCardOfEachActionKindFoundAndNotFound) {
@@ -442,76 +281,6 @@ TEST_F(ActionEditorViewTests, TheProcessServicesReadApplicationsThroughTheCatalo
     settle();
     EXPECT_EQ(assigned.size(), 1u);
     EXPECT_EQ(editor.failure(), std::string(Texts::applicationUnusable));
-}
-
-// The section installed in the mapping inspector, over a real model: the
-// choice lands in the selected layer's mappings.
-TEST_F(ActionEditorViewTests, TheInspectorHostsTheSectionAndStoresTheChoice) {
-    Profile profile = testing::baseOnlyProfile("Work");
-    Layer nav = Layer::make(1);
-    nav.name = "Nav";
-    nav.trigger = LayerTrigger{TriggerKey::capsLock(), {}};
-    nav.mappings = {
-        {"j", LayerMapping::action(Action::sendKey(KeyBinding{"downArrow", {}}))},
-        {"o", mac(MacAction::file({oldLocal, EncodedBookmarks::encode(folder.path() / "Gone.key"), "Roadmap.key"}))}};
-    profile.layers.push_back(nav);
-    testing::ModelFixture fixture{{profile}};
-    test::PresentationFixture presentation;
-    KeyboardPresentation& keyboard = presentation.make();
-    fixture.selectLayer(1);
-    MappingOutputEditor::install(services());
-
-    const auto column = [&](const std::string& key) {
-        fixture.model.setSelectedKeys({key});
-        auto made = std::make_unique<InspectorColumn>(fixture.model, keyboard);
-        made->resize(320, 760);
-        made->show();
-        settle();
-        return made;
-    };
-    const auto sectionOf = [](InspectorColumn& shown) {
-        return dynamic_cast<MappingOutputEditor*>(shown.findChild<QWidget*>(QStringLiteral("outputSection")));
-    };
-
-    // A key that sends a key: "Key" and the inspector's own key chooser.
-    auto shown = column("j");
-    MappingOutputEditor* section = sectionOf(*shown);
-    ASSERT_TRUE(section);
-    EXPECT_TRUE(section->isKeyOutput());
-    auto* inspector = dynamic_cast<MappingInspector*>(shown->inspector());
-    ASSERT_TRUE(inspector);
-    EXPECT_TRUE(inspector->chooser());
-    save(*shown, "editor-inspector-key.png", 1, false);
-
-    // "Open", then a link: stored for j in Nav.
-    QTest::mouseClick(section->picker()->button(MappingOutput::open), Qt::LeftButton);
-    settle();
-    EXPECT_FALSE(inspector->chooser());
-    EXPECT_EQ(fixture.current().layers.at(1).mappings.at("j"),
-              LayerMapping::action(Action::sendKey(KeyBinding{"downArrow", {}})))
-        << "picking a kind stores nothing";
-    ASSERT_TRUE(section->editor());
-    QTest::keyClicks(section->editor()->linkField(), "https://example.com/plan");
-    QTest::keyClick(section->editor()->linkField(), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(fixture.current().layers.at(1).mappings.at("j"), mac(MacAction::url("https://example.com/plan")));
-    save(*shown, "editor-inspector-open.png", 1, false);
-
-    // A file not on this machine, replaced: the new target keeps the old local identifier.
-    shown = column("o");
-    section = sectionOf(*shown);
-    ASSERT_TRUE(section && section->editor());
-    EXPECT_EQ(section->editor()->card()->subtitle()->text(), "Not found on this computer");
-    save(*shown, "editor-inspector-file-missing.png", 1, false);
-    section->editor()->editor().fileChosen(folder.write("Roadmap 2.key", "k"));
-    settle();
-    const LayerMapping replaced = fixture.current().layers.at(1).mappings.at("o");
-    const FileActionTarget* target = replaced.asAction()->asMacAction()->asFile();
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->name, "Roadmap 2.key");
-    EXPECT_EQ(target->localID, oldLocal);
-    shown.reset();
-    MappingOutputSection::setFactory({});
 }
 
 } // namespace
