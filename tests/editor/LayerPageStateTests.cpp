@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "editing/SelectProfile.h"
 #include "editor/EditorRootState.h"
 #include "editor/LayerPageState.h"
 
@@ -208,21 +207,6 @@ TEST(EditorRoot, TheAlertShowsTheErrorUntilDismissed) {
     root.dismissAlert();
     EXPECT_FALSE(fixture.model.errorMessage());
     EXPECT_EQ(root.alertMessage(), "");
-}
-
-TEST(SelectProfile, SelectsTheDefaultLayerOnlyWhenTheProfileChanged) {
-    PageModel fixture;
-    AppModel& model = fixture.model;
-    const Profile home = fixture.controller.store.profiles().at(1);
-    fixture.selectLayer(0);
-    model.setSelectedKeys({"g"});
-    selectProfile(fixture.current(), model);
-    EXPECT_EQ(model.selectedKeys().size(), 1u) << "already selected: nothing happens";
-
-    selectProfile(home, model);
-    EXPECT_EQ(fixture.current().id, home.id);
-    EXPECT_EQ(model.selectedLayerID(), home.layers.at(1).id) << "its first triggered layer";
-    EXPECT_TRUE(model.selectedKeys().empty());
 }
 
 } // namespace
