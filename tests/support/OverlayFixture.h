@@ -5,7 +5,6 @@
 #include "editing/EditingTestSupport.h"
 #include "platform/sim/SimFilePanels.h"
 #include "ui/kit/OverlayWindow.h"
-#include "windows/LayerStatusController.h"
 
 #include <memory>
 #include <vector>
@@ -26,16 +25,16 @@ struct OverlayRecord {
     int orderedFront = 0;
     int orderedOut = 0;
     bool destroyed = false;
-    std::vector<std::vector<LayerStatusItem>> itemUpdates;
 
     bool isOnScreen() const { return orderedFront > orderedOut; }
 };
 
-// An overlay that only records; its content asks for `fitting`.
-class FakeOverlay final : public LayerStatusPanel {
+// An overlay of the interface `Window` (an OverlayWindow) that only records;
+// its content asks for the record's `fitting`.
+template <class Window> class RecordingOverlay : public Window {
 public:
-    explicit FakeOverlay(std::shared_ptr<OverlayRecord> record) : record_(std::move(record)) {}
-    ~FakeOverlay() override { record_->destroyed = true; }
+    explicit RecordingOverlay(std::shared_ptr<OverlayRecord> record) : record_(std::move(record)) {}
+    ~RecordingOverlay() override { record_->destroyed = true; }
 
     OverlaySize fittingSize() const override { return record_->fitting; }
     OverlayRect frame() const override { return record_->frame; }
@@ -50,28 +49,31 @@ public:
     }
     void orderFront() override { ++record_->orderedFront; }
     void orderOut() override { ++record_->orderedOut; }
-    void setItems(const std::vector<LayerStatusItem>& items) override { record_->itemUpdates.push_back(items); }
 
 private:
     std::shared_ptr<OverlayRecord> record_;
 };
 
+using FakeOverlay = RecordingOverlay<OverlayWindow>;
+
 // A screen of 1440 × 900 points whose top 25 points are a panel bar.
 inline OverlayScreen laptopScreen() { return {{0, 0, 1440, 900}, {0, 25, 1440, 875}}; }
 
 // The model over a test controller with the Stacked preset's layers (Base,
-// Move on Caps Lock, Select on Left Shift + Caps Lock), and fake overlays.
-class OverlayFixture {
+// Move on Caps Lock, Select on Left Shift + Caps Lock), and fake overlays of
+// the class `Overlay`, each with its record of the class `Record`.
+template <class Overlay, class Record> class BasicOverlayFixture {
 public:
-    OverlayFixture() : controller(libraryOf({triggeredProfile("Work")})), model(controller, desktop.platform(panels)) {}
+    BasicOverlayFixture()
+        : controller(libraryOf({triggeredProfile("Work")})), model(controller, desktop.platform(panels)) {}
 
     ManualScheduler& clock() { return controller.mainLoop; }
 
     // Makes a fake and keeps its record; `fitting` is the size its content asks for.
-    std::unique_ptr<FakeOverlay> makeOverlay() {
-        records.push_back(std::make_shared<OverlayRecord>());
+    std::unique_ptr<Overlay> makeOverlay() {
+        records.push_back(std::make_shared<Record>());
         records.back()->fitting = fitting;
-        return std::make_unique<FakeOverlay>(records.back());
+        return std::make_unique<Overlay>(records.back());
     }
     MainScreenSource screenSource() {
         return [this] { return screen; };
@@ -81,9 +83,11 @@ public:
     SimFilePanels panels;
     TestDesktop desktop;
     AppModel model;
-    std::vector<std::shared_ptr<OverlayRecord>> records;
+    std::vector<std::shared_ptr<Record>> records;
     OverlaySize fitting{300, 120};
     std::optional<OverlayScreen> screen = laptopScreen();
 };
+
+using OverlayFixture = BasicOverlayFixture<FakeOverlay, OverlayRecord>;
 
 } // namespace lorvo::testing

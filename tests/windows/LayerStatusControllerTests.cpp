@@ -18,7 +18,22 @@ LayerActivity held(int index) { return {index, true, false, false}; }
 LayerActivity toggled(int index) { return {index, false, true, false}; }
 LayerActivity oneShot(int index) { return {index, false, false, true}; }
 
-class LayerStatusTest : public ::testing::Test, public OverlayFixture {
+// A fake overlay's record with the rows each update gave it.
+struct LayerStatusRecord : OverlayRecord {
+    std::vector<std::vector<LayerStatusItem>> itemUpdates;
+};
+
+class FakeLayerStatusPanel final : public RecordingOverlay<LayerStatusPanel> {
+public:
+    explicit FakeLayerStatusPanel(const std::shared_ptr<LayerStatusRecord>& record)
+        : RecordingOverlay(record), record_(record) {}
+    void setItems(const std::vector<LayerStatusItem>& items) override { record_->itemUpdates.push_back(items); }
+
+private:
+    std::shared_ptr<LayerStatusRecord> record_;
+};
+
+class LayerStatusTest : public ::testing::Test, public BasicOverlayFixture<FakeLayerStatusPanel, LayerStatusRecord> {
 protected:
     LayerStatusTest()
         : layouts(std::make_shared<SimKeyboardLayouts>()),
@@ -42,7 +57,7 @@ protected:
         for (const LayerStatusItem& item : overlay.items()) result.push_back({item.name, item.trigger, item.status});
         return result;
     }
-    OverlayRecord& panel() { return *records.back(); }
+    LayerStatusRecord& panel() { return *records.back(); }
 
     std::shared_ptr<SimKeyboardLayouts> layouts;
     KeyboardPresentation keyboard;
