@@ -35,6 +35,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/EditorWindow.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/OverlaySurface.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
@@ -247,13 +248,14 @@ TEST_F(ShellWidgets, AWindowsMenuBarRoutesItsItemsToTheDelegateTheFieldOrTheCont
 // Lorvo's own help page and the footer hands over to the delegate.
 TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     RecordingWorkspace workspace;
+    test::PresentationFixture presentation;
     auto log = std::make_shared<InMemoryLog>([] { return Date{1}; });
     ShellWindowFactories factories = makeShellWindowFactories(
         []() -> const std::vector<Menu>& {
             static const std::vector<Menu> none;
             return none;
         },
-        [](MenuCommand, int) {}, workspace, log);
+        [](MenuCommand, int) {}, workspace, presentation.make(), log);
     ASSERT_TRUE(factories.menuBar);
     testing::ModelFixture fixture({testing::triggeredProfile("Work")});
     std::unique_ptr<MenuBarHandle> menuBar = factories.menuBar(fixture.model, nullptr);
@@ -379,8 +381,10 @@ struct RunningApplication {
         return found;
     }
 
+    test::PresentationFixture presentation;
     testing::DelegateHarness harness;
-    ShellWindowFactories windows = makeShellWindowFactories(&noMenus, {}, *harness.machine.workspace);
+    ShellWindowFactories windows =
+        makeShellWindowFactories(&noMenus, {}, *harness.machine.workspace, presentation.make());
 };
 
 constexpr std::uint16_t f18 = 79;
@@ -535,13 +539,14 @@ struct QuittingApplication {
         };
     }
     std::vector<Menu> menus = mainMenu("Lorvo", {"Navigation"});
+    test::PresentationFixture presentation;
     testing::DelegateHarness harness;
     ShellWindowFactories windows = makeShellWindowFactories([this]() -> const std::vector<Menu>& { return menus; },
                                                             [this](MenuCommand command, int tag) {
                                                                 if (harness.delegate)
                                                                     harness.delegate->perform(command, tag);
                                                             },
-                                                            *harness.machine.workspace);
+                                                            *harness.machine.workspace, presentation.make());
 };
 
 enum class QuitWay { menuInTheEditor, shortcutInTheSettings, trayPanel };
