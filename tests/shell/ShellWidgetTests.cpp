@@ -34,6 +34,7 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/EditorWindow.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTestSupport.h"
 #include "ui/kit/OverlaySurface.h"
@@ -548,6 +549,37 @@ struct QuittingApplication {
                                                             },
                                                             *harness.machine.workspace, presentation.make());
 };
+
+// The windows draw the keyboard of the presentation they are handed, never one
+// of their own: with a layout where "a" types "ä", the editor, the input-access
+// window, the tray panel's preview and the cheat sheet all show "Ä" on that key.
+TEST_F(ShellWidgets, EveryWindowDrawsTheKeyboardOfThePresentationItIsHanded) {
+    QuittingApplication app;
+    auto layout = SimKeyboardLayout::us();
+    layout->setKey(0, {"\u00E4", "\u00C4", "\u00E4"});
+    app.presentation.with(layout);
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    delegate.openEditor();
+    delegate.onboarding()->show();
+    delegate.menuBar()->showPanel();
+    delegate.activeLayersChanged({LayerActivity{1, true, false, false}});
+    app.harness.machine.wait(1s);
+    QApplication::processEvents();
+
+    std::vector<std::string> legends;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (const KeyboardLayoutView* board : window->findChildren<KeyboardLayoutView*>()) {
+            if (!board->isVisibleTo(window)) continue;
+            const auto cell = board->layout().cellNamed("a");
+            ASSERT_TRUE(cell);
+            legends.push_back(board->cells().at(*cell).keycap.label);
+        }
+    }
+    // The editor's layer page, the onboarding's layer, the panel's preview and the cheat sheet.
+    EXPECT_EQ(legends, std::vector<std::string>(4, "\u00C4"));
+}
 
 enum class QuitWay { menuInTheEditor, shortcutInTheSettings, trayPanel };
 
