@@ -7,6 +7,7 @@
 #include "support/OverlayPicture.h"
 #include "support/WidgetTest.h"
 #include "ui/kit/KeyboardLayoutView.h"
+#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/OverlaySurface.h"
 #include "ui/kit/TrackpadView.h"
 
@@ -42,7 +43,8 @@ TEST_F(CheatSheetScreenshotTests, CheatSheet) {
     profile.layers[2].outputMode = LayerOutputMode::injectAndLayer;
     ASSERT_TRUE(fixture.controller.store.save(profile));
 
-    auto panels = cheatSheetPanels(fixture.model);
+    test::PresentationFixture presentation;
+    auto panels = cheatSheetPanels(fixture.model, presentation.make());
     std::unique_ptr<OverlayWindow> window = panels({2, 480});
     auto& surface = dynamic_cast<QtOverlay<>&>(*window).surface();
     // The keyboard and the margins: 480 + 2 × (16 + 10).

@@ -11,6 +11,7 @@
 #include "support/WidgetTest.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/EditorWindow.h"
+#include "ui/kit/KitTestSupport.h"
 
 #include <QImage>
 #include <QLabel>
@@ -58,6 +59,8 @@ struct OnboardingFixture : testing::OverlayFixture {
     std::shared_ptr<InMemoryLoginItem> loginItem = std::make_shared<InMemoryLoginItem>();
     LaunchAtLoginManager launchAtLogin{loginItem, std::make_shared<InMemoryLog>()};
     PermissionServices services;
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
 };
 
 // The window as its controller shows it: one window brought forward again,
@@ -68,7 +71,7 @@ TEST_F(OnboardingScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing
     int settingsOpened = 0;
     PermissionWindowController permission(
         fixture.model, {}, [&] { ++closes; },
-        permissionWindows(fixture.model, fixture.services, [&] { ++settingsOpened; }));
+        permissionWindows(fixture.model, fixture.keyboard, fixture.services, [&] { ++settingsOpened; }));
     permission.show();
     auto* first = dynamic_cast<EditorWindow*>(permission.window());
     ASSERT_NE(first, nullptr);
@@ -114,7 +117,7 @@ TEST_F(OnboardingScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing
 TEST_F(OnboardingScreenshotTests, TheOnboardingWindowFitsTheScreenAndScrollsTheRest) {
     OnboardingFixture fixture;
     PermissionWindowController permission(fixture.model, {}, {},
-                                          permissionWindows(fixture.model, fixture.services, {}));
+                                          permissionWindows(fixture.model, fixture.keyboard, fixture.services, {}));
     permission.show();
     auto* window = dynamic_cast<EditorWindow*>(permission.window());
     ASSERT_NE(window, nullptr);
@@ -169,7 +172,7 @@ TEST_F(OnboardingScreenshotTests, OnboardingLoginSwitchWritesTheLoginItem) {
         OnboardingFixture fixture;
         fixture.setLoginItem(c.before);
         fixture.loginItem->setFailure(c.failure);
-        PermissionView view(fixture.model, fixture.services, {});
+        PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
         EXPECT_EQ(view.loginRow().isOn(), c.shownOn);
         QTest::mouseClick(&view.loginRow().toggle(), Qt::LeftButton);
         EXPECT_EQ(fixture.loginItem->calls(), c.calls);
@@ -182,7 +185,7 @@ TEST_F(OnboardingScreenshotTests, OnboardingLoginSwitchWritesTheLoginItem) {
 TEST_F(OnboardingScreenshotTests, OnboardingPrivacyNotes) {
     OnboardingFixture fixture;
     {
-        PermissionView view(fixture.model, fixture.services, {});
+        PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
         EXPECT_EQ(view.updatesRow(), nullptr);
         EXPECT_EQ(view.privacyNote().text().toStdString(),
                   "This source build does not check for updates. Lorvo does not collect usage data.");
@@ -190,7 +193,7 @@ TEST_F(OnboardingScreenshotTests, OnboardingPrivacyNotes) {
     }
     fixture.services.bundle.updateFeed = "https://updates.lorvo.app/appcast.xml";
     fixture.setLoginItem(LoginItemStatus::enabled);
-    PermissionView view(fixture.model, fixture.services, {});
+    PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
     ASSERT_NE(view.updatesRow(), nullptr);
     EXPECT_TRUE(view.loginRow().isOn());
     EXPECT_FALSE(view.updatesRow()->isOn());
