@@ -50,6 +50,7 @@ KeyboardMonitor::~KeyboardMonitor() {
     onIdle = nullptr;
     onKeyboardTypeChanged = nullptr;
     onAction = nullptr;
+    onActionHandle = nullptr;
     onTapInvalidated = nullptr;
     onActiveLayersChanged = nullptr;
     stop(false, true);
@@ -516,9 +517,13 @@ void KeyboardMonitor::postKeys(const std::vector<SyntheticKey>& keys, std::optio
 }
 
 void KeyboardMonitor::deliverPendingActions() {
-    if (engine_.pendingActions().empty()) return;
-    for (const MacAction& action : engine_.takePendingActions())
-        if (onAction) onAction(action);
+    // One at a time, each held while it runs: a handler may load another profile.
+    while (std::shared_ptr<const MacAction> action = engine_.takeNextPendingAction()) {
+        if (onActionHandle)
+            onActionHandle(std::move(action));
+        else if (onAction)
+            onAction(*action);
+    }
 }
 
 // Two-finger swipes

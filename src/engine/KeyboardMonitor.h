@@ -80,6 +80,11 @@ public:
         std::atomic<double> swipeLastTime_{std::numeric_limits<double>::quiet_NaN()};
     };
 
+    // Each queued Mac action as a handle that keeps the layers it lies in
+    // alive, for an owner that runs it later on another thread: copies
+    // nothing. When set, onAction is not called.
+    std::function<void(std::shared_ptr<const MacAction>)> onActionHandle;
+
     KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                     std::shared_ptr<Log> log, const Profile& profile, bool isEnabled);
     // Stops at once (without waiting for the remap) and calls back nobody.

@@ -210,10 +210,25 @@ int LayerEngine::firstLayerIndex(const UUID& id) const {
     return -1;
 }
 
+std::vector<MacAction> LayerEngine::pendingActions() const {
+    std::vector<MacAction> actions;
+    actions.reserve(pendingActions_.size());
+    for (const MacAction* action : pendingActions_) actions.push_back(*action);
+    return actions;
+}
+
 std::vector<MacAction> LayerEngine::takePendingActions() {
-    std::vector<MacAction> actions = std::move(pendingActions_);
+    std::vector<MacAction> actions = pendingActions();
     pendingActions_.clear();
     return actions;
+}
+
+std::shared_ptr<const MacAction> LayerEngine::takeNextPendingAction() {
+    if (pendingActions_.empty()) return nullptr;
+    const MacAction* action = pendingActions_.front();
+    pendingActions_.erase(pendingActions_.begin());
+    // Shares the ownership of the layers, pointing at the action in them.
+    return std::shared_ptr<const MacAction>(sourceLayers_, action);
 }
 
 LayerEngine::ModifierKeyCodes LayerEngine::modifierKeysDown() const {

@@ -48,13 +48,32 @@ void LayerEngine::performGesture(const GestureAssignment* assignment, EventFlags
                     emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = true});
                     emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = false});
                 }
-            } else {
+            } else if (!action->asMacAction()) {
                 performLayerOrMacAction(*action, context);
+            } else if (const Action* inLayers = gestureActionInLayers(*action, context)) {
+                // The queue refers to the action where the layers hold it, not to the assignment's copy.
+                performLayerOrMacAction(*inLayers, context);
             }
         }
         // A blocked gesture does nothing here: the monitor swallows the swipe.
     }
     refreshActiveLayers(flags, std::nullopt, emit);
+}
+
+const Action* LayerEngine::gestureActionInLayers(const Action& action, int context) const {
+    const Layer& layer = (*sourceLayers_)[static_cast<std::size_t>(context)];
+    const auto find = [&action](const Mappings& gestures) -> const Action* {
+        for (const auto& [name, mapping] : gestures) {
+            if (const Action* candidate = mapping.asAction(); candidate && *candidate == action) return candidate;
+        }
+        return nullptr;
+    };
+    if (applicationID_) {
+        if (const auto found = layer.applications.find(*applicationID_); found != layer.applications.end()) {
+            if (const Action* inOverride = find(found->second.gestures)) return inOverride;
+        }
+    }
+    return find(layer.gestures);
 }
 
 } // namespace lorvo

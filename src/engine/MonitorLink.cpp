@@ -29,7 +29,10 @@ struct MonitorLink::Notices {
         std::uint32_t keyboardType = 0;
         std::uint8_t layerCount = 0;
         std::array<LayerActivity, LayerEngine::maskedLayerLimit> layers{};
-        std::optional<MacAction> action;
+        // Where the action lies in the profile it came from, which it keeps
+        // alive: the input thread copies nothing, and a profile swapped out
+        // there meanwhile is freed here once its actions have run.
+        std::shared_ptr<const MacAction> action;
     };
     // Many seconds of fast typing with the main thread stalled.
     static constexpr std::size_t capacity = 512;
@@ -129,10 +132,10 @@ void MonitorLink::connectThroughNotices() {
             notice.keyboardType = type;
         });
     };
-    monitor_->onAction = [&notices](const MacAction& action) {
+    monitor_->onActionHandle = [&notices](std::shared_ptr<const MacAction> action) {
         notices.publish([&action](Notices::Notice& notice) {
             notice.kind = Kind::action;
-            notice.action = action;
+            notice.action = std::move(action);
         });
     };
     monitor_->onActiveLayersChanged = [&notices](const std::vector<LayerActivity>& layers) {
