@@ -34,7 +34,8 @@ bool KeyboardMonitor::Status::isIdle(double uptime) const {
 KeyboardMonitor::KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                                  std::shared_ptr<Log> log, const Profile& profile, bool isEnabled)
     : events_(events), trackpad_(trackpad), remapper_(remapper), log_(std::move(log), std::string(logCategory)),
-      hasGestureMappings_(profile.hasGestures()), engine_(isEnabled), eventSource_(events.createPrivateEventSource()) {
+      hasGestureMappings_(profile.hasGestures()), engine_(isEnabled), eventSource_(events.createPrivateEventSource()),
+      startFailures_(log_) {
     pendingScrollEvents_.reserve(SwipeRecognizer::maximumHeldEvents + 1);
     lastActiveLayerStates_.reserve(LayerEngine::maskedLayerLimit);
     emitted_.reserve(32);
@@ -66,7 +67,7 @@ bool KeyboardMonitor::start() {
     const auto tap = events_.tapCreate(EventTapPlacement::headInsert, EventTapOptions::defaultTap, tapEventMask,
                                        &KeyboardMonitor::tapCallback, this);
     if (!tap) {
-        logStartFailure();
+        startRefused();
         publishStatus();
         return false;
     }
@@ -90,17 +91,14 @@ bool KeyboardMonitor::start() {
     tap_ = tap;
     runLoopSource_ = source;
     updateTrackpadCapture();
-    startFailureLogged_.store(false);
+    startFailures_.succeeded();
     log_.info("Keyboards taken");
     publishStatus();
     return true;
 }
 
-void KeyboardMonitor::startRefused() { logStartFailure(); }
-
-void KeyboardMonitor::logStartFailure() {
-    if (startFailureLogged_.exchange(true)) return;
-    log_.error("Could not take the keyboards; input access is likely missing");
+void KeyboardMonitor::startRefused() {
+    startFailures_.error("Could not take the keyboards; input access is likely missing");
 }
 
 void KeyboardMonitor::stop(bool waitingForRemapRemoval, bool immediately) {

@@ -158,7 +158,6 @@ private:
     void finishKeyEvent(bool wasF18Held, bool wasIdle);
     void publishStatus();
     void publishStatus(bool idle, bool f18Held);
-    void logStartFailure();
 
     EventFlags repairedSideBits(EventFlags flags) const;
     std::optional<bool> modifierIsDown(std::uint16_t keyCode, EventFlags repaired) const;
@@ -213,7 +212,7 @@ private:
     // What the engine emits during one key event, posted once it has answered.
     std::vector<SyntheticKey> emitted_;
     // A failed start is logged once until a start succeeds: the owner retries every second.
-    std::atomic<bool> startFailureLogged_{false};
+    RetryLog startFailures_;
     Status status_;
 };
 

@@ -130,7 +130,8 @@ private:
 EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, KeyboardDevices& keyboards,
                                    std::shared_ptr<HIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log)
     : scheduler_(scheduler), kernel_(kernel), keyboardDevices_(keyboards), userKeyMapping_(std::move(userKeyMapping)),
-      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_) {
+      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_),
+      unreadableKeyboards_(log_) {
     hid_ = std::make_shared<HID>(keyState_, self_);
     sessionQueue_.reserve(64);
     keyboards_.reserve(8);
@@ -253,7 +254,7 @@ void EvdevEventSystem::keyboardAttached(const KeyboardNode& node) {
 }
 
 void EvdevEventSystem::keyboardRemoved(const KeyboardNode& node) {
-    unreadableKeyboards_.erase(node.devnode);
+    unreadableKeyboards_.succeeded(node.devnode);
     Keyboard* keyboard = findKeyboard(node.devnode);
     if (!keyboard) return;
     dropKeyboard(*keyboard);
@@ -278,13 +279,12 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     auto opened = kernel_.open(node.devnode);
     if (!opened) {
         // Skipped, and named once: it is looked at again whenever the keyboards are.
-        if (unreadableKeyboards_.insert(node.devnode).second) {
-            log_.error("A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
-                       node.name, node.devnode, opened.error());
-        }
+        unreadableKeyboards_.errorAbout(
+            node.devnode, "A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
+            node.name, node.devnode, opened.error());
         return;
     }
-    unreadableKeyboards_.erase(node.devnode);
+    unreadableKeyboards_.succeeded(node.devnode);
     auto device = std::move(*opened);
     // Our own device, found by its name when udev could not tell it.
     if (device->name() == InputKernel::virtualKeyboardName) return;
