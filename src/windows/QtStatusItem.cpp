@@ -105,7 +105,7 @@ void QtStatusItem::followDesktopTone() {
 }
 
 void QtStatusItem::followTrayTone() {
-    if (const std::optional<PanelTone> tone = xembedTrayTone()) setPanelTone(*tone);
+    if (const PanelTone tone = xembedTrayTone(); tone != PanelTone::unknown) setPanelTone(tone);
 }
 
 void QtStatusItem::followSchemeTone() {
