@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/KeyboardMonitor.h"
 
+#include "base/OptionalText.h"
 #include "engine/CapsLockRemapper.h"
 #include "model/KeyCatalog.h"
 
@@ -125,8 +126,7 @@ void KeyboardMonitor::setEnabled(bool enabled) {
 }
 
 void KeyboardMonitor::setProfile(const Profile& profile) {
-    setProfile(LayerEngine::compile(profile,
-                                    applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
+    setProfile(LayerEngine::compile(profile, optionalView(applicationID_)));
 }
 
 void KeyboardMonitor::setProfile(LayerEngine::CompiledProfile profile) {
@@ -141,7 +141,7 @@ void KeyboardMonitor::setProfile(LayerEngine::CompiledProfile profile) {
 void KeyboardMonitor::setApplication(const std::optional<std::string>& bundleID) {
     if (bundleID != applicationID_) cancelSwipe();
     applicationID_ = bundleID;
-    engine_.setApplication(bundleID ? std::optional<std::string_view>(*bundleID) : std::nullopt);
+    engine_.setApplication(optionalView(bundleID));
     updateTrackpadCapture();
     publishStatus();
 }

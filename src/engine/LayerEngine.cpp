@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/LayerEngine.h"
 
+#include "base/OptionalText.h"
 #include "engine/EngineKeys.h"
 #include "model/KeyCatalog.h"
 
@@ -80,9 +81,7 @@ void compileLayerTable(const Layer& layer, const std::optional<std::string>& app
 
 } // namespace
 
-void LayerEngine::load(const Profile& profile) {
-    load(compile(profile, applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
-}
+void LayerEngine::load(const Profile& profile) { load(compile(profile, optionalView(applicationID_))); }
 
 LayerEngine::CompiledProfile LayerEngine::compile(const Profile& profile,
                                                   std::optional<std::string_view> applicationID) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Two-finger swipe gestures of the active layers.
+#include "base/OptionalText.h"
 #include "engine/EngineKeys.h"
 #include "engine/LayerEngine.h"
 #include "model/KeyCatalog.h"
@@ -17,9 +18,7 @@ std::map<std::string, GestureAssignment> LayerEngine::activeGestureAssignments()
     for (std::size_t i = 0; i < layers_.size() && i < maskedLayerLimit; ++i) {
         const CompiledLayer& layer = layers_[i];
         if (!layer.trigger || (activeMask_ >> i & 1u) == 0) continue;
-        const std::optional<std::string_view> application =
-            applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt;
-        for (const auto& [name, mapping] : (*sourceLayers_)[i].gesturesForApplication(application)) {
+        for (const auto& [name, mapping] : (*sourceLayers_)[i].gesturesForApplication(optionalView(applicationID_))) {
             if (mapping.isTransparent()) continue;
             assignments.insert_or_assign(
                 name, GestureAssignment{.layerID = layer.id, .mapping = mapping, .consumedFlags = layer.consumedFlags});

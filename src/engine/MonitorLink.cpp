@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/MonitorLink.h"
 
+#include "base/OptionalText.h"
 #include "engine/CapsLockRemapper.h"
 #include "engine/LayerEngine.h"
 #include "engine/TrackpadContacts.h"
@@ -235,8 +236,8 @@ void MonitorLink::setProfile(const Profile& profile) {
         return;
     }
     // Compiled here for the application handed over last: the input thread only swaps it in.
-    const auto compiled = std::make_shared<LayerEngine::CompiledProfile>(
-        LayerEngine::compile(profile, application_ ? std::optional<std::string_view>(*application_) : std::nullopt));
+    const auto compiled =
+        std::make_shared<LayerEngine::CompiledProfile>(LayerEngine::compile(profile, optionalView(application_)));
     send([compiled](KeyboardMonitor& monitor) { monitor.setProfile(std::move(*compiled)); });
 }
 

@@ -135,14 +135,9 @@ EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, Ke
     hid_ = std::make_shared<HID>(keyState_, self_);
     sessionQueue_.reserve(64);
     keyboards_.reserve(8);
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
     hotplugWatch_ = keyboardDevices_.observe(
-        [weak](const KeyboardNode& node) {
-            if (const auto alive = weak.lock()) (*alive)->keyboardAttached(node);
-        },
-        [weak](const KeyboardNode& node) {
-            if (const auto alive = weak.lock()) (*alive)->keyboardRemoved(node);
-        });
+        self_.guard([](EvdevEventSystem& self, const KeyboardNode& node) { self.keyboardAttached(node); }),
+        self_.guard([](EvdevEventSystem& self, const KeyboardNode& node) { self.keyboardRemoved(node); }));
 }
 
 EvdevEventSystem::~EvdevEventSystem() {
@@ -203,10 +198,8 @@ bool EvdevEventSystem::ensureVirtualKeyboard() {
     virtualKeyboardFailure_.reset();
     virtualKeyboard_ = std::move(*created);
     output_.setDevice(virtualKeyboard_.get());
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
-    feedbackWatch_ = scheduler_.watchReadable(virtualKeyboard_->fd(), [weak] {
-        if (const auto alive = weak.lock()) (*alive)->serviceFeedback();
-    });
+    feedbackWatch_ = scheduler_.watchReadable(virtualKeyboard_->fd(),
+                                              self_.guard([](EvdevEventSystem& self) { self.serviceFeedback(); }));
     return true;
 }
 
@@ -292,11 +285,9 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     keyboard->id = nextKeyboardID_++;
     keyboard->node = node;
     keyboard->device = std::move(device);
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
     const std::uint64_t id = keyboard->id;
-    keyboard->watch = scheduler_.watchReadable(keyboard->device->fd(), [weak, id] {
-        if (const auto alive = weak.lock()) (*alive)->serviceKeyboard(id);
-    });
+    keyboard->watch = scheduler_.watchReadable(keyboard->device->fd(),
+                                               self_.guard([id](EvdevEventSystem& self) { self.serviceKeyboard(id); }));
     // The first keyboard with a Caps Lock light tells the lock state until the desktop does.
     if (keyboards_.empty() && !capsLockKnown_) {
         if (const auto light = keyboard->device->led(LED_CAPSL)) {
@@ -781,13 +772,10 @@ void EvdevEventSystem::postToSession(const Event& event) {
     // main loop, in posting order.
     if (drainScheduled_) return;
     drainScheduled_ = true;
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
-    scheduler_.post([weak] {
-        const auto alive = weak.lock();
-        if (!alive) return;
-        (*alive)->drainScheduled_ = false;
-        (*alive)->finishTurn();
-    });
+    scheduler_.post(self_.guard([](EvdevEventSystem& self) {
+        self.drainScheduled_ = false;
+        self.finishTurn();
+    }));
 }
 
 bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const {
