@@ -221,7 +221,6 @@ public:
     std::vector<MacAction> pendingActions() const;
     // Takes copies of the queued Mac actions out, leaving the queue empty.
     std::vector<MacAction> takePendingActions();
-    bool hasPendingActions() const { return !pendingActions_.empty(); }
     // Takes the first queued Mac action out, null when there is none: a
     // handle on the action where it lies, which keeps the layers it came from
     // alive after another profile is loaded. Copies and allocates nothing.
