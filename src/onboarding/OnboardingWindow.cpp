@@ -18,7 +18,7 @@ namespace {
 
 class OnboardingWindow final : public EditorWindow, public PermissionWindow {
 public:
-    OnboardingWindow(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,
+    OnboardingWindow(AppModel& model, const SwitchServices& services, std::function<void()> onOpenSettings,
                      std::function<void()> onOpenEditor)
         : view_(new PermissionView(model, services, std::move(onOpenSettings), std::move(onOpenEditor))),
           scroll_(new QScrollArea) {
@@ -89,7 +89,7 @@ private:
 
 } // namespace
 
-PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const PermissionServices& services,
+PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const SwitchServices& services,
                                                             std::function<void()> onOpenSettings,
                                                             std::function<void()> onOpenEditor) {
     return [&model, &services, onOpenSettings = std::move(onOpenSettings),

@@ -13,7 +13,7 @@ namespace lorvo {
 // larger, closable but neither minimised nor resized. On a screen without
 // room for the whole content the window is as tall as the room and the
 // content scrolls. `services` must outlive every window.
-PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const PermissionServices& services,
+PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const SwitchServices& services,
                                                             std::function<void()> onOpenSettings,
                                                             std::function<void()> onOpenEditor = {});
 

@@ -85,9 +85,8 @@ void OnboardingSettingRow::setOn(bool on) {
 
 bool OnboardingSettingRow::isOn() const { return switch_->isOn(); }
 
-PermissionView::PermissionView(AppModel& model, const PermissionServices& services,
-                               std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
-                               QWidget* parent)
+PermissionView::PermissionView(AppModel& model, const SwitchServices& services, std::function<void()> onOpenSettings,
+                               std::function<void()> onOpenEditor, QWidget* parent)
     : QWidget(parent), content_(model, services), onOpenSettings_(std::move(onOpenSettings)),
       onOpenEditor_(std::move(onOpenEditor)) {
     fillBackground(*this, Palette::windowBackground);

@@ -38,7 +38,7 @@ private:
 // announces. `services` must outlive the view.
 class PermissionView : public QWidget {
 public:
-    PermissionView(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,
+    PermissionView(AppModel& model, const SwitchServices& services, std::function<void()> onOpenSettings,
                    std::function<void()> onOpenEditor = {}, QWidget* parent = nullptr);
 
     void refresh();

@@ -161,7 +161,7 @@ struct OnboardingFixture : testing::OverlayFixture {
 
     std::shared_ptr<InMemoryLoginItem> loginItem = std::make_shared<InMemoryLoginItem>();
     LaunchAtLoginManager launchAtLogin{loginItem, std::make_shared<InMemoryLog>()};
-    PermissionServices services;
+    SwitchServices services;
 };
 
 // The window as its controller shows it: one window brought forward again,
