@@ -25,7 +25,7 @@ std::string compose(std::string_view format, std::initializer_list<std::string_v
     static constexpr std::string_view redacted = "<private>";
     std::string out;
     out.reserve(format.size());
-    auto next = arguments.begin();
+    const auto* next = arguments.begin();
     auto take = [&](bool shown) {
         if (next == arguments.end()) return;
         out += shown ? *next : redacted;
