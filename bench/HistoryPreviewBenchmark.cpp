@@ -78,7 +78,7 @@ void BM_MoveThroughVersions(benchmark::State& state) {
     KitStyle::applyDarkAppearance(application());
     Walk walk(state);
     ProfileHistoryBrowser& browser = walk.browser;
-    HistoryDetailColumn column(browser, KeyboardPresentation::shared(), walk.loop);
+    HistoryDetailColumn column(browser, walk.keyboard, walk.loop);
     browser.onChange = [&] { column.refresh(); };
     browser.appear();
     const QSize area(780, 530);

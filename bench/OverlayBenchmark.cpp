@@ -8,6 +8,7 @@
 #include "BenchDesktop.h"
 #include "LibraryWorkloads.h"
 #include "cheatsheet/CheatSheetController.h"
+#include "ui/kit/KitTestSupport.h"
 #include "windows/LayerStatusController.h"
 
 #include <benchmark/benchmark.h>
@@ -48,13 +49,15 @@ struct Overlays {
                   ++panels;
                   return std::make_unique<QuietPanel>();
               },
-              screen, KeyboardPresentation::shared()) {}
+              screen, keyboard) {}
 
     FullLibrary library;
     BenchController controller;
     BenchDesktop desktop;
     AppModel model;
     MainScreenSource screen = [] { return OverlayScreen{{0, 0, 1440, 900}, {0, 25, 1440, 875}}; };
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
     int panels = 0;
     CheatSheetController sheet;
     LayerStatusController status;

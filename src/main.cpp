@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
     DelegateCommands commands = [&delegate](MenuCommand command, int tag) {
         if (delegate) delegate->perform(command, tag);
     };
-    AppDelegateHost delegateHost = host.delegateHost(makeShellWindowFactories(
-        [&menus]() -> const std::vector<Menu>& { return menus; }, commands, host.workspace(), host.log()));
+    AppDelegateHost delegateHost =
+        host.delegateHost(makeShellWindowFactories([&menus]() -> const std::vector<Menu>& { return menus; }, commands,
+                                                   host.workspace(), host.keyboard(), host.log()));
     delegateHost.installMainMenu = [&menus] {
         std::vector<std::string> presets;
         for (const Profile& preset : Profile::presets()) presets.push_back(preset.name);

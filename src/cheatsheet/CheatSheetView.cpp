@@ -88,10 +88,10 @@ private:
     std::string count_;
 };
 
-CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidget* parent)
-    : QWidget(parent), model_(model), request_(request),
-      content_(CheatSheetContent::make(model, request.activeLayerIndex, request.keyboardWidth,
-                                       KeyboardPresentation::shared())) {
+CheatSheetView::CheatSheetView(AppModel& model, KeyboardPresentation& keyboard, CheatSheetRequest request,
+                               QWidget* parent)
+    : QWidget(parent), model_(model), presentation_(keyboard), request_(request),
+      content_(CheatSheetContent::make(model, request.activeLayerIndex, request.keyboardWidth, keyboard)) {
     setAttribute(Qt::WA_TranslucentBackground);
     const double width = request.keyboardWidth;
     auto* column = new QVBoxLayout(this);
@@ -102,11 +102,11 @@ CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidg
 
     header_ = new Header(width);
     column->addWidget(header_);
-    keyboard_ = new KeyboardLayoutView(KeyboardPresentation::shared(), keyboardInputs(content_, width));
+    keyboard_ = new KeyboardLayoutView(presentation_, keyboardInputs(content_, width));
     keyboard_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(keyboard_);
     // The swipes' picture only shows: no tile takes the pointer, none is selected.
-    trackpad_ = new TrackpadView(KeyboardPresentation::shared(), model_.controller().scheduler());
+    trackpad_ = new TrackpadView(presentation_, model_.controller().scheduler());
     trackpad_->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(trackpad_, 0, Qt::AlignHCenter);
     legend_ = new QWidget;
@@ -125,8 +125,7 @@ CheatSheetView::CheatSheetView(AppModel& model, CheatSheetRequest request, QWidg
 }
 
 void CheatSheetView::refresh() {
-    content_ = CheatSheetContent::make(model_, request_.activeLayerIndex, request_.keyboardWidth,
-                                       KeyboardPresentation::shared());
+    content_ = CheatSheetContent::make(model_, request_.activeLayerIndex, request_.keyboardWidth, presentation_);
     header_->present(content_);
     if (keyboard_->inputs().mappings != content_.mappings || keyboard_->inputs().triggerKey != content_.triggerKey)
         keyboard_->setInputs(keyboardInputs(content_, request_.keyboardWidth));
@@ -151,10 +150,10 @@ void CheatSheetView::refresh() {
     }
 }
 
-CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model) {
-    return [&model](const CheatSheetRequest& request) -> std::unique_ptr<OverlayWindow> {
-        auto surface =
-            std::make_unique<OverlaySurface>(new CheatSheetView(model, request), Look::cornerRadius, Look::margin);
+CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model, KeyboardPresentation& keyboard) {
+    return [&model, &keyboard](const CheatSheetRequest& request) -> std::unique_ptr<OverlayWindow> {
+        auto surface = std::make_unique<OverlaySurface>(new CheatSheetView(model, keyboard, request),
+                                                        Look::cornerRadius, Look::margin);
         surface->adjustSize();
         return std::make_unique<QtOverlay<>>(std::move(surface));
     };

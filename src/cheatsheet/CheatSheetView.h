@@ -16,10 +16,12 @@ class TrackpadView;
 
 // The cheat sheet's content: the shown layer's trigger, name and count of
 // mapped keys, the keyboard with its legends, its swipes when it has any, and
-// what the other keys do. Redrawn from the model on every change it announces.
+// what the other keys do, in the legends of `keyboard`. Redrawn from the model
+// on every change it announces.
 class CheatSheetView : public QWidget {
 public:
-    CheatSheetView(AppModel& model, CheatSheetRequest request, QWidget* parent = nullptr);
+    CheatSheetView(AppModel& model, KeyboardPresentation& keyboard, CheatSheetRequest request,
+                   QWidget* parent = nullptr);
 
     void refresh();
     const CheatSheetContent& content() const { return content_; }
@@ -28,6 +30,7 @@ private:
     class Header;
 
     AppModel& model_;
+    KeyboardPresentation& presentation_;
     CheatSheetRequest request_;
     CheatSheetContent content_;
     Header* header_;
@@ -38,7 +41,8 @@ private:
     Subscription modelChanges_;
 };
 
-// The panels the cheat-sheet controller shows, as frameless overlay windows.
-CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model);
+// The panels the cheat-sheet controller shows, as frameless overlay windows;
+// the model and `keyboard` outlive every panel.
+CheatSheetController::PanelFactory cheatSheetPanels(AppModel& model, KeyboardPresentation& keyboard);
 
 } // namespace lorvo

@@ -57,7 +57,7 @@ public:
         const HistoryCalendar& calendar;
         Announcer& announcer;
         // Key names and legends of the preview and the change list.
-        const KeyboardPresentation& keyboard = KeyboardPresentation::shared();
+        const KeyboardPresentation& keyboard;
     };
 
     // The confirmation asked before a restore.

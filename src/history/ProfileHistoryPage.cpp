@@ -84,12 +84,12 @@ ProfileHistoryPage::~ProfileHistoryPage() {
 
 ProfileHistoryPage* ProfileHistoryPage::forApplication(AppModel& model, const UUID& profileID,
                                                        std::function<void()> onClose, ProfileHistory history,
-                                                       Workspace& workspace) {
+                                                       Workspace& workspace, KeyboardPresentation& keyboard) {
     // Read once: the locale and time zone of the session.
     static const LocaleHistoryCalendar calendar = LocaleHistoryCalendar::system();
-    auto* page = new ProfileHistoryPage(
-        model, profileID, std::move(onClose), std::move(history),
-        HistoryPageServices{model.controller().scheduler(), calendar, workspace, BundleInfo::main().issueTracker});
+    auto* page = new ProfileHistoryPage(model, profileID, std::move(onClose), std::move(history),
+                                        HistoryPageServices{model.controller().scheduler(), calendar, workspace,
+                                                            BundleInfo::main().issueTracker, nullptr, keyboard});
     return page;
 }
 

@@ -34,7 +34,7 @@ struct HistoryPageServices {
     // Where the restore announcement goes; none: the restore bar's status line.
     Announcer* announcer = nullptr;
     // The keyboard the preview draws, with its shape and legends.
-    KeyboardPresentation& keyboard = KeyboardPresentation::shared();
+    KeyboardPresentation& keyboard;
 };
 
 // The history page the editor window shows in place of the layer page while
@@ -53,7 +53,8 @@ public:
     // time zone, the model's main loop and the build's issue tracker. (The
     // editor root slides it in.)
     static ProfileHistoryPage* forApplication(AppModel& model, const UUID& profileID, std::function<void()> onClose,
-                                              ProfileHistory history, Workspace& workspace);
+                                              ProfileHistory history, Workspace& workspace,
+                                              KeyboardPresentation& keyboard);
 
     static constexpr int minimumWidth = 900;
     static constexpr int minimumHeight = 620;

@@ -18,9 +18,9 @@ namespace {
 
 class OnboardingWindow final : public EditorWindow, public PermissionWindow {
 public:
-    OnboardingWindow(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,
-                     std::function<void()> onOpenEditor)
-        : view_(new PermissionView(model, services, std::move(onOpenSettings), std::move(onOpenEditor))),
+    OnboardingWindow(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
+                     std::function<void()> onOpenSettings, std::function<void()> onOpenEditor)
+        : view_(new PermissionView(model, keyboard, services, std::move(onOpenSettings), std::move(onOpenEditor))),
           scroll_(new QScrollArea) {
         styleScrollArea(*scroll_);
         scroll_->setWidget(view_);
@@ -89,12 +89,13 @@ private:
 
 } // namespace
 
-PermissionWindowController::WindowFactory permissionWindows(AppModel& model, const PermissionServices& services,
+PermissionWindowController::WindowFactory permissionWindows(AppModel& model, KeyboardPresentation& keyboard,
+                                                            const PermissionServices& services,
                                                             std::function<void()> onOpenSettings,
                                                             std::function<void()> onOpenEditor) {
-    return [&model, &services, onOpenSettings = std::move(onOpenSettings),
+    return [&model, &keyboard, &services, onOpenSettings = std::move(onOpenSettings),
             onOpenEditor = std::move(onOpenEditor)]() -> std::unique_ptr<PermissionWindow> {
-        return std::make_unique<OnboardingWindow>(model, services, onOpenSettings, onOpenEditor);
+        return std::make_unique<OnboardingWindow>(model, keyboard, services, onOpenSettings, onOpenEditor);
     };
 }
 

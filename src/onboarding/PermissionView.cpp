@@ -50,14 +50,14 @@ protected:
 
 // The board of the first built-in layer: a picture that follows the input
 // source and the keyboard shape and lets clicks pass.
-QWidget* demoKeyboard() {
+QWidget* demoKeyboard(KeyboardPresentation& keyboard) {
     KeyboardViewInputs inputs;
     if (const std::optional<Layer> layer = Look::demoLayer()) {
         inputs.mappings = layer->mappings;
         if (layer->trigger) inputs.triggerKey = layer->trigger->key;
     }
     inputs.width = Look::keyboardWidth;
-    auto* board = new KeyboardLayoutView(KeyboardPresentation::shared(), std::move(inputs));
+    auto* board = new KeyboardLayoutView(keyboard, std::move(inputs));
     board->setAttribute(Qt::WA_TransparentForMouseEvents);
     return board;
 }
@@ -85,7 +85,7 @@ void OnboardingSettingRow::setOn(bool on) {
 
 bool OnboardingSettingRow::isOn() const { return switch_->isOn(); }
 
-PermissionView::PermissionView(AppModel& model, const PermissionServices& services,
+PermissionView::PermissionView(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
                                std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
                                QWidget* parent)
     : QWidget(parent), content_(model, services), onOpenSettings_(std::move(onOpenSettings)),
@@ -120,7 +120,7 @@ PermissionView::PermissionView(AppModel& model, const PermissionServices& servic
     demoTitle->addStretch(1);
     demoTitle->addWidget(label(Look::demoArrows, {13, FontWeight::regular}, Palette::textSecondary));
     demo->addLayout(demoTitle);
-    keyboard_ = demoKeyboard();
+    keyboard_ = demoKeyboard(keyboard);
     demo->addWidget(keyboard_);
     demo->addWidget(label(Look::demoFooter, {11, FontWeight::regular}, Palette::textSecondary, true));
     column->addLayout(demo);

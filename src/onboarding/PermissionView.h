@@ -15,6 +15,7 @@ class QPushButton;
 namespace lorvo {
 
 class AppSwitch;
+class KeyboardPresentation;
 
 // One switch row of the onboarding window's settings card: the title, room,
 // and the switch labelled with the title. A flip runs `onFlip`.
@@ -35,11 +36,12 @@ private:
 // the keyboard, the card that asks for input access with its button and the
 // way to the editor beside it, the optional settings and the note on what network contact the application
 // makes. The switches and the note are read afresh on every change the model
-// announces. `services` must outlive the view.
+// announces. `keyboard` draws the layer; it and `services` must outlive the view.
 class PermissionView : public QWidget {
 public:
-    PermissionView(AppModel& model, const PermissionServices& services, std::function<void()> onOpenSettings,
-                   std::function<void()> onOpenEditor = {}, QWidget* parent = nullptr);
+    PermissionView(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
+                   std::function<void()> onOpenSettings, std::function<void()> onOpenEditor = {},
+                   QWidget* parent = nullptr);
 
     void refresh();
 

@@ -83,6 +83,10 @@ struct ApplicationHost::Parts {
 
     QtScheduler scheduler;
     std::shared_ptr<Log> log;
+    // The launch's defaults suite, which the delegate and the keyboard
+    // pictures share (the pictures keep the stored shape in it).
+    std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<KeyboardPresentation> keyboard;
     std::shared_ptr<HIDUserKeyMapping> userKeyMapping = std::make_shared<HIDUserKeyMapping>();
     std::shared_ptr<EmulatedToolRunner> tools = std::make_shared<EmulatedToolRunner>();
     SimTouchDevices touchDevices;
@@ -219,6 +223,11 @@ ApplicationHost::ApplicationHost(QApplication& application, const LaunchOptions&
                           std::make_shared<UdevKeyboardHotplugSource>(p.scheduler, *p.keyboardMonitor)};
     }
 
+    // A preview works on its own suite, so that nothing it does reaches the user's settings.
+    p.defaults = suiteDefaults(p.options.previewSuiteName(), p.log);
+    p.keyboard = std::make_unique<KeyboardPresentation>(
+        p.defaults, std::shared_ptr<KeyboardLayouts>(XkbKeyboardLayouts::make(p.scheduler, p.log)), p.scheduler);
+
     // The Shortcuts are Lorvo's own here: their icon comes with Lorvo.
     ApplicationIcon::install(p.workspace,
                              shippedApplicationIcons(InstalledFiles::sharedFile("icons/shortcuts.svg", p.executable)));
@@ -252,6 +261,7 @@ ApplicationHost::~ApplicationHost() {
 }
 
 Scheduler& ApplicationHost::scheduler() { return parts_->scheduler; }
+KeyboardPresentation& ApplicationHost::keyboard() { return *parts_->keyboard; }
 Workspace& ApplicationHost::workspace() { return *parts_->workspace; }
 std::shared_ptr<Log> ApplicationHost::log() { return parts_->log; }
 
@@ -260,11 +270,9 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
     AppDelegateHost host;
     host.scheduler = &p.scheduler;
     host.userDefaults = [&p](std::optional<std::string_view> suite) {
-        auto defaults = suiteDefaults(suite, p.log);
-        // The keyboard pictures follow the stored shape of the same suite.
-        KeyboardPresentation::installShared(std::make_unique<KeyboardPresentation>(
-            defaults, std::shared_ptr<KeyboardLayouts>(XkbKeyboardLayouts::make(p.scheduler, p.log)), p.scheduler));
-        return defaults;
+        // The launch's suite is the one the keyboard pictures read their shape from.
+        if (suite == p.options.previewSuiteName()) return p.defaults;
+        return suiteDefaults(suite, p.log);
     };
     host.openProfileStore =
         [](const UserDefaults& defaults) -> std::expected<std::shared_ptr<ProfileStore>, ProfileStoreOpeningFailure> {
@@ -320,9 +328,9 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
             p.log, BundleInfo::main(), [](UpdaterDelegate&) -> std::unique_ptr<Updater> { return nullptr; },
             [&p] { return p.scheduler.wallNow(); });
     };
-    host.modelCreated = [](AppModel& model) {
-        auto observation = std::make_shared<KeyboardPresentation::Observation>(KeyboardPresentation::shared().observe(
-            [&model](KeyboardPresentation::Field) { model.keyboardPresentationDidChange(); }));
+    host.modelCreated = [&p](AppModel& model) {
+        auto observation = std::make_shared<KeyboardPresentation::Observation>(
+            p.keyboard->observe([&model](KeyboardPresentation::Field) { model.keyboardPresentationDidChange(); }));
         model.setKeyboardObserver(Subscription([observation]() mutable { observation.reset(); }));
     };
     host.windows = std::move(windows);
@@ -344,10 +352,8 @@ AppDelegateHost ApplicationHost::delegateHost(ShellWindowFactories windows) {
 void ApplicationHost::connect(AppDelegate& delegate) {
     Parts& p = *parts_;
     LorvoController& controller = delegate.controller();
-    controller.onKeyboardTypeChanged = [](std::uint32_t type) {
-        KeyboardPresentation::shared().keyboardTypeReported(type);
-    };
-    controller.onKeyboardSetChanged = [] { KeyboardPresentation::shared().keyboardsChanged(); };
+    controller.onKeyboardTypeChanged = [&p](std::uint32_t type) { p.keyboard->keyboardTypeReported(type); };
+    controller.onKeyboardSetChanged = [&p] { p.keyboard->keyboardsChanged(); };
     if (p.evdev) {
         controller.onSessionActiveChanged = [&p](bool active) {
             p.inputThread->send([&p, active] { p.evdev->setSessionActive(active); });

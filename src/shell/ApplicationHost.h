@@ -15,6 +15,8 @@ class QMessageBox;
 
 namespace lorvo {
 
+class KeyboardPresentation;
+
 // Everything the delegate runs over on this desktop, owned for the life of
 // the process. A normal launch gets the real services: the Qt main loop,
 // logind, the X11 desktop, the keyboards through evdev and one uinput virtual
@@ -37,6 +39,9 @@ public:
     void connect(AppDelegate& delegate);
 
     Scheduler& scheduler();
+    // The shape and legends every keyboard picture draws: the desktop's
+    // layouts, with the shape the user chose kept in the launch's defaults.
+    KeyboardPresentation& keyboard();
     // The desktop's applications, files and links (recorded in a preview).
     Workspace& workspace();
     // The process's log (kept in memory in a preview).

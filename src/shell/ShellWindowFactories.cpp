@@ -33,8 +33,8 @@ namespace {
 
 class LayerStatusOverlay final : public LayerStatusHandle {
 public:
-    explicit LayerStatusOverlay(AppModel& model)
-        : controller_(model, layerStatusPanels(), &qtMainScreen, KeyboardPresentation::shared()) {}
+    LayerStatusOverlay(AppModel& model, KeyboardPresentation& keyboard)
+        : controller_(model, layerStatusPanels(), &qtMainScreen, keyboard) {}
     void update(const std::vector<LayerActivity>& layers) override { controller_.update(layers); }
 
 private:
@@ -44,8 +44,9 @@ private:
 // The status item in the desktop's tray and its panel.
 class TrayMenuBar final : public MenuBarHandle {
 public:
-    TrayMenuBar(AppModel& model, UpdateController* updates, Workspace& workspace, std::shared_ptr<Log> log)
-        : controller_(model, services(model, updates, workspace, std::move(log))) {
+    TrayMenuBar(AppModel& model, UpdateController* updates, Workspace& workspace, KeyboardPresentation& keyboard,
+                std::shared_ptr<Log> log)
+        : controller_(model, services(model, updates, workspace, keyboard, std::move(log))) {
         controller_.onOpenEditor = [this] {
             if (onOpenEditor) onOpenEditor();
         };
@@ -58,17 +59,18 @@ public:
 
 private:
     static MenuBarController::Services services(AppModel& model, UpdateController* updates, Workspace& workspace,
-                                                std::shared_ptr<Log> log) {
+                                                KeyboardPresentation& keyboard, std::shared_ptr<Log> log) {
         MenuBarController::Services made;
         made.statusItem = std::make_unique<QtStatusItem>();
         const std::string name = appDisplayName();
-        made.makePanel = [&model, updates, &workspace, name](MenuPanelActions actions) {
+        made.makePanel = [&model, updates, &workspace, &keyboard, name](MenuPanelActions actions) {
             MenuPanelView::Services panel;
             panel.updates = updates;
             panel.appName = name;
             // Lorvo's own help page on giving it the access, never a settings link of the desktop.
             panel.openAccessHelp = [&workspace] { workspace.openURL(HelpPages::inputAccessAddress(), [](bool) {}); };
-            return std::make_unique<MenuPanelWindow>(new MenuPanelView(model, std::move(actions), std::move(panel)));
+            return std::make_unique<MenuPanelWindow>(
+                new MenuPanelView(model, keyboard, std::move(actions), std::move(panel)));
         };
         made.updates = updates;
         made.quit = &quitApplication;
@@ -82,8 +84,8 @@ private:
 
 class CheatSheetOverlay final : public CheatSheetHandle {
 public:
-    explicit CheatSheetOverlay(AppModel& model)
-        : controller_(model, cheatSheetPanels(model), &qtMainScreen, &ReduceMotion::isOn) {}
+    CheatSheetOverlay(AppModel& model, KeyboardPresentation& keyboard)
+        : controller_(model, cheatSheetPanels(model, keyboard), &qtMainScreen, &ReduceMotion::isOn) {}
     bool isEnabled() const override { return controller_.isEnabled; }
     void settingChanged(bool enabled) override { controller_.settingChanged(enabled); }
     void activeLayersChanged(const std::vector<LayerActivity>& layers) override {
@@ -109,12 +111,12 @@ PermissionServices permissionServices(LorvoController& controller, UpdateControl
 
 class PermissionWindows final : public PermissionWindowHandle {
 public:
-    PermissionWindows(AppModel& model, LorvoController& controller, UpdateController* updates,
-                      std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
-                      std::function<void()> onClose)
+    PermissionWindows(AppModel& model, KeyboardPresentation& keyboard, LorvoController& controller,
+                      UpdateController* updates, std::function<void()> onOpenSettings,
+                      std::function<void()> onOpenEditor, std::function<void()> onClose)
         : services_(permissionServices(controller, updates)),
           controller_(model, onOpenSettings, std::move(onClose),
-                      permissionWindows(model, services_, onOpenSettings, std::move(onOpenEditor))) {}
+                      permissionWindows(model, keyboard, services_, onOpenSettings, std::move(onOpenEditor))) {}
     void show() override { controller_.show(); }
     void closeWindow() override { controller_.closeWindow(); }
     bool isVisible() const override {
@@ -132,8 +134,9 @@ private:
 // update checks, and the help page on input access.
 class SettingsWindowHandle final : public PreferencesHandle {
 public:
-    SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates, Workspace& workspace)
-        : controller_(settingsWindows(model, services_, KeyboardPresentation::shared())) {
+    SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates, Workspace& workspace,
+                         KeyboardPresentation& keyboard)
+        : controller_(settingsWindows(model, services_, keyboard)) {
         services_.switches = permissionServices(controller, &updates);
         services_.sync = &controller.sync();
         services_.openAccessibilitySettings = [&workspace] {
@@ -163,13 +166,15 @@ private:
 
 ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Menu>&()> menus,
                                               DelegateCommands commands, Workspace& workspace,
-                                              std::shared_ptr<Log> log) {
+                                              KeyboardPresentation& keyboard, std::shared_ptr<Log> log) {
     ShellWindowFactories factories;
     installMainMenuBuilder(std::move(menus), std::move(commands));
-    // The workspace outlives every window, so the pages may keep it.
-    LayerEditorView::setHistoryPageFactory([&workspace](const LayerEditorView::HistoryPage& page) -> QWidget* {
-        return ProfileHistoryPage::forApplication(page.model, page.profileID, page.close, page.history, workspace);
-    });
+    // The workspace and the keyboard outlive every window, so the pages may keep them.
+    LayerEditorView::setHistoryPageFactory(
+        [&workspace, &keyboard](const LayerEditorView::HistoryPage& page) -> QWidget* {
+            return ProfileHistoryPage::forApplication(page.model, page.profileID, page.close, page.history, workspace,
+                                                      keyboard);
+        });
     // The Sync page shows the application controller's sync controller; without
     // one (another kind of sync) the page says that sync is unavailable.
     PreferencesView::setSyncPageFactory([&workspace](const PreferencesView::SyncPageRequest& request) -> QWidget* {
@@ -180,22 +185,26 @@ ShellWindowFactories makeShellWindowFactories(std::function<const std::vector<Me
                 workspace.openURL(HelpPages::address(HelpPages::sync, section), [](bool) {});
             });
     });
-    factories.editor = [](AppModel& model, std::function<void()> openSettings) {
-        return std::make_unique<QtEditorWindow>(
-            model, new LayerEditorView(model, KeyboardPresentation::shared(), std::move(openSettings)));
+    factories.editor = [&keyboard](AppModel& model, std::function<void()> openSettings) {
+        return std::make_unique<QtEditorWindow>(model, new LayerEditorView(model, keyboard, std::move(openSettings)));
     };
-    factories.cheatSheet = [](AppModel& model) { return std::make_unique<CheatSheetOverlay>(model); };
-    factories.layerStatus = [](AppModel& model) { return std::make_unique<LayerStatusOverlay>(model); };
-    factories.preferences = [&workspace](AppModel& model, LorvoController& controller, UpdateController& updates) {
-        return std::make_unique<SettingsWindowHandle>(model, controller, updates, workspace);
+    factories.cheatSheet = [&keyboard](AppModel& model) {
+        return std::make_unique<CheatSheetOverlay>(model, keyboard);
     };
-    factories.menuBar = [&workspace, log](AppModel& model, UpdateController* updates) {
-        return std::make_unique<TrayMenuBar>(model, updates, workspace, log);
+    factories.layerStatus = [&keyboard](AppModel& model) {
+        return std::make_unique<LayerStatusOverlay>(model, keyboard);
     };
-    factories.permission = [](AppModel& model, LorvoController& controller, UpdateController* updates,
-                              std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
-                              std::function<void()> onClose) {
-        return std::make_unique<PermissionWindows>(model, controller, updates, std::move(onOpenSettings),
+    factories.preferences = [&workspace, &keyboard](AppModel& model, LorvoController& controller,
+                                                    UpdateController& updates) {
+        return std::make_unique<SettingsWindowHandle>(model, controller, updates, workspace, keyboard);
+    };
+    factories.menuBar = [&workspace, &keyboard, log](AppModel& model, UpdateController* updates) {
+        return std::make_unique<TrayMenuBar>(model, updates, workspace, keyboard, log);
+    };
+    factories.permission = [&keyboard](AppModel& model, LorvoController& controller, UpdateController* updates,
+                                       std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
+                                       std::function<void()> onClose) {
+        return std::make_unique<PermissionWindows>(model, keyboard, controller, updates, std::move(onOpenSettings),
                                                    std::move(onOpenEditor), std::move(onClose));
     };
     return factories;

@@ -250,7 +250,7 @@ private:
     std::shared_ptr<Image> icon_;
 };
 
-LayerPreviewView::LayerPreviewView(QWidget* parent) : QWidget(parent) {
+LayerPreviewView::LayerPreviewView(KeyboardPresentation& keyboard, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(static_cast<int>(Look::spacing));
@@ -276,7 +276,7 @@ LayerPreviewView::LayerPreviewView(QWidget* parent) : QWidget(parent) {
     KeyboardViewInputs inputs;
     inputs.width = Look::keyboardWidth;
     inputs.isInteractive = false;
-    keyboard_ = new KeyboardLayoutView(KeyboardPresentation::shared(), inputs);
+    keyboard_ = new KeyboardLayoutView(keyboard, inputs);
     column->addWidget(keyboard_, 0, Qt::AlignLeft);
 
     tileGrid_ = new QWidget;

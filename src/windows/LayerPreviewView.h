@@ -17,11 +17,12 @@ namespace lorvo {
 class KeyboardLayoutView;
 
 // The panel's layer preview: the row of layer chips with the count, the
-// previewed layer's keys on the keyboard and its swipes as tiles. It shows
-// what `present` is given; clicks and hover go back through the callbacks.
+// previewed layer's keys on the keyboard (drawn with `keyboard`, which outlives
+// the view) and its swipes as tiles. It shows what `present` is given; clicks
+// and hover go back through the callbacks.
 class LayerPreviewView : public QWidget {
 public:
-    explicit LayerPreviewView(QWidget* parent = nullptr);
+    explicit LayerPreviewView(KeyboardPresentation& keyboard, QWidget* parent = nullptr);
 
     void present(const LayerPreview& preview);
 

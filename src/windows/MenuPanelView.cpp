@@ -165,8 +165,10 @@ private:
 
 // MARK: MenuPanelView
 
-MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services services, QWidget* parent)
-    : QWidget(parent), model_(model), actions_(std::move(actions)), services_(std::move(services)) {
+MenuPanelView::MenuPanelView(AppModel& model, KeyboardPresentation& keyboard, MenuPanelActions actions,
+                             Services services, QWidget* parent)
+    : QWidget(parent), model_(model), keyboard_(keyboard), actions_(std::move(actions)),
+      services_(std::move(services)) {
     setFixedWidth(points(Look::width));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(points(Look::horizontalPadding), points(Look::verticalPadding),
@@ -205,7 +207,7 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
     });
     column->addWidget(card_);
 
-    preview_ = new LayerPreviewView;
+    preview_ = new LayerPreviewView(keyboard_);
     preview_->onChoose = [this](const UUID& layerID) { choose(layerID); };
     preview_->onHover = [this](std::optional<UUID> layerID) {
         if (previewState_.hoveredLayerID == layerID) return;
@@ -264,11 +266,9 @@ MenuPanelView::MenuPanelView(AppModel& model, MenuPanelActions actions, Services
 }
 
 void MenuPanelView::refresh() {
-    content_ =
-        MenuPanelContent::make(model_, services_.updates ? &services_.updates->status() : nullptr, services_.appName,
-                               previewState_, KeyboardPresentation::shared(), [](std::string_view bundleID) {
-                                   return ApplicationIcon::cachedIcon(bundleID) != nullptr;
-                               });
+    content_ = MenuPanelContent::make(
+        model_, services_.updates ? &services_.updates->status() : nullptr, services_.appName, previewState_, keyboard_,
+        [](std::string_view bundleID) { return ApplicationIcon::cachedIcon(bundleID) != nullptr; });
     // Dimmed through an effect only while it is dimmed: the mark at full
     // strength is drawn as it is.
     if (content_.markOpacity < 1) {
@@ -309,7 +309,7 @@ void MenuPanelView::refresh() {
 
 void MenuPanelView::refreshPreview() {
     const std::optional<LayerPreview> preview =
-        LayerPreview::make(model_, previewState_, KeyboardPresentation::shared(),
+        LayerPreview::make(model_, previewState_, keyboard_,
                            [](std::string_view bundleID) { return ApplicationIcon::cachedIcon(bundleID) != nullptr; });
     if (preview) preview_->present(*preview);
 }

@@ -55,7 +55,9 @@ public:
         std::string appName;
     };
 
-    MenuPanelView(AppModel& model, MenuPanelActions actions, Services services, QWidget* parent = nullptr);
+    // `keyboard` draws the preview's keys and names them; it outlives the view.
+    MenuPanelView(AppModel& model, KeyboardPresentation& keyboard, MenuPanelActions actions, Services services,
+                  QWidget* parent = nullptr);
 
     void refresh();
 
@@ -77,6 +79,7 @@ private:
     void choose(const UUID& layerID);
 
     AppModel& model_;
+    KeyboardPresentation& keyboard_;
     MenuPanelActions actions_;
     Services services_;
     MenuPanelContent content_;

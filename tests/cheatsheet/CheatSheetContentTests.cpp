@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cheatsheet/CheatSheetContent.h"
 
+#include "ui/kit/KitTestSupport.h"
 #include "windows/WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ LayerMapping sends(const std::string& key) { return LayerMapping::action(Action:
 class CheatSheetContentTest : public ::testing::Test, public OverlayFixture {
 protected:
     CheatSheetContent content(std::optional<int> index, double width = 480) {
-        return CheatSheetContent::make(model, index, width, KeyboardPresentation::shared());
+        return CheatSheetContent::make(model, index, width, keyboard);
     }
     // Changes the selected profile in the store.
     template <class Edit> void edit(Edit change) {
@@ -21,6 +22,9 @@ protected:
         change(profile);
         ASSERT_TRUE(controller.store.save(profile));
     }
+
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
 };
 
 TEST_F(CheatSheetContentTest, ShowsTheLayerAtTheIndexOrElseTheFirstTriggeredLayer) {

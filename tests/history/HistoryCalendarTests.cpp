@@ -65,7 +65,7 @@ TEST(LocaleHistoryCalendar, TodayAndYesterdayFollowTheLocalDayAcrossClockChanges
     for (const Case& c : cases) {
         BrowserHarness harness(c.now);
         const ProfileHistoryBrowser browser(workProfile(), std::vector<ProfileHistoryEntry>{}, std::nullopt, {}, {},
-                                            {harness.loop, calendar, harness.announcer});
+                                            {harness.loop, calendar, harness.announcer, harness.keyboard});
         EXPECT_EQ(browser.dayTitle(calendar.startOfDay(c.saved)), c.title) << c.name;
     }
     EXPECT_EQ(calendar.startOfPreviousDay(utc(2026, 3, 29, 22, 30)), utc(2026, 3, 28, 23));

@@ -5,6 +5,7 @@
 #include "model/Profile.h"
 #include "platform/sim/ManualScheduler.h"
 #include "ui/kit/FixedHistoryCalendar.h"
+#include "ui/kit/KitTestSupport.h"
 
 #include <memory>
 #include <optional>
@@ -42,8 +43,8 @@ inline ProfileHistoryEntry entryOf(Profile profile, Date savedAt) {
     return {UUID::random(), std::move(profile), savedAt};
 }
 
-// A browser on a manual main loop whose clock reads `now`, the fixed calendar
-// and a recording announcer, restoring through `restoreAnswer`.
+// A browser on a manual main loop whose clock reads `now`, the fixed calendar,
+// a recording announcer and the US layout, restoring through `restoreAnswer`.
 struct BrowserHarness {
     explicit BrowserHarness(Date now = utc(2024, 3, 5, 12)) : loop(now) {}
 
@@ -56,7 +57,7 @@ struct BrowserHarness {
                 restored.push_back(entry);
                 return restoreAnswer;
             },
-            [this] { ++closes; }, ProfileHistoryBrowser::Services{loop, calendar, announcer});
+            [this] { ++closes; }, ProfileHistoryBrowser::Services{loop, calendar, announcer, keyboard});
         browser->appear();
         return *browser;
     }
@@ -64,6 +65,8 @@ struct BrowserHarness {
     ManualScheduler loop;
     FixedHistoryCalendar calendar;
     RecordingAnnouncer announcer;
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
     std::optional<std::string> restoreAnswer;
     std::vector<ProfileHistoryEntry> restored;
     bool pendingDuringRestore = false;

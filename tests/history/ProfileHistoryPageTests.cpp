@@ -20,6 +20,7 @@
 #include "ui/kit/ApplicationContextButton.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/TrackpadView.h"
 
 #include <QAccessible>
@@ -70,8 +71,12 @@ protected:
     }
 
     ProfileHistoryPage& open(const UUID& profileID, ProfileHistory history,
-                             std::string helpAddress = "https://lorvo.app/issues",
-                             KeyboardPresentation& keyboard = KeyboardPresentation::shared()) {
+                             std::string helpAddress = "https://lorvo.app/issues") {
+        return open(profileID, std::move(history), std::move(helpAddress), usKeyboard);
+    }
+
+    ProfileHistoryPage& open(const UUID& profileID, ProfileHistory history, std::string helpAddress,
+                             KeyboardPresentation& keyboard) {
         page = std::make_unique<ProfileHistoryPage>(
             model, profileID, [this] { ++closes; }, std::move(history),
             HistoryPageServices{loop, calendar, workspace, std::move(helpAddress), nullptr, keyboard});
@@ -114,6 +119,8 @@ protected:
     ManualScheduler loop{utc(2024, 3, 5, 12)};
     FixedHistoryCalendar calendar;
     RecordingWorkspace workspace;
+    test::PresentationFixture presentation;
+    KeyboardPresentation& usKeyboard = presentation.make();
     int closes = 0;
     std::unique_ptr<ProfileHistoryPage> page;
 };
@@ -313,7 +320,7 @@ TEST_F(HistoryPageTest, TheHelpLinkOpensOnlyAWebAddress) {
 TEST_F(HistoryPageTest, TheApplicationsPageRunsOnTheModelsMainLoop) {
     controller.store.history().unreadable = true;
     std::unique_ptr<ProfileHistoryPage> built(ProfileHistoryPage::forApplication(
-        model, work.id, [] {}, model.history(work.id), workspace));
+        model, work.id, [] {}, model.history(work.id), workspace, usKeyboard));
     built->show();
     QApplication::processEvents();
     EXPECT_EQ(built->mainColumn()->shownMessage(), HistoryContent::historyUnreadable);

@@ -4,6 +4,7 @@
 #include "history/HistoryMainColumn.h"
 #include "history/ProfileHistoryView.h"
 #include "platform/sim/SimFilePanels.h"
+#include "ui/kit/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     ProfileHistoryView& open(const UUID& profileID) {
         view = std::make_unique<ProfileHistoryView>(
             model, profileID, [this] { ++closes; }, model.history(profileID),
-            ProfileHistoryBrowser::Services{loop, calendar, announcer});
+            ProfileHistoryBrowser::Services{loop, calendar, announcer, keyboard});
         view->browser().appear();
         return *view;
     }
@@ -38,6 +39,8 @@ protected:
     ManualScheduler loop;
     FixedHistoryCalendar calendar;
     RecordingAnnouncer announcer;
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
     int closes = 0;
     std::unique_ptr<ProfileHistoryView> view;
 };

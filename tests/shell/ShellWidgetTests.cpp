@@ -34,7 +34,9 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/EditorWindow.h"
+#include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 #include "ui/kit/OverlaySurface.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TypeScale.h"
@@ -247,13 +249,14 @@ TEST_F(ShellWidgets, AWindowsMenuBarRoutesItsItemsToTheDelegateTheFieldOrTheCont
 // Lorvo's own help page and the footer hands over to the delegate.
 TEST_F(ShellWidgets, TheMenuBarFactoryBuildsTheTrayItemAndItsPanel) {
     RecordingWorkspace workspace;
+    test::PresentationFixture presentation;
     auto log = std::make_shared<InMemoryLog>([] { return Date{1}; });
     ShellWindowFactories factories = makeShellWindowFactories(
         []() -> const std::vector<Menu>& {
             static const std::vector<Menu> none;
             return none;
         },
-        [](MenuCommand, int) {}, workspace, log);
+        [](MenuCommand, int) {}, workspace, presentation.make(), log);
     ASSERT_TRUE(factories.menuBar);
     testing::ModelFixture fixture({testing::triggeredProfile("Work")});
     std::unique_ptr<MenuBarHandle> menuBar = factories.menuBar(fixture.model, nullptr);
@@ -379,8 +382,10 @@ struct RunningApplication {
         return found;
     }
 
+    test::PresentationFixture presentation;
     testing::DelegateHarness harness;
-    ShellWindowFactories windows = makeShellWindowFactories(&noMenus, {}, *harness.machine.workspace);
+    ShellWindowFactories windows =
+        makeShellWindowFactories(&noMenus, {}, *harness.machine.workspace, presentation.make());
 };
 
 constexpr std::uint16_t f18 = 79;
@@ -535,14 +540,46 @@ struct QuittingApplication {
         };
     }
     std::vector<Menu> menus = mainMenu("Lorvo", {"Navigation"});
+    test::PresentationFixture presentation;
     testing::DelegateHarness harness;
     ShellWindowFactories windows = makeShellWindowFactories([this]() -> const std::vector<Menu>& { return menus; },
                                                             [this](MenuCommand command, int tag) {
                                                                 if (harness.delegate)
                                                                     harness.delegate->perform(command, tag);
                                                             },
-                                                            *harness.machine.workspace);
+                                                            *harness.machine.workspace, presentation.make());
 };
+
+// The windows draw the keyboard of the presentation they are handed, never one
+// of their own: with a layout where "a" types "ä", the editor, the input-access
+// window, the tray panel's preview and the cheat sheet all show "Ä" on that key.
+TEST_F(ShellWidgets, EveryWindowDrawsTheKeyboardOfThePresentationItIsHanded) {
+    QuittingApplication app;
+    auto layout = SimKeyboardLayout::us();
+    layout->setKey(0, {"\u00E4", "\u00C4", "\u00E4"});
+    app.presentation.with(layout);
+    AppDelegate& delegate = app.harness.launch();
+    app.harness.machine.settle();
+    delegate.openEditor();
+    delegate.onboarding()->show();
+    delegate.menuBar()->showPanel();
+    delegate.activeLayersChanged({LayerActivity{1, true, false, false}});
+    app.harness.machine.wait(1s);
+    QApplication::processEvents();
+
+    std::vector<std::string> legends;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (const KeyboardLayoutView* board : window->findChildren<KeyboardLayoutView*>()) {
+            if (!board->isVisibleTo(window)) continue;
+            const auto cell = board->layout().cellNamed("a");
+            ASSERT_TRUE(cell);
+            legends.push_back(board->cells().at(*cell).keycap.label);
+        }
+    }
+    // The editor's layer page, the onboarding's layer, the panel's preview and the cheat sheet.
+    EXPECT_EQ(legends, std::vector<std::string>(4, "\u00C4"));
+}
 
 enum class QuitWay { menuInTheEditor, shortcutInTheSettings, trayPanel };
 

@@ -14,6 +14,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,7 +77,7 @@ protected:
             services.updates = updates;
             services.appName = "Lorvo";
             services.openAccessHelp = [this] { calls.push_back("accessHelp"); };
-            window = std::make_unique<MenuPanelWindow>(new MenuPanelView(fixture.model, actions, services));
+            window = std::make_unique<MenuPanelWindow>(new MenuPanelView(fixture.model, keyboard, actions, services));
             window->setSize(window->fittingSize());
             return window->view();
         }
@@ -100,6 +101,8 @@ protected:
         }
 
         ModelFixture fixture;
+        test::PresentationFixture presentation;
+        KeyboardPresentation& keyboard = presentation.make();
         std::vector<std::string> calls;
         std::unique_ptr<MenuPanelWindow> window;
     };

@@ -17,6 +17,7 @@
 #include "ui/kit/Controls.h"
 #include "ui/kit/KeyboardLayoutView.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/KitTestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,7 +113,8 @@ TEST_F(WindowScreenshotTests, CheatSheet) {
     profile.layers[2].outputMode = LayerOutputMode::injectAndLayer;
     ASSERT_TRUE(fixture.controller.store.save(profile));
 
-    auto panels = cheatSheetPanels(fixture.model);
+    test::PresentationFixture presentation;
+    auto panels = cheatSheetPanels(fixture.model, presentation.make());
     std::unique_ptr<OverlayWindow> window = panels({2, 480});
     auto& surface = dynamic_cast<QtOverlay<>&>(*window).surface();
     // The keyboard and the margins: 480 + 2 × (16 + 10).
@@ -162,6 +164,8 @@ struct OnboardingFixture : testing::OverlayFixture {
     std::shared_ptr<InMemoryLoginItem> loginItem = std::make_shared<InMemoryLoginItem>();
     LaunchAtLoginManager launchAtLogin{loginItem, std::make_shared<InMemoryLog>()};
     PermissionServices services;
+    test::PresentationFixture presentation;
+    KeyboardPresentation& keyboard = presentation.make();
 };
 
 // The window as its controller shows it: one window brought forward again,
@@ -172,7 +176,7 @@ TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
     int settingsOpened = 0;
     PermissionWindowController permission(
         fixture.model, {}, [&] { ++closes; },
-        permissionWindows(fixture.model, fixture.services, [&] { ++settingsOpened; }));
+        permissionWindows(fixture.model, fixture.keyboard, fixture.services, [&] { ++settingsOpened; }));
     permission.show();
     auto* first = dynamic_cast<EditorWindow*>(permission.window());
     ASSERT_NE(first, nullptr);
@@ -218,7 +222,7 @@ TEST_F(WindowScreenshotTests, OnboardingWindowOpensOnceAndAfreshAfterClosing) {
 TEST_F(WindowScreenshotTests, TheOnboardingWindowFitsTheScreenAndScrollsTheRest) {
     OnboardingFixture fixture;
     PermissionWindowController permission(fixture.model, {}, {},
-                                          permissionWindows(fixture.model, fixture.services, {}));
+                                          permissionWindows(fixture.model, fixture.keyboard, fixture.services, {}));
     permission.show();
     auto* window = dynamic_cast<EditorWindow*>(permission.window());
     ASSERT_NE(window, nullptr);
@@ -273,7 +277,7 @@ TEST_F(WindowScreenshotTests, OnboardingLoginSwitchWritesTheLoginItem) {
         OnboardingFixture fixture;
         fixture.setLoginItem(c.before);
         fixture.loginItem->setFailure(c.failure);
-        PermissionView view(fixture.model, fixture.services, {});
+        PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
         EXPECT_EQ(view.loginRow().isOn(), c.shownOn);
         QTest::mouseClick(&view.loginRow().toggle(), Qt::LeftButton);
         EXPECT_EQ(fixture.loginItem->calls(), c.calls);
@@ -286,7 +290,7 @@ TEST_F(WindowScreenshotTests, OnboardingLoginSwitchWritesTheLoginItem) {
 TEST_F(WindowScreenshotTests, OnboardingPrivacyNotes) {
     OnboardingFixture fixture;
     {
-        PermissionView view(fixture.model, fixture.services, {});
+        PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
         EXPECT_EQ(view.updatesRow(), nullptr);
         EXPECT_EQ(view.privacyNote().text().toStdString(),
                   "This source build does not check for updates. Lorvo does not collect usage data.");
@@ -294,7 +298,7 @@ TEST_F(WindowScreenshotTests, OnboardingPrivacyNotes) {
     }
     fixture.services.bundle.updateFeed = "https://updates.lorvo.app/appcast.xml";
     fixture.setLoginItem(LoginItemStatus::enabled);
-    PermissionView view(fixture.model, fixture.services, {});
+    PermissionView view(fixture.model, fixture.keyboard, fixture.services, {});
     ASSERT_NE(view.updatesRow(), nullptr);
     EXPECT_TRUE(view.loginRow().isOn());
     EXPECT_FALSE(view.updatesRow()->isOn());

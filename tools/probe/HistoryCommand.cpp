@@ -7,7 +7,9 @@
 #include "history/HistoryVersionList.h"
 #include "history/ProfileHistoryBrowser.h"
 #include "history/ProfileHistoryView.h"
+#include "platform/sim/InMemoryUserDefaults.h"
 #include "platform/sim/ManualScheduler.h"
+#include "platform/sim/SimKeyboardLayouts.h"
 #include "ui/kit/FixedHistoryCalendar.h"
 
 #include <map>
@@ -137,7 +139,7 @@ public:
             [this](const ProfileHistoryEntry&) {
                 return ProfileHistoryView::takeRestoreFailure(nextRestored_, modelError_);
             },
-            [] {}, ProfileHistoryBrowser::Services{loop_, calendar_, announcer_});
+            [] {}, ProfileHistoryBrowser::Services{loop_, calendar_, announcer_, keyboard_});
         browser_->appear();
         loop_.runUntilIdle();
     }
@@ -357,6 +359,9 @@ private:
     ManualScheduler loop_;
     FixedHistoryCalendar calendar_;
     RecordingAnnouncer announcer_;
+    // Key names and legends in the US layout.
+    KeyboardPresentation keyboard_{std::make_shared<InMemoryUserDefaults>(), std::make_shared<SimKeyboardLayouts>(),
+                                   loop_};
     bool nextRestored_ = false;
     std::optional<std::string> modelError_;
     std::unique_ptr<ProfileHistoryBrowser> browser_;

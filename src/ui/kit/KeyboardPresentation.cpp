@@ -2,8 +2,6 @@
 #include "ui/kit/KeyboardPresentation.h"
 
 #include "model/TriggerKey.h"
-#include "platform/sim/InMemoryUserDefaults.h"
-#include "platform/sim/SimKeyboardLayouts.h"
 #include "ui/kit/LegendText.h"
 
 #include <algorithm>
@@ -13,11 +11,6 @@ namespace lorvo {
 namespace {
 
 using Shape = KeyboardPresentation::Shape;
-
-std::unique_ptr<KeyboardPresentation>& sharedSlot() {
-    static std::unique_ptr<KeyboardPresentation> presentation;
-    return presentation;
-}
 
 std::vector<const KeyCatalog::Key*> makeLegendKeys() {
     std::vector<const KeyCatalog::Key*> keys;
@@ -58,10 +51,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 KeyboardPresentation::KeyboardPresentation(std::shared_ptr<UserDefaults> defaults,
                                            std::shared_ptr<KeyboardLayouts> layouts, Scheduler& scheduler)
-    : KeyboardPresentation(std::move(defaults), std::move(layouts), &scheduler) {}
-
-KeyboardPresentation::KeyboardPresentation(std::shared_ptr<UserDefaults> defaults,
-                                           std::shared_ptr<KeyboardLayouts> layouts, Scheduler* scheduler)
     : defaults_(std::move(defaults)), layouts_(std::move(layouts)), scheduler_(scheduler) {
     if (const auto stored = defaults_->string(preferenceKey)) override_ = fromRawValue<Shape>(*stored);
     persistOverride();
@@ -72,19 +61,6 @@ KeyboardPresentation::KeyboardPresentation(std::shared_ptr<UserDefaults> default
 }
 
 KeyboardPresentation::~KeyboardPresentation() { layouts_->onLayoutChanged = nullptr; }
-
-KeyboardPresentation& KeyboardPresentation::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) {
-        slot.reset(new KeyboardPresentation(std::make_shared<InMemoryUserDefaults>(),
-                                            std::make_shared<SimKeyboardLayouts>(), nullptr));
-    }
-    return *slot;
-}
-
-void KeyboardPresentation::installShared(std::unique_ptr<KeyboardPresentation> presentation) {
-    sharedSlot() = std::move(presentation);
-}
 
 std::span<const KeyCatalog::Key* const> KeyboardPresentation::legendKeys() {
     static const std::vector<const KeyCatalog::Key*> keys = makeLegendKeys();
@@ -120,11 +96,7 @@ void KeyboardPresentation::keyboardsChanged() {
 }
 
 void KeyboardPresentation::scheduleRefresh() {
-    if (!scheduler_) {
-        refresh();
-        return;
-    }
-    scheduler_->post([this, alive = std::weak_ptr<bool>(alive_)] {
+    scheduler_.post([this, alive = std::weak_ptr<bool>(alive_)] {
         if (alive.lock()) refresh();
     });
 }

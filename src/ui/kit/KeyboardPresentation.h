@@ -20,10 +20,12 @@
 
 namespace lorvo {
 
-// The one shared source of the keyboard's shape and of the legends its keys
-// carry in the user's current keyboard layout. Every keyboard picture and the
-// key texts read it; it changes only on a refresh, never per key event. Main
-// thread only.
+// The source of the keyboard's shape and of the legends its keys carry in the
+// user's current keyboard layout. The application makes one over the desktop's
+// layouts and hands it to every window that draws or names keys (tests, the
+// probe and benchmarks make theirs over the simulated layouts); every keyboard
+// picture and the key texts read it. It changes only on a refresh, never per
+// key event. Main thread only.
 class KeyboardPresentation {
 public:
     // The physical shape of the keyboard; stored as "ANSI", "ISO" or "JIS".
@@ -67,12 +69,6 @@ public:
     KeyboardPresentation& operator=(const KeyboardPresentation&) = delete;
     ~KeyboardPresentation();
 
-    // The process's presentation. The entry point installs it once at start;
-    // until then (tools, tests) it is one over the US layout and in-memory
-    // defaults, refreshed at once where the real one would defer.
-    static KeyboardPresentation& shared();
-    static void installShared(std::unique_ptr<KeyboardPresentation> presentation);
-
     // The letter, digit and punctuation keys and the ISO and JIS keys "isoSection",
     // "jisYen" and "jisUnderscore", in catalogue order: the keys with live legends.
     static std::span<const KeyCatalog::Key* const> legendKeys();
@@ -115,17 +111,13 @@ public:
     Observation observe(Observer observer);
 
 private:
-    // The stand-in of shared() before one is installed: no scheduler, so deferred refreshes run at once.
-    KeyboardPresentation(std::shared_ptr<UserDefaults> defaults, std::shared_ptr<KeyboardLayouts> layouts,
-                         Scheduler* scheduler);
-
     void persistOverride();
     void clearLegends();
     void notify(Field field);
 
     std::shared_ptr<UserDefaults> defaults_;
     std::shared_ptr<KeyboardLayouts> layouts_;
-    Scheduler* scheduler_;
+    Scheduler& scheduler_;
     std::optional<std::uint32_t> observedKeyboardType_;
     std::map<std::string, std::string, std::less<>> commandLegends_;
     Shape shape_ = Shape::ansi;

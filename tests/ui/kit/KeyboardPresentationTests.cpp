@@ -260,20 +260,5 @@ TEST(KeyboardPresentationTests, ALayoutChangeRefreshesOnALaterTurnWhileThePresen
     EXPECT_FALSE(fixture.layouts->onLayoutChanged);
 }
 
-TEST(KeyboardPresentationTests, TheSharedPresentationStandsInWithTheUsLayoutUntilOneIsInstalled) {
-    EXPECT_EQ(KeyboardPresentation::shared().legend("a"), "A");
-    EXPECT_EQ(KeyboardPresentation::shared().legends().at("2").shifted, "@");
-
-    PresentationFixture fixture;
-    auto layout = SimKeyboardLayout::us();
-    layout->setKey(0, {"q", "Q", "q"});
-    fixture.layouts->setLayout(layout);
-    KeyboardPresentation::installShared(
-        std::make_unique<KeyboardPresentation>(fixture.defaults, fixture.layouts, fixture.scheduler));
-    EXPECT_EQ(KeyboardPresentation::shared().legend("a"), "Q");
-    KeyboardPresentation::installShared(nullptr);
-    EXPECT_EQ(KeyboardPresentation::shared().legend("a"), "A");
-}
-
 } // namespace
 } // namespace lorvo
