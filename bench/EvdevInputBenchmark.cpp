@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // From a key event read off a keyboard to its output written to the virtual
 // keyboard: the evdev layer, the keyboard monitor and the layers of the
-// Navigation preset, on the fake kernel (so no system call is timed). Each
+// Navigation preset (with a key that opens a web address on its Caps Lock
+// layer), on the fake kernel (so no system call is timed). Each
 // batch is a recorded stream queued with the timer stopped, then read in one
 // turn of the main loop; reports the time and the heap allocations per key
 // event read, and the write calls per batch.
@@ -33,11 +34,16 @@ struct Machine : EvdevMachine {
     TrackpadContacts trackpadContacts{touchDevices, clock};
     CapsLockRemapper remapper{scheduler, tools, events.hidSystem(), log};
     std::unique_ptr<KeyboardMonitor> monitor;
+    const MacAction* lastAction = nullptr;
 
     Machine() {
         tools->install(std::string(EmulatedHIDUtil::executablePath), std::make_shared<EmulatedHIDUtil>(keyMapping));
-        monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log,
-                                                    Profile::navigationPreset(), true);
+        Profile profile = Profile::navigationPreset();
+        profile.layers.at(1).mappings["o"] =
+            LayerMapping::action(Action::macAction(MacAction::url("https://example.org/a/long/enough/address")));
+        monitor = std::make_unique<KeyboardMonitor>(events, trackpadContacts, remapper, log, profile, true);
+        // The owner takes each action as the application's does, by reference.
+        monitor->onAction = [this](const MacAction& action) { lastAction = &action; };
         plug();
         bool installed = false;
         if (!monitor->start()) throw std::runtime_error("The tap could not be created");
@@ -55,6 +61,8 @@ using Stream = std::vector<std::pair<std::uint16_t, std::int32_t>>;
 // Typing on the Caps Lock layer: arrows with a kernel repeat, then Command-left.
 const Stream layerKeys{{KEY_CAPSLOCK, 1}, {KEY_H, 1}, {KEY_H, 2}, {KEY_H, 2}, {KEY_H, 0},
                        {KEY_L, 1},        {KEY_L, 0}, {KEY_A, 1}, {KEY_A, 0}, {KEY_CAPSLOCK, 0}};
+// Caps Lock held while o, which opens a web address, is typed twice.
+const Stream actionKeys{{KEY_CAPSLOCK, 1}, {KEY_O, 1}, {KEY_O, 0}, {KEY_O, 1}, {KEY_O, 0}, {KEY_CAPSLOCK, 0}};
 // Plain typing with Shift, which the layers let through.
 const Stream plainKeys{{KEY_LEFTSHIFT, 1}, {KEY_H, 1}, {KEY_H, 0}, {KEY_LEFTSHIFT, 0}, {KEY_E, 1},
                        {KEY_E, 0},         {KEY_Y, 1}, {KEY_Y, 0}, {KEY_SPACE, 1},     {KEY_SPACE, 0}};
@@ -97,8 +105,10 @@ void readAndWrite(benchmark::State& state, const Stream& stream) {
 
 void layerStream(benchmark::State& state) { readAndWrite(state, layerKeys); }
 void plainStream(benchmark::State& state) { readAndWrite(state, plainKeys); }
+void actionStream(benchmark::State& state) { readAndWrite(state, actionKeys); }
 
 BENCHMARK(layerStream)->Arg(1)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(plainStream)->Arg(1)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(actionStream)->Arg(1)->Arg(100)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace

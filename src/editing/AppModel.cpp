@@ -10,13 +10,8 @@ AppModel::AppModel(ApplicationController& controller, EditingPlatform platform)
     edits_ = std::make_unique<ProfileEditSession>(controller_.profileStore());
     // From absent to a layer, which also starts new history checkpoints.
     setSelectedLayerID(defaultLayerID());
-    const std::weak_ptr<AppModel*> weak = self_;
-    edits_->onFailure = [weak] {
-        if (const auto self = weak.lock()) (*self)->editSessionDidFail();
-    };
-    edits_->onChange = [weak] {
-        if (const auto self = weak.lock()) (*self)->editSessionDidChange();
-    };
+    edits_->onFailure = self_.guard([](AppModel& self) { self.editSessionDidFail(); });
+    edits_->onChange = self_.guard([](AppModel& self) { self.editSessionDidChange(); });
     refresh();
 }
 

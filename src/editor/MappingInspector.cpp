@@ -112,7 +112,8 @@ void MappingInspector::build(const Shape& shape) {
         applicationName_ = wrapping({}, TypeScale::captionStrong, Palette::textSecondary, header, "applicationName");
         defaultLine_ = wrapping({}, detailText, Palette::textTertiary, header, "defaultLine");
         // The line keeps its room when it goes, so that what is below it (the
-        // key chooser's search field) stays where the pointer is.
+        // key chooser's search field) stays where the pointer is: made with
+        // its text, shown or not.
         usingDefault_ =
             wrapping(QString::fromStdString(MappingInspectorState::usingDefaultText(state_.subject().isGesture)),
                      detailText, Palette::textSecondary, header, "usingDefault");
@@ -178,6 +179,7 @@ void MappingInspector::refresh() {
     if (const auto header = state_.applicationHeader()) {
         applicationName_->setText(QString::fromStdString(header->name));
         defaultLine_->setText(QString::fromStdString(header->defaultLine));
+        if (header->usingDefault) usingDefault_->setText(QString::fromStdString(*header->usingDefault));
         usingDefault_->setVisible(header->usingDefault.has_value());
     }
     const std::vector<MappingInspectorState::Chip> chips = state_.chips();

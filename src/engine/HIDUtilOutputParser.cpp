@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/HIDUtilOutputParser.h"
 
+#include "base/HexDigit.h"
 #include "base/UTF8.h"
 #include "base/UnicodeText.h"
 #include "plist/PropertyListReader.h"
@@ -29,8 +30,6 @@ std::optional<Entries> parseValue(std::string_view text) {
     return entries;
 }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 // The beginning of a row's value when `line` starts a row: a registry
 // identifier in hexadecimal, white space, a second column, white space and a
 // non-empty rest.
@@ -38,7 +37,7 @@ std::optional<std::string_view> rowValueStart(std::string_view line) {
     using UnicodeText::whitespaceLengthAt;
     std::size_t i = 0;
     while (i < line.size() && !whitespaceLengthAt(line, i)) {
-        if (!isHexDigit(line[i])) return std::nullopt;
+        if (hexValue(line[i]) < 0) return std::nullopt;
         ++i;
     }
     if (i == 0 || i == line.size()) return std::nullopt;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/KeyboardMonitor.h"
 
+#include "base/OptionalText.h"
 #include "engine/CapsLockRemapper.h"
 #include "model/KeyCatalog.h"
 
@@ -34,7 +35,8 @@ bool KeyboardMonitor::Status::isIdle(double uptime) const {
 KeyboardMonitor::KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                                  std::shared_ptr<Log> log, const Profile& profile, bool isEnabled)
     : events_(events), trackpad_(trackpad), remapper_(remapper), log_(std::move(log), std::string(logCategory)),
-      hasGestureMappings_(profile.hasGestures()), engine_(isEnabled), eventSource_(events.createPrivateEventSource()) {
+      hasGestureMappings_(profile.hasGestures()), engine_(isEnabled), eventSource_(events.createPrivateEventSource()),
+      startFailures_(log_) {
     pendingScrollEvents_.reserve(SwipeRecognizer::maximumHeldEvents + 1);
     lastActiveLayerStates_.reserve(LayerEngine::maskedLayerLimit);
     emitted_.reserve(32);
@@ -50,6 +52,7 @@ KeyboardMonitor::~KeyboardMonitor() {
     onIdle = nullptr;
     onKeyboardTypeChanged = nullptr;
     onAction = nullptr;
+    onActionHandle = nullptr;
     onTapInvalidated = nullptr;
     onActiveLayersChanged = nullptr;
     stop(false, true);
@@ -65,7 +68,7 @@ bool KeyboardMonitor::start() {
     const auto tap = events_.tapCreate(EventTapPlacement::headInsert, EventTapOptions::defaultTap, tapEventMask,
                                        &KeyboardMonitor::tapCallback, this);
     if (!tap) {
-        logStartFailure();
+        startRefused();
         publishStatus();
         return false;
     }
@@ -89,17 +92,14 @@ bool KeyboardMonitor::start() {
     tap_ = tap;
     runLoopSource_ = source;
     updateTrackpadCapture();
-    startFailureLogged_.store(false);
+    startFailures_.succeeded();
     log_.info("Keyboards taken");
     publishStatus();
     return true;
 }
 
-void KeyboardMonitor::startRefused() { logStartFailure(); }
-
-void KeyboardMonitor::logStartFailure() {
-    if (startFailureLogged_.exchange(true)) return;
-    log_.error("Could not take the keyboards; input access is likely missing");
+void KeyboardMonitor::startRefused() {
+    startFailures_.error("Could not take the keyboards; input access is likely missing");
 }
 
 void KeyboardMonitor::stop(bool waitingForRemapRemoval, bool immediately) {
@@ -126,8 +126,7 @@ void KeyboardMonitor::setEnabled(bool enabled) {
 }
 
 void KeyboardMonitor::setProfile(const Profile& profile) {
-    setProfile(LayerEngine::compile(profile,
-                                    applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
+    setProfile(LayerEngine::compile(profile, optionalView(applicationID_)));
 }
 
 void KeyboardMonitor::setProfile(LayerEngine::CompiledProfile profile) {
@@ -142,7 +141,7 @@ void KeyboardMonitor::setProfile(LayerEngine::CompiledProfile profile) {
 void KeyboardMonitor::setApplication(const std::optional<std::string>& bundleID) {
     if (bundleID != applicationID_) cancelSwipe();
     applicationID_ = bundleID;
-    engine_.setApplication(bundleID ? std::optional<std::string_view>(*bundleID) : std::nullopt);
+    engine_.setApplication(optionalView(bundleID));
     updateTrackpadCapture();
     publishStatus();
 }
@@ -516,9 +515,13 @@ void KeyboardMonitor::postKeys(const std::vector<SyntheticKey>& keys, std::optio
 }
 
 void KeyboardMonitor::deliverPendingActions() {
-    if (engine_.pendingActions().empty()) return;
-    for (const MacAction& action : engine_.takePendingActions())
-        if (onAction) onAction(action);
+    // One at a time, each held while it runs: a handler may load another profile.
+    while (std::shared_ptr<const MacAction> action = engine_.takeNextPendingAction()) {
+        if (onActionHandle)
+            onActionHandle(std::move(action));
+        else if (onAction)
+            onAction(*action);
+    }
 }
 
 // Two-finger swipes

@@ -80,6 +80,11 @@ public:
         std::atomic<double> swipeLastTime_{std::numeric_limits<double>::quiet_NaN()};
     };
 
+    // Each queued Mac action as a handle that keeps the layers it lies in
+    // alive, for an owner that runs it later on another thread: copies
+    // nothing. When set, onAction is not called.
+    std::function<void(std::shared_ptr<const MacAction>)> onActionHandle;
+
     KeyboardMonitor(EventSystem& events, TrackpadContacts& trackpad, CapsLockRemapper& remapper,
                     std::shared_ptr<Log> log, const Profile& profile, bool isEnabled);
     // Stops at once (without waiting for the remap) and calls back nobody.
@@ -153,7 +158,6 @@ private:
     void finishKeyEvent(bool wasF18Held, bool wasIdle);
     void publishStatus();
     void publishStatus(bool idle, bool f18Held);
-    void logStartFailure();
 
     EventFlags repairedSideBits(EventFlags flags) const;
     std::optional<bool> modifierIsDown(std::uint16_t keyCode, EventFlags repaired) const;
@@ -208,7 +212,7 @@ private:
     // What the engine emits during one key event, posted once it has answered.
     std::vector<SyntheticKey> emitted_;
     // A failed start is logged once until a start succeeds: the owner retries every second.
-    std::atomic<bool> startFailureLogged_{false};
+    RetryLog startFailures_;
     Status status_;
 };
 

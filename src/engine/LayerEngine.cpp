@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/LayerEngine.h"
 
+#include "base/OptionalText.h"
 #include "engine/EngineKeys.h"
 #include "model/KeyCatalog.h"
 
@@ -80,9 +81,7 @@ void compileLayerTable(const Layer& layer, const std::optional<std::string>& app
 
 } // namespace
 
-void LayerEngine::load(const Profile& profile) {
-    load(compile(profile, applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt));
-}
+void LayerEngine::load(const Profile& profile) { load(compile(profile, optionalView(applicationID_))); }
 
 LayerEngine::CompiledProfile LayerEngine::compile(const Profile& profile,
                                                   std::optional<std::string_view> applicationID) {
@@ -210,10 +209,25 @@ int LayerEngine::firstLayerIndex(const UUID& id) const {
     return -1;
 }
 
+std::vector<MacAction> LayerEngine::pendingActions() const {
+    std::vector<MacAction> actions;
+    actions.reserve(pendingActions_.size());
+    for (const MacAction* action : pendingActions_) actions.push_back(*action);
+    return actions;
+}
+
 std::vector<MacAction> LayerEngine::takePendingActions() {
-    std::vector<MacAction> actions = std::move(pendingActions_);
+    std::vector<MacAction> actions = pendingActions();
     pendingActions_.clear();
     return actions;
+}
+
+std::shared_ptr<const MacAction> LayerEngine::takeNextPendingAction() {
+    if (pendingActions_.empty()) return nullptr;
+    const MacAction* action = pendingActions_.front();
+    pendingActions_.erase(pendingActions_.begin());
+    // Shares the ownership of the layers, pointing at the action in them.
+    return std::shared_ptr<const MacAction>(sourceLayers_, action);
 }
 
 LayerEngine::ModifierKeyCodes LayerEngine::modifierKeysDown() const {

@@ -39,9 +39,10 @@ namespace lorvo {
 // events and queued Mac actions, through the active layers of a profile.
 //
 // A plain value with no input or output of its own: synthetic keys leave
-// through the emit callback of each call, Mac actions wait in
-// pendingActions() for the owner. Owned and changed by one thread only. In
-// steady state no call on the key-event path allocates.
+// through the emit callback of each call, Mac actions wait in a queue for the
+// owner, as places in the loaded profile's layers (a queued action copies
+// nothing). Owned and changed by one thread only. In steady state no call on
+// the key-event path allocates.
 class LayerEngine {
 public:
     // How many layers, from the lowest, the active-layer masks can tell
@@ -218,9 +219,14 @@ public:
     // Runs a recognised swipe's assignment (null: none) with tap semantics.
     void performGesture(const GestureAssignment* assignment, EventFlags flags, const Emit& emit);
 
-    const std::vector<MacAction>& pendingActions() const { return pendingActions_; }
-    // Takes the queued Mac actions out, leaving the queue empty.
+    // Copies of the queued Mac actions, in order.
+    std::vector<MacAction> pendingActions() const;
+    // Takes copies of the queued Mac actions out, leaving the queue empty.
     std::vector<MacAction> takePendingActions();
+    // Takes the first queued Mac action out, null when there is none: a
+    // handle on the action where it lies, which keeps the layers it came from
+    // alive after another profile is loaded. Copies and allocates nothing.
+    std::shared_ptr<const MacAction> takeNextPendingAction();
     const std::vector<HeldKey>& held() const { return held_; }
     const std::vector<LayerActivity>& activeLayerStates() const { return activeLayerStates_; }
     // Counts the times activeLayerStates() was set anew: equal counts, equal states.
@@ -268,14 +274,20 @@ private:
     std::optional<TapCandidate> tapCandidate(int slot, EventFlags flags) const;
     void performTap(const std::optional<TapCandidate>& candidate, bool wasUsed, std::uint64_t down, std::uint64_t up,
                     const Emit& emit);
-    // Runs a toggle, one-shot or Mac action found in the layer at `context`.
+    // Runs a toggle, one-shot or Mac action found in the layer at `context`;
+    // a Mac action must lie in the loaded layers, where the queue refers to it.
     void performLayerOrMacAction(const Action& action, int context);
+    // Where a gesture assignment's action lies in the layer at `context`:
+    // among the gestures of the frontmost application's override, or the
+    // layer's own. Null when the layers no longer hold it.
+    const Action* gestureActionInLayers(const Action& action, int context) const;
     int triggerSlot(std::uint16_t code) const;
     int firstLayerIndex(const UUID& id) const;
 
     void compileLayerMappings(std::size_t index);
 
-    std::vector<MacAction> pendingActions_;
+    // Into *sourceLayers_.
+    std::vector<const MacAction*> pendingActions_;
     std::shared_ptr<const std::vector<Layer>> sourceLayers_;
     std::optional<std::string> applicationID_;
     std::vector<CompiledLayer> layers_;

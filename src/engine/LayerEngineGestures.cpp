@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Two-finger swipe gestures of the active layers.
+#include "base/OptionalText.h"
 #include "engine/EngineKeys.h"
 #include "engine/LayerEngine.h"
 #include "model/KeyCatalog.h"
@@ -17,9 +18,7 @@ std::map<std::string, GestureAssignment> LayerEngine::activeGestureAssignments()
     for (std::size_t i = 0; i < layers_.size() && i < maskedLayerLimit; ++i) {
         const CompiledLayer& layer = layers_[i];
         if (!layer.trigger || (activeMask_ >> i & 1u) == 0) continue;
-        const std::optional<std::string_view> application =
-            applicationID_ ? std::optional<std::string_view>(*applicationID_) : std::nullopt;
-        for (const auto& [name, mapping] : (*sourceLayers_)[i].gesturesForApplication(application)) {
+        for (const auto& [name, mapping] : (*sourceLayers_)[i].gesturesForApplication(optionalView(applicationID_))) {
             if (mapping.isTransparent()) continue;
             assignments.insert_or_assign(
                 name, GestureAssignment{.layerID = layer.id, .mapping = mapping, .consumedFlags = layer.consumedFlags});
@@ -48,13 +47,32 @@ void LayerEngine::performGesture(const GestureAssignment* assignment, EventFlags
                     emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = true});
                     emit(SyntheticKey{.keyCode = *code, .flags = output, .isKeyDown = false});
                 }
-            } else {
+            } else if (!action->asMacAction()) {
                 performLayerOrMacAction(*action, context);
+            } else if (const Action* inLayers = gestureActionInLayers(*action, context)) {
+                // The queue refers to the action where the layers hold it, not to the assignment's copy.
+                performLayerOrMacAction(*inLayers, context);
             }
         }
         // A blocked gesture does nothing here: the monitor swallows the swipe.
     }
     refreshActiveLayers(flags, std::nullopt, emit);
+}
+
+const Action* LayerEngine::gestureActionInLayers(const Action& action, int context) const {
+    const Layer& layer = (*sourceLayers_)[static_cast<std::size_t>(context)];
+    const auto find = [&action](const Mappings& gestures) -> const Action* {
+        for (const auto& [name, mapping] : gestures) {
+            if (const Action* candidate = mapping.asAction(); candidate && *candidate == action) return candidate;
+        }
+        return nullptr;
+    };
+    if (applicationID_) {
+        if (const auto found = layer.applications.find(*applicationID_); found != layer.applications.end()) {
+            if (const Action* inOverride = find(found->second.gestures)) return inOverride;
+        }
+    }
+    return find(layer.gestures);
 }
 
 } // namespace lorvo

@@ -124,7 +124,7 @@ void LayerEngine::performLayerOrMacAction(const Action& action, int context) {
             layers_[static_cast<std::size_t>(*index)].activation.isOneShotArmed = true;
         }
     } else if (const MacAction* macAction = action.asMacAction()) {
-        if (macAction->isComplete()) pendingActions_.push_back(*macAction);
+        if (macAction->isComplete()) pendingActions_.push_back(macAction);
     }
 }
 

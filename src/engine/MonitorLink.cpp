@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/MonitorLink.h"
 
+#include "base/OptionalText.h"
 #include "engine/CapsLockRemapper.h"
 #include "engine/LayerEngine.h"
 #include "engine/TrackpadContacts.h"
@@ -29,7 +30,10 @@ struct MonitorLink::Notices {
         std::uint32_t keyboardType = 0;
         std::uint8_t layerCount = 0;
         std::array<LayerActivity, LayerEngine::maskedLayerLimit> layers{};
-        std::optional<MacAction> action;
+        // Where the action lies in the profile it came from, which it keeps
+        // alive: the input thread copies nothing, and a profile swapped out
+        // there meanwhile is freed here once its actions have run.
+        std::shared_ptr<const MacAction> action;
     };
     // Many seconds of fast typing with the main thread stalled.
     static constexpr std::size_t capacity = 512;
@@ -129,10 +133,10 @@ void MonitorLink::connectThroughNotices() {
             notice.keyboardType = type;
         });
     };
-    monitor_->onAction = [&notices](const MacAction& action) {
+    monitor_->onActionHandle = [&notices](std::shared_ptr<const MacAction> action) {
         notices.publish([&action](Notices::Notice& notice) {
             notice.kind = Kind::action;
-            notice.action = action;
+            notice.action = std::move(action);
         });
     };
     monitor_->onActiveLayersChanged = [&notices](const std::vector<LayerActivity>& layers) {
@@ -232,8 +236,8 @@ void MonitorLink::setProfile(const Profile& profile) {
         return;
     }
     // Compiled here for the application handed over last: the input thread only swaps it in.
-    const auto compiled = std::make_shared<LayerEngine::CompiledProfile>(
-        LayerEngine::compile(profile, application_ ? std::optional<std::string_view>(*application_) : std::nullopt));
+    const auto compiled =
+        std::make_shared<LayerEngine::CompiledProfile>(LayerEngine::compile(profile, optionalView(application_)));
     send([compiled](KeyboardMonitor& monitor) { monitor.setProfile(std::move(*compiled)); });
 }
 

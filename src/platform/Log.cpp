@@ -21,31 +21,58 @@ namespace LogFormatting {
 
 void placeholdersDoNotMatchArguments() { std::abort(); }
 
-std::string compose(std::string_view format, std::initializer_list<std::string_view> arguments) {
+namespace {
+
+// Hands `part` each piece of the composed text in order, the fixed text a
+// character at a time; stops at the first piece it refuses (false).
+template <class Part>
+bool walkComposition(std::string_view format, std::initializer_list<std::string_view> arguments, Part&& part) {
     static constexpr std::string_view redacted = "<private>";
-    std::string out;
-    out.reserve(format.size());
     const auto* next = arguments.begin();
-    auto take = [&](bool shown) {
-        if (next == arguments.end()) return;
-        out += shown ? *next : redacted;
+    const auto take = [&](bool shown) {
+        if (next == arguments.end()) return true;
+        const std::string_view argument = shown ? *next : redacted;
         ++next;
+        return part(argument);
     };
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
-            out += format[i];
+            if (!part(format.substr(i, 1))) return false;
             continue;
         }
         const PlaceholderScan scan = scanPlaceholder(format.substr(i + 1));
+        bool accepted = true;
         switch (scan.kind) {
-        case Placeholder::percent: out += '%'; break;
-        case Placeholder::shown: take(true); break;
-        case Placeholder::redacted: take(false); break;
-        case Placeholder::invalid: out += '%'; break;
+        case Placeholder::percent:
+        case Placeholder::invalid: accepted = part("%"); break;
+        case Placeholder::shown: accepted = take(true); break;
+        case Placeholder::redacted: accepted = take(false); break;
         }
+        if (!accepted) return false;
         i += scan.length;
     }
+    return true;
+}
+
+} // namespace
+
+std::string compose(std::string_view format, std::initializer_list<std::string_view> arguments) {
+    std::string out;
+    out.reserve(format.size());
+    walkComposition(format, arguments, [&out](std::string_view part) {
+        out += part;
+        return true;
+    });
     return out;
+}
+
+bool composes(std::string_view line, std::string_view format, std::initializer_list<std::string_view> arguments) {
+    const bool prefix = walkComposition(format, arguments, [&line](std::string_view part) {
+        if (!line.starts_with(part)) return false;
+        line.remove_prefix(part.size());
+        return true;
+    });
+    return prefix && line.empty();
 }
 
 } // namespace LogFormatting

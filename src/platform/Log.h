@@ -83,6 +83,8 @@ void placeholdersDoNotMatchArguments();
 
 // The fixed text with its placeholders filled in; private parts read "<private>".
 std::string compose(std::string_view format, std::initializer_list<std::string_view> arguments);
+// Whether compose would give `line`, found without building it.
+bool composes(std::string_view line, std::string_view format, std::initializer_list<std::string_view> arguments);
 } // namespace LogFormatting
 
 // A fixed message text, checked when the program is built: it must be a
@@ -139,23 +141,48 @@ private:
 
 // The failures of work that is tried again and again (every second while it
 // fails): each line is written once, and again only after the work has
-// succeeded. One thread.
+// succeeded. The work may be one of several things tried on their own (a
+// device, a file), named by a subject: a success forgets that subject's lines.
+// A line is built only when it is written. Any thread.
 class RetryLog {
 public:
     explicit RetryLog(Logger logger) : logger_(std::move(logger)) {}
 
     template <LogArgument... Args> void error(LogFormat<std::type_identity_t<Args>...> format, const Args&... args) {
-        std::string line = LogFormatting::compose(format.text, {std::string_view(args)...});
-        if (std::find(written_.begin(), written_.end(), line) != written_.end()) return;
-        written_.push_back(std::move(line));
+        errorAbout({}, format, args...);
+    }
+    template <LogArgument... Args>
+    void errorAbout(std::string_view subject, LogFormat<std::type_identity_t<Args>...> format, const Args&... args) {
+        const std::initializer_list<std::string_view> arguments{std::string_view(args)...};
+        {
+            const std::lock_guard lock(mutex_);
+            if (std::any_of(written_.begin(), written_.end(), [&](const Written& written) {
+                    return written.subject == subject && LogFormatting::composes(written.line, format.text, arguments);
+                }))
+                return;
+            written_.push_back({std::string(subject), LogFormatting::compose(format.text, arguments)});
+        }
         logger_.error(format, args...);
     }
     // The work succeeded: a failure from now on is told again.
-    void succeeded() { written_.clear(); }
+    void succeeded() {
+        const std::lock_guard lock(mutex_);
+        written_.clear();
+    }
+    // The work on `subject` succeeded (or the subject is gone).
+    void succeeded(std::string_view subject) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(written_, [&](const Written& written) { return written.subject == subject; });
+    }
 
 private:
+    struct Written {
+        std::string subject;
+        std::string line;
+    };
     Logger logger_;
-    std::vector<std::string> written_;
+    std::mutex mutex_;
+    std::vector<Written> written_;
 };
 
 // The bounded, thread-safe list of recent entries that every Log keeps.

@@ -237,9 +237,11 @@ void validateSchema(std::int64_t schema) {
 }
 
 // What differs between `next` and `stored`, checked: the changed profiles,
-// the library-wide rules and the changed records and history versions. With
-// `everything`, each setting is written even where it equals `stored`'s.
-RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& stored, bool everything) {
+// the library-wide rules and the changed records and history versions (of the
+// profiles in `changedHistory`). With `everything`, each setting is written
+// even where it equals `stored`'s.
+RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& stored,
+                          const std::vector<UUID>& changedHistory, bool everything) {
     RowChanges changes;
     validateSchema(next.schema);
     if (everything) {
@@ -317,7 +319,7 @@ RowChanges changesBetween(const ProfileSyncState& next, const ProfileSyncState& 
 
     // History: the profiles whose versions differ, and in them the versions
     // that entered or moved; a version is checked as it enters.
-    for (const UUID& profileID : StoredHistory::changedProfiles(stored.history, next.history)) {
+    for (const UUID& profileID : changedHistory) {
         std::unordered_map<UUID, HistoryItem> old;
         for (HistoryItem& item : stored.history.itemsOf(profileID)) old.emplace(item.entry->id, std::move(item));
         for (const HistoryItem& item : next.history.itemsOf(profileID)) {
@@ -371,6 +373,11 @@ void writeChanges(const SQLiteConnection& connection, const RowChanges& changes)
                put.bindBlob(4, bytesOf(row.entry));
                put.bindInteger(5, historyRowDigest(row.seq, row.id, row.profileID, bytesOf(row.entry)));
            });
+}
+
+// Asks for the page size of a new file: taken while the file is empty, or by the next VACUUM.
+void askForNewFilePageSize(SQLiteConnection& connection) {
+    connection.execute(("PRAGMA page_size=" + std::to_string(ProfileDatabase::newFilePageSize)).c_str());
 }
 
 // The log is copied back into the file once it holds about 4 MiB.
@@ -547,7 +554,7 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file, std::shared_
         }
         // SQLite takes the size only while the file is still empty, so an
         // existing file keeps its own.
-        connection->execute(("PRAGMA page_size=" + std::to_string(newFilePageSize)).c_str());
+        askForNewFilePageSize(*connection);
         connection->execute("PRAGMA journal_mode=WAL");
         connection->execute("PRAGMA synchronous=FULL");
         // SQLite may be built to zero every freed page (Debian's is), which
@@ -689,7 +696,8 @@ std::optional<ProfileSyncState> ProfileDatabase::rewriteFormerForm() {
     } catch (const SQLiteError& error) {
         fail("read", error);
     }
-    const RowChanges changes = changesBetween(*state, ProfileSyncState{}, true);
+    const RowChanges changes =
+        changesBetween(*state, ProfileSyncState{}, StoredHistory::changedProfiles({}, state->history), true);
     try {
         // The copy first, complete and on the disk before the file changes.
         const std::string backup = file_.string() + std::string(formerFormBackupSuffix);
@@ -730,7 +738,7 @@ void ProfileDatabase::repage() {
     // leaves the file as it is, in rows with its former pages.
     try {
         connection_->execute("PRAGMA journal_mode=DELETE");
-        connection_->execute(("PRAGMA page_size=" + std::to_string(newFilePageSize)).c_str());
+        askForNewFilePageSize(*connection_);
         connection_->execute("VACUUM");
     } catch (const SQLiteError& error) {
         if (log_) {
@@ -748,7 +756,8 @@ void ProfileDatabase::repage() {
 
 void ProfileDatabase::save(const ProfileSyncState& state) {
     state.validate();
-    const RowChanges changes = changesBetween(state, ProfileSyncState{}, true);
+    const RowChanges changes =
+        changesBetween(state, ProfileSyncState{}, StoredHistory::changedProfiles({}, state.history), true);
     try {
         SQLiteTransaction transaction(*connection_);
         connection_->execute("DELETE FROM state_rows; DELETE FROM history_rows");
@@ -762,7 +771,12 @@ void ProfileDatabase::save(const ProfileSyncState& state) {
 }
 
 void ProfileDatabase::save(const ProfileSyncState& next, const ProfileSyncState& stored) {
-    const RowChanges changes = changesBetween(next, stored, false);
+    save(next, stored, StoredHistory::changedProfiles(stored.history, next.history));
+}
+
+void ProfileDatabase::save(const ProfileSyncState& next, const ProfileSyncState& stored,
+                           const std::vector<UUID>& changedHistory) {
+    const RowChanges changes = changesBetween(next, stored, changedHistory, false);
     if (changes.empty()) return;
     try {
         SQLiteTransaction transaction(*connection_);

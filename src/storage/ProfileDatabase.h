@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lorvo {
 
@@ -77,6 +78,9 @@ public:
     // the transaction rolls it back, so the stored rows stay, and throws
     // storageUnavailable. Durable when it returns.
     void save(const ProfileSyncState& next, const ProfileSyncState& stored);
+    // The same with the profiles whose history differs between the two
+    // (StoredHistory::changedProfiles), for a caller that has them already.
+    void save(const ProfileSyncState& next, const ProfileSyncState& stored, const std::vector<UUID>& changedHistory);
     // Replaces every stored row with the rows of `state` (the first state of
     // a new database), validated whole first.
     void save(const ProfileSyncState& state);

@@ -42,11 +42,12 @@ SQLiteProfileStore::SQLiteProfileStore(const std::filesystem::path& file, const 
     const ProfileSyncState migrated = migratedState(defaults);
     database_.save(migrated);
     std::optional<ProfileSyncState> readBack = database_.load();
-    if (!readBack || *readBack != migrated) throw ProfileSyncError::storageUnavailable();
-    // The comparison read every stored version; the state kept reads them
-    // when asked for, as after every other start.
-    readBack = database_.load();
     if (!readBack) throw ProfileSyncError::storageUnavailable();
+    // The comparison reads every stored version, into a copy of its own: the
+    // state kept reads them when asked for, as after every other start.
+    ProfileSyncState checked = *readBack;
+    checked.history = readBack->history.detached();
+    if (checked != migrated) throw ProfileSyncError::storageUnavailable();
     state_ = std::move(*readBack);
 }
 
@@ -205,6 +206,7 @@ bool SQLiteProfileStore::commit(ProfileSyncState next, std::optional<HistoryChec
 }
 
 void SQLiteProfileStore::write(ProfileSyncState& next) {
+    const std::vector<UUID> changedHistory = StoredHistory::changedProfiles(state_.history, next.history);
     if (next.schema < SyncedProfile::gestureSchema) {
         // What the stored state held was looked at when it came in; only
         // what enters now can raise the schema.
@@ -215,13 +217,13 @@ void SQLiteProfileStore::write(ProfileSyncState& next) {
         for (const SharedProfile& profile : next.snapshot.profiles.shared()) {
             gestures = gestures || (!stored.contains(profile.get()) && profile->hasGestures());
         }
-        for (const UUID& id : StoredHistory::changedProfiles(state_.history, next.history)) {
+        for (const UUID& id : changedHistory) {
             for (const HistoryItem& item : next.history.itemsOf(id))
                 gestures = gestures || item.entry->profile.hasGestures();
         }
         if (gestures) next.schema = SyncedProfile::gestureSchema;
     }
-    database_.save(next, state_);
+    database_.save(next, state_, changedHistory);
 }
 
 void SQLiteProfileStore::swapIn(ProfileSyncState& next, std::optional<HistoryCheckpointPolicy> sessions) {

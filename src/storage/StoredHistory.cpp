@@ -160,20 +160,34 @@ void StoredHistory::clear() {
     data_ = std::move(empty);
 }
 
-std::vector<UUID> StoredHistory::changedProfiles(const StoredHistory& a, const StoredHistory& b) {
-    if (a.data_ == b.data_) return {};
+StoredHistory StoredHistory::detached() const {
+    StoredHistory copy;
+    copy.data_ = std::make_shared<Data>(*data_);
+    copy.data_->flatValid = false;
+    return copy;
+}
+
+bool StoredHistory::comparedWhole(const StoredHistory& a, const StoredHistory& b) {
     // Profiles that neither side read are the same on both when both read
     // one source; otherwise every profile is compared.
-    const bool whole = a.data_->complete() || b.data_->complete() || a.data_->source != b.data_->source;
-    if (whole) {
-        a.loadAll();
-        b.loadAll();
-    }
+    return a.data_->complete() || b.data_->complete() || a.data_->source != b.data_->source;
+}
+
+std::set<UUID> StoredHistory::profilesRead(const StoredHistory& a, const StoredHistory& b) {
     std::set<UUID> ids;
     for (const auto& [id, items] : a.data_->byProfile) ids.insert(id);
     for (const auto& [id, items] : b.data_->byProfile) ids.insert(id);
+    return ids;
+}
+
+std::vector<UUID> StoredHistory::changedProfiles(const StoredHistory& a, const StoredHistory& b) {
+    if (a.data_ == b.data_) return {};
+    if (comparedWhole(a, b)) {
+        a.loadAll();
+        b.loadAll();
+    }
     std::vector<UUID> changed;
-    for (const UUID& id : ids) {
+    for (const UUID& id : profilesRead(a, b)) {
         if (!sameItems(a.itemsOf(id), b.itemsOf(id), true)) changed.push_back(id);
     }
     return changed;
@@ -181,12 +195,10 @@ std::vector<UUID> StoredHistory::changedProfiles(const StoredHistory& a, const S
 
 bool operator==(const StoredHistory& a, const StoredHistory& b) {
     if (a.data_ == b.data_) return true;
-    const bool whole = a.data_->complete() || b.data_->complete() || a.data_->source != b.data_->source;
-    if (whole) return std::ranges::equal(a, b);
-    std::set<UUID> ids;
-    for (const auto& [id, items] : a.data_->byProfile) ids.insert(id);
-    for (const auto& [id, items] : b.data_->byProfile) ids.insert(id);
-    return std::ranges::all_of(ids, [&](const UUID& id) { return sameItems(a.itemsOf(id), b.itemsOf(id), false); });
+    // Whole, the list's order across profiles counts too.
+    if (StoredHistory::comparedWhole(a, b)) return std::ranges::equal(a, b);
+    return std::ranges::all_of(StoredHistory::profilesRead(a, b),
+                               [&](const UUID& id) { return sameItems(a.itemsOf(id), b.itemsOf(id), false); });
 }
 
 } // namespace lorvo

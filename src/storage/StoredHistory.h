@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace lorvo {
@@ -109,11 +110,18 @@ public:
 
     // Whether the entries of that profile were read already (or made here).
     bool hasRead(const UUID& profileID) const;
+    // A copy that shares nothing it reads from now on: reading it leaves
+    // this history as unread as it was.
+    StoredHistory detached() const;
 
     friend bool operator==(const StoredHistory& a, const StoredHistory& b);
 
 private:
     struct Data;
+    // Whether two histories are compared whole rather than profile by profile.
+    static bool comparedWhole(const StoredHistory& a, const StoredHistory& b);
+    // The profiles whose entries either side has read.
+    static std::set<UUID> profilesRead(const StoredHistory& a, const StoredHistory& b);
     Data& load(const UUID& profileID) const;
     Data& loadAll() const;
     // The data for a change: read as needed, and no longer shared.

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "windows/QtStatusItem.h"
 
+#include "platform/qt/DBusCall.h"
 #include "windows/MenuBarStatus.h"
 #include "windows/X11TrayTone.h"
 
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 
-#include <functional>
 #include <optional>
 
 namespace lorvo {
+namespace {
+
+constexpr int busTimeoutMilliseconds = 2000;
+
+} // namespace
 
 QtStatusItem::QtStatusItem(std::optional<PanelTone> tone) : tone_(tone.value_or(PanelTone::unknown)) {
     redraw();
@@ -63,28 +66,6 @@ OverlayRect QtStatusItem::anchor() const {
     return {double(pointer.x()), double(pointer.y()), 1, 1};
 }
 
-namespace {
-
-// Asks `call` of the session bus without waiting; `answered` gets the value
-// of the reply (unwrapped from its variants), or none for an error.
-void askBus(QObject& owner, const QDBusMessage& call, std::function<void(std::optional<QVariant>)> answered) {
-    auto* answer = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), &owner);
-    QObject::connect(answer, &QDBusPendingCallWatcher::finished, &owner, [answer, answered = std::move(answered)] {
-        answer->deleteLater();
-        const QDBusMessage reply = answer->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            answered(std::nullopt);
-            return;
-        }
-        QVariant value = reply.arguments().front();
-        // Properties and the portal wrap the value in a variant, older portals twice.
-        while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-        answered(value);
-    });
-}
-
-} // namespace
-
 void QtStatusItem::followDesktopTone() {
     if (!QDBusConnection::sessionBus().isConnected()) {
         followTrayTone();
@@ -96,16 +77,17 @@ void QtStatusItem::followDesktopTone() {
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     hosted << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
-    askBus(*this, hosted, [this](std::optional<QVariant> host) {
-        if (host && host->toBool())
-            followSchemeTone();
-        else
-            followTrayTone();
-    });
+    callDBus(QDBusConnection::sessionBus(), *this, hosted, busTimeoutMilliseconds,
+             [this](const std::expected<QVariant, QString>& host) {
+                 if (host && host->toBool())
+                     followSchemeTone();
+                 else
+                     followTrayTone();
+             });
 }
 
 void QtStatusItem::followTrayTone() {
-    if (const std::optional<PanelTone> tone = xembedTrayTone()) setPanelTone(*tone);
+    if (const PanelTone tone = xembedTrayTone(); tone != PanelTone::unknown) setPanelTone(tone);
 }
 
 void QtStatusItem::followSchemeTone() {
@@ -113,13 +95,14 @@ void QtStatusItem::followSchemeTone() {
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
     read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    askBus(*this, read, [this](std::optional<QVariant> value) {
-        std::optional<std::uint32_t> scheme;
-        bool isNumber = false;
-        const uint number = value ? value->toUInt(&isNumber) : 0;
-        if (isNumber) scheme = number;
-        setPanelTone(panelToneFor(qgetenv("XDG_CURRENT_DESKTOP").toStdString(), scheme));
-    });
+    callDBus(QDBusConnection::sessionBus(), *this, read, busTimeoutMilliseconds,
+             [this](const std::expected<QVariant, QString>& value) {
+                 std::optional<std::uint32_t> scheme;
+                 bool isNumber = false;
+                 const uint number = value ? value->toUInt(&isNumber) : 0;
+                 if (isNumber) scheme = number;
+                 setPanelTone(panelToneFor(qgetenv("XDG_CURRENT_DESKTOP").toStdString(), scheme));
+             });
 }
 
 void QtStatusItem::redraw() { tray_.setIcon(StatusImages::icon(image_, tone_, disabled_)); }

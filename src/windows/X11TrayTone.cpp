@@ -73,17 +73,17 @@ std::vector<std::uint32_t> pixelsOf(xcb_connection_t* connection, xcb_window_t w
 
 } // namespace
 
-std::optional<PanelTone> xembedTrayTone() {
+PanelTone xembedTrayTone() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return std::nullopt;
+    if (!connection) return PanelTone::unknown;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen) return std::nullopt;
+    if (!screen) return PanelTone::unknown;
     const xcb_atom_t selection = atom(connection, "_NET_SYSTEM_TRAY_S0");
-    if (selection == XCB_ATOM_NONE) return std::nullopt;
+    if (selection == XCB_ATOM_NONE) return PanelTone::unknown;
     const Owned<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
-    if (!owner || owner->owner == XCB_NONE) return std::nullopt;
+    if (!owner || owner->owner == XCB_NONE) return PanelTone::unknown;
     const xcb_window_t tray = owner->owner;
 
     // The colours a tray asks its icons to use: normal, error, warning,
@@ -94,10 +94,8 @@ std::optional<PanelTone> xembedTrayTone() {
 
     const std::vector<std::uint32_t> visual =
         cardinals(connection, tray, atom(connection, "_NET_SYSTEM_TRAY_VISUAL"), XCB_ATOM_VISUALID, 1);
-    if (!visual.empty() && depthOf(*screen, visual.front()) == 32) return std::nullopt;
-    const PanelTone tone = panelToneOfBackground(pixelsOf(connection, tray));
-    if (tone == PanelTone::unknown) return std::nullopt;
-    return tone;
+    if (!visual.empty() && depthOf(*screen, visual.front()) == 32) return PanelTone::unknown;
+    return panelToneOfBackground(pixelsOf(connection, tray));
 }
 
 } // namespace lorvo

@@ -68,6 +68,37 @@ TEST_F(LayerEngineGestures, ASwipeWhoseLayerIsStillOnRunsAndConsumesTheOneShot) 
     EXPECT_EQ(engine.activeLayerStates()[0].index, 1);
 }
 
+// A swipe's Mac action is queued where the layers hold it, the frontmost
+// application's override before the layer's own, and stays whole once the
+// assignment it came from and the profile itself are gone.
+TEST(LayerEngineGestureActions, AreTakenFromTheLayersForTheFrontmostApplication) {
+    const MacAction own = MacAction::url("https://example.org/the/layers/own/swipe");
+    const MacAction mail = MacAction::url("https://example.org/the/mail/override/swipe");
+    Layer swipes = triggeredLayer(1, TriggerKey::rightCommand());
+    swipes.gestures.insert_or_assign("up", LayerMapping::action(Action::macAction(own)));
+    swipes.applications["org.example.Mail"].gestures.insert_or_assign("up",
+                                                                      LayerMapping::action(Action::macAction(mail)));
+    const struct {
+        std::optional<std::string> application;
+        MacAction expected;
+    } cases[] = {{std::nullopt, own}, {"org.example.Mail", mail}, {"org.example.Other", own}};
+    for (const auto& c : cases) {
+        LayerEngine engine;
+        if (c.application) engine.setApplication(*c.application);
+        engine.load(profileWith({baseLayer({}), swipes}));
+        EmittedKeys emitted;
+        engine.handle(modifierEvent(rightCommandCode, true, EventFlags{0x100010}), emitted);
+        auto assignments = std::make_optional(engine.activeGestureAssignments());
+        engine.performGesture(&assignments->at("up"), EventFlags{0x100010}, emitted);
+        assignments.reset();
+        const std::shared_ptr<const MacAction> action = engine.takeNextPendingAction();
+        EXPECT_EQ(engine.takeNextPendingAction(), nullptr);
+        engine.load(profileWith({baseLayer({})}));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(*action, c.expected) << c.application.value_or("no application");
+    }
+}
+
 TEST(LayerEngineState, ConsumedModifierKeysAreTheHeldOrSuppressedModifiersThatAreDown) {
     LayerEngine engine;
     engine.load(profileWith({baseLayer(), triggeredLayer(1, TriggerKey::rightOption(), {},

@@ -49,6 +49,59 @@ TEST(Logger, ShowsPublicPartsAndRedactsPrivateOnes) {
     EXPECT_EQ(log->all(), expected);
 }
 
+TEST(LogFormatting, TellsWhetherALineIsTheComposedTextWithoutBuildingIt) {
+    struct Case {
+        std::string_view line;
+        bool composes;
+    };
+    const auto composes = [](std::string_view line) {
+        return LogFormatting::composes(line, "%{public}s of %s at 100%% (%{public}s)", {"Disk", "secret", "sda"});
+    };
+    const Case cases[] = {
+        {"Disk of <private> at 100% (sda)", true},
+        {"Disk of secret at 100% (sda)", false},     // private parts compare redacted
+        {"Disk of <private> at 100% (sdb)", false},  // another argument
+        {"Disk of <private> at 100% (sda", false},   // cut short
+        {"Disk of <private> at 100% (sda) ", false}, // longer
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(composes(c.line), c.composes) << c.line;
+    EXPECT_TRUE(LogFormatting::composes("", "", {}));
+}
+
+// Each failing line once until the work succeeds; lines about one subject are
+// told again once that subject has succeeded, the others' stay told.
+TEST(RetryLog, TellsEachFailureOnceUntilItsWorkSucceeds) {
+    auto log = std::make_shared<InMemoryLog>([] { return Date{10}; });
+    RetryLog failures{Logger(log, "input")};
+    const auto messages = [&] {
+        std::vector<std::string> all;
+        for (const LogEntry& entry : log->all()) all.push_back(entry.message);
+        return all;
+    };
+    for (int retry = 0; retry < 3; ++retry) {
+        failures.error("Could not take the keyboards");
+        failures.errorAbout("event3", "Cannot read %{public}s: %{public}s", "event3", "Permission denied");
+        failures.errorAbout("event7", "Cannot read %{public}s: %{public}s", "event7", "Permission denied");
+    }
+    failures.errorAbout("event3", "Cannot read %{public}s: %{public}s", "event3", "No such device");
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Could not take the keyboards", "Cannot read event3: Permission denied",
+                              "Cannot read event7: Permission denied", "Cannot read event3: No such device"}));
+
+    failures.succeeded("event3");
+    failures.error("Could not take the keyboards");
+    failures.errorAbout("event7", "Cannot read %{public}s: %{public}s", "event7", "Permission denied");
+    failures.errorAbout("event3", "Cannot read %{public}s: %{public}s", "event3", "Permission denied");
+    EXPECT_EQ(messages().size(), 5u);
+    EXPECT_EQ(messages().back(), "Cannot read event3: Permission denied");
+
+    failures.succeeded();
+    failures.error("Could not take the keyboards");
+    failures.errorAbout("event7", "Cannot read %{public}s: %{public}s", "event7", "Permission denied");
+    EXPECT_EQ(messages().size(), 7u);
+}
+
 TEST(InMemoryLog, ReadsBackEntriesSinceADateOrFailsWhenUnreadable) {
     double now = 0;
     auto log = std::make_shared<InMemoryLog>([&] { return Date{now}; });

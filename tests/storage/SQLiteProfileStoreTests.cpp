@@ -123,6 +123,17 @@ TEST_F(SQLiteStore, MigratesTheLegacyKeysOnceAndLeavesThemInPlace) {
     EXPECT_EQ(open()->snapshot(), (ProfileStoreSnapshot{{withFile, home}, home.id}));
 }
 
+// The first state is read back and compared with what was migrated; the
+// store then holds its history unread, as after any later start.
+TEST_F(SQLiteStore, TheFirstStateKeepsItsHistoryUnreadOnceChecked) {
+    setLegacyProfiles({work, home});
+    setLegacyHistory({{UUID::random(), withTapWindow(work, 300), Date{10}}});
+    const StoredHistory& history = store().state().history;
+    EXPECT_FALSE(history.hasRead(work.id));
+    EXPECT_EQ(entries(work.id).size(), 1u);
+    EXPECT_TRUE(history.hasRead(work.id));
+}
+
 TEST_F(SQLiteStore, MigrationSelectsTheFirstProfileForAMissingOrUnknownSelection) {
     for (const std::optional<std::string>& selection :
          {std::optional<std::string>(), std::optional<std::string>(UUID::random().uuidString()),

@@ -130,18 +130,14 @@ private:
 EvdevEventSystem::EvdevEventSystem(Scheduler& scheduler, InputKernel& kernel, KeyboardDevices& keyboards,
                                    std::shared_ptr<HIDUserKeyMapping> userKeyMapping, std::shared_ptr<Log> log)
     : scheduler_(scheduler), kernel_(kernel), keyboardDevices_(keyboards), userKeyMapping_(std::move(userKeyMapping)),
-      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_) {
+      log_(std::move(log), std::string(logCategory)), keyState_(std::make_shared<KeyState>()), output_(grabs_),
+      unreadableKeyboards_(log_) {
     hid_ = std::make_shared<HID>(keyState_, self_);
     sessionQueue_.reserve(64);
     keyboards_.reserve(8);
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
     hotplugWatch_ = keyboardDevices_.observe(
-        [weak](const KeyboardNode& node) {
-            if (const auto alive = weak.lock()) (*alive)->keyboardAttached(node);
-        },
-        [weak](const KeyboardNode& node) {
-            if (const auto alive = weak.lock()) (*alive)->keyboardRemoved(node);
-        });
+        self_.guard([](EvdevEventSystem& self, const KeyboardNode& node) { self.keyboardAttached(node); }),
+        self_.guard([](EvdevEventSystem& self, const KeyboardNode& node) { self.keyboardRemoved(node); }));
 }
 
 EvdevEventSystem::~EvdevEventSystem() {
@@ -202,10 +198,8 @@ bool EvdevEventSystem::ensureVirtualKeyboard() {
     virtualKeyboardFailure_.reset();
     virtualKeyboard_ = std::move(*created);
     output_.setDevice(virtualKeyboard_.get());
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
-    feedbackWatch_ = scheduler_.watchReadable(virtualKeyboard_->fd(), [weak] {
-        if (const auto alive = weak.lock()) (*alive)->serviceFeedback();
-    });
+    feedbackWatch_ = scheduler_.watchReadable(virtualKeyboard_->fd(),
+                                              self_.guard([](EvdevEventSystem& self) { self.serviceFeedback(); }));
     return true;
 }
 
@@ -253,7 +247,7 @@ void EvdevEventSystem::keyboardAttached(const KeyboardNode& node) {
 }
 
 void EvdevEventSystem::keyboardRemoved(const KeyboardNode& node) {
-    unreadableKeyboards_.erase(node.devnode);
+    unreadableKeyboards_.succeeded(node.devnode);
     Keyboard* keyboard = findKeyboard(node.devnode);
     if (!keyboard) return;
     dropKeyboard(*keyboard);
@@ -278,13 +272,12 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     auto opened = kernel_.open(node.devnode);
     if (!opened) {
         // Skipped, and named once: it is looked at again whenever the keyboards are.
-        if (unreadableKeyboards_.insert(node.devnode).second) {
-            log_.error("A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
-                       node.name, node.devnode, opened.error());
-        }
+        unreadableKeyboards_.errorAbout(
+            node.devnode, "A keyboard that cannot be read is left to the desktop: %{public}s (%{public}s): %{public}s",
+            node.name, node.devnode, opened.error());
         return;
     }
-    unreadableKeyboards_.erase(node.devnode);
+    unreadableKeyboards_.succeeded(node.devnode);
     auto device = std::move(*opened);
     // Our own device, found by its name when udev could not tell it.
     if (device->name() == InputKernel::virtualKeyboardName) return;
@@ -292,11 +285,9 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
     keyboard->id = nextKeyboardID_++;
     keyboard->node = node;
     keyboard->device = std::move(device);
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
     const std::uint64_t id = keyboard->id;
-    keyboard->watch = scheduler_.watchReadable(keyboard->device->fd(), [weak, id] {
-        if (const auto alive = weak.lock()) (*alive)->serviceKeyboard(id);
-    });
+    keyboard->watch = scheduler_.watchReadable(keyboard->device->fd(),
+                                               self_.guard([id](EvdevEventSystem& self) { self.serviceKeyboard(id); }));
     // The first keyboard with a Caps Lock light tells the lock state until the desktop does.
     if (keyboards_.empty() && !capsLockKnown_) {
         if (const auto light = keyboard->device->led(LED_CAPSL)) {
@@ -781,13 +772,10 @@ void EvdevEventSystem::postToSession(const Event& event) {
     // main loop, in posting order.
     if (drainScheduled_) return;
     drainScheduled_ = true;
-    std::weak_ptr<EvdevEventSystem*> weak = self_;
-    scheduler_.post([weak] {
-        const auto alive = weak.lock();
-        if (!alive) return;
-        (*alive)->drainScheduled_ = false;
-        (*alive)->finishTurn();
-    });
+    scheduler_.post(self_.guard([](EvdevEventSystem& self) {
+        self.drainScheduled_ = false;
+        self.finishTurn();
+    }));
 }
 
 bool EvdevEventSystem::hidKeyState(std::uint16_t keyCode) const {

@@ -187,8 +187,9 @@ private:
     TimerHandle feedbackWatch_;
     TimerHandle hotplugWatch_;
     std::vector<std::unique_ptr<Keyboard>> keyboards_;
-    // Keyboards that could not be opened, named in the log once each.
-    std::set<std::string> unreadableKeyboards_;
+    // Keyboards that could not be opened, by device node: named in the log
+    // once each until they open or go.
+    RetryLog unreadableKeyboards_;
     std::uint64_t nextKeyboardID_ = 1;
     // Counts the times a keyboard was dropped or all were closed: a read in
     // progress looks for its keyboard again only then.

@@ -22,24 +22,16 @@ void UdevKeyboardHotplugSource::start(Handlers handlers) {
         return;
     }
     // The keyboards attached now are taken as they are: only what comes later is told.
-    std::weak_ptr<UdevKeyboardHotplugSource*> weak = self_;
     observation_ = keyboards_.observe(
-        [weak](const KeyboardNode&) {
-            if (const auto alive = weak.lock()) (*alive)->changed(true);
-        },
-        [weak](const KeyboardNode&) {
-            if (const auto alive = weak.lock()) (*alive)->changed(false);
-        });
+        self_.guard([](UdevKeyboardHotplugSource& self, const KeyboardNode&) { self.changed(true); }),
+        self_.guard([](UdevKeyboardHotplugSource& self, const KeyboardNode&) { self.changed(false); }));
 }
 
 void UdevKeyboardHotplugSource::changed(bool attached) {
     (attached ? attachedPending_ : removedPending_) = true;
     if (deliveryPosted_) return;
     deliveryPosted_ = true;
-    std::weak_ptr<UdevKeyboardHotplugSource*> weak = self_;
-    scheduler_.post([weak] {
-        if (const auto alive = weak.lock()) (*alive)->deliver();
-    });
+    scheduler_.post(self_.guard([](UdevKeyboardHotplugSource& self) { self.deliver(); }));
 }
 
 void UdevKeyboardHotplugSource::deliver() {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/LogindSessionEvents.h"
 
+#include "platform/qt/DBusCall.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QObject>
 #include <QStringList>
@@ -48,12 +48,9 @@ public:
                                                            QStringLiteral("GetSession"));
         // The session this process belongs to, or else this user's graphical session.
         call << QStringLiteral("auto");
-        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMilliseconds), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-            finished->deleteLater();
-            const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-            if (reply.isError()) return fail(reply.error().message());
-            watchSession(reply.value().path());
+        callDBus(bus_, *this, call, callTimeoutMilliseconds, [this](const std::expected<QVariant, QString>& session) {
+            if (!session) return fail(session.error());
+            watchSession(session->value<QDBusObjectPath>().path());
         });
     }
 
@@ -90,16 +87,14 @@ private:
         QDBusMessage call =
             QDBusMessage::createMethodCall(QString::fromUtf8(service), session_, propertiesInterface, "Get");
         call << sessionInterface << QStringLiteral("Active");
-        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, callTimeoutMilliseconds), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, asChange](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            const QDBusPendingReply<QDBusVariant> reply = *done;
-            if (reply.isError()) return;
-            const bool active = reply.value().variant().toBool();
-            if (asChange) return activeChanged(active);
-            // A change signalled meanwhile is newer than this answer.
-            if (!changeSeen_) active_ = active;
-        });
+        callDBus(bus_, *this, call, callTimeoutMilliseconds,
+                 [this, asChange](const std::expected<QVariant, QString>& value) {
+                     if (!value) return;
+                     const bool active = value->toBool();
+                     if (asChange) return activeChanged(active);
+                     // A change signalled meanwhile is newer than this answer.
+                     if (!changeSeen_) active_ = active;
+                 });
     }
 
     void activeChanged(bool active) {

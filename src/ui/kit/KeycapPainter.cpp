@@ -273,8 +273,10 @@ std::optional<PicturePlace> picturePlace(const QPainter& painter, const QRectF& 
     place.snapped = QPointF(std::floor(corner.x()), std::floor(corner.y()));
     const QPointF fraction = corner - place.snapped;
     const auto quarter = [](double value) { return static_cast<int>(std::lround(value * 4)) % 4; };
-    place.suffix += '@' + std::to_string(quarter(fraction.x())) + std::to_string(quarter(fraction.y()));
-    place.offset = QPointF(quarter(fraction.x()) / 4.0, quarter(fraction.y()) / 4.0);
+    const int quarterX = quarter(fraction.x());
+    const int quarterY = quarter(fraction.y());
+    place.suffix += '@' + std::to_string(quarterX) + std::to_string(quarterY);
+    place.offset = QPointF(quarterX / 4.0, quarterY / 4.0);
     return place;
 }
 
@@ -396,6 +398,23 @@ QPainterPath keycapPath(const KeycapOutline& outline, const QRectF& rect) {
 
 namespace {
 
+// One painting step: the painter saved, with smooth edges and text, and
+// restored when the step ends.
+class SmoothPainting {
+public:
+    explicit SmoothPainting(QPainter& painter) : painter_(painter) {
+        painter_.save();
+        painter_.setRenderHint(QPainter::Antialiasing);
+        painter_.setRenderHint(QPainter::TextAntialiasing);
+    }
+    ~SmoothPainting() { painter_.restore(); }
+    SmoothPainting(const SmoothPainting&) = delete;
+    SmoothPainting& operator=(const SmoothPainting&) = delete;
+
+private:
+    QPainter& painter_;
+};
+
 // One key's painting in two parts: its body (the shadow, the base, the face
 // and the face's sheen), which only the key's shape and colours decide and
 // many keys of a board share, and what lies over it (the legends, the border,
@@ -425,9 +444,7 @@ public:
     }
 
     void paintBody(QPainter& painter) const {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
+        const SmoothPainting smooth(painter);
         // 1. The base, with its shadow under it.
         if (keycap_.castsShadow && layout_.shadow.opacity > 0) {
             const double offset = layout_.shadow.offsetY * (1 - pressAmount_);
@@ -456,7 +473,6 @@ public:
         sheen.setColorAt(1, QColor(0, 0, 0, static_cast<int>(255 * KeycapLayout::faceSheenBottom)));
         painter.setBrush(sheen);
         painter.drawPath(facePath);
-        painter.restore();
     }
 
     // Everything of a key at rest that the layers over its legends depend on.
@@ -470,14 +486,11 @@ public:
 
     // 3: the legends, on the face.
     void paintLegendsOnFace(QPainter& painter) const {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
+        const SmoothPainting smooth(painter);
         const QColor mainColor = colors_.pick(off_.main.color, on_.main.color);
         const QColor secondaryColor =
             off_.secondary && on_.secondary ? colors_.pick(off_.secondary->color, on_.secondary->color) : mainColor;
         paintLegends(painter, face_, layout_, keycap_, mainColor, secondaryColor);
-        painter.restore();
     }
 
     // 4 to 7, over the legends: the border, the indicator and the rings. Each
@@ -485,9 +498,7 @@ public:
     // leaves a transparent picture transparent it leaves any picture as it is.
     // 6 and 7, the rings: lit or not, and the selection around the whole key.
     void paintLayers(QPainter& painter) const {
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
+        const SmoothPainting smooth(painter);
         strokeInside(painter, outline_, face_, colors_.pick(off_.border.color, on_.border.color), layout_.border.width);
         if (layout_.indicator) {
             const auto& indicator = *layout_.indicator;
@@ -503,7 +514,6 @@ public:
             const QRectF around = frame_.adjusted(-ring.outset, -ring.outset, ring.outset, ring.outset);
             strokeInside(painter, layout_.selectionOutline(), around, KitStyle::color(ring.color), ring.width);
         }
-        painter.restore();
     }
 
     void paint(QPainter& painter) const {

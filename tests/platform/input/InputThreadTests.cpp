@@ -3,6 +3,7 @@
 // fake kernel, the evdev layer and the keyboard monitor live on the input
 // thread; the test's thread is the main thread, with a loop it turns only when
 // it says so. Run under ThreadSanitizer too.
+#include "AllocationCounter.h"
 #include "FakeInputKernel.h"
 
 #include "engine/CapsLockRemapper.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +61,17 @@ private:
     InputThread& thread_;
 };
 
+// The Navigation preset with two Mac actions on its Caps Lock layer: o opens
+// a web address, and the layer's trigger tapped alone opens an application.
+Profile navigationWithActions(const std::string& address) {
+    Profile profile = Profile::navigationPreset();
+    Layer& layer = profile.layers.at(1);
+    layer.mappings["o"] = LayerMapping::action(Action::macAction(MacAction::url(address)));
+    layer.tapAction = Action::macAction(
+        MacAction::application(NamedActionTarget{std::nullopt, "org.example.TextEditor", "Text Editor"}));
+    return profile;
+}
+
 // Everything of the key path made and used on the input thread, the Caps
 // Lock remapper and the monitor's link on the main thread.
 struct ThreadedMachine {
@@ -79,6 +92,7 @@ struct ThreadedMachine {
             layerNotices.push_back(layers);
         };
         link->onStopped = [this] { ++stops; };
+        link->onAction = [this](const MacAction& action) { actions.push_back(action); };
         link->onIdle = [this] { ++idles; };
     }
     ~ThreadedMachine() {
@@ -144,6 +158,25 @@ struct ThreadedMachine {
         onInput([&] { down = kernel->virtualKeyboard().keysDown(); });
         return down;
     }
+    // The heap allocations the input thread makes while it reads `keys`,
+    // queued at once on the first keyboard, and does what they say. The
+    // virtual keyboard only counts what is written meanwhile.
+    std::size_t inputAllocationsReading(const std::vector<std::pair<std::uint16_t, std::int32_t>>& keys) {
+        std::optional<AllocationCounter> counter;
+        onInput([&] {
+            kernel->virtualKeyboard().recordWrites = false;
+            for (const auto& [code, value] : keys) kernel->key(first, code, value);
+            counter.emplace();
+        });
+        settle();
+        std::size_t count = 0;
+        onInput([&] {
+            count = counter->count();
+            counter.reset();
+            kernel->virtualKeyboard().recordWrites = true;
+        });
+        return count;
+    }
     bool anyPhysicalKeyDown() {
         bool any = false;
         onInput([&] {
@@ -169,6 +202,7 @@ struct ThreadedMachine {
     std::unique_ptr<CapsLockRemapper> remapper;
     std::unique_ptr<MonitorLink> link;
     std::vector<std::vector<LayerActivity>> layerNotices;
+    std::vector<MacAction> actions;
     int stops = 0;
     int idles = 0;
 };
@@ -377,6 +411,48 @@ TEST(InputThread, NoticesBeyondWhatFitsAreCaughtUpOn) {
     machine.release(KEY_CAPSLOCK);
     machine.settleBoth();
     EXPECT_THAT(machine.layerNotices.back(), IsEmpty());
+}
+
+// Keys that run Mac actions cost the input thread no allocation once its
+// buffers have their working size, as keys that remap do: what it hands the
+// main thread refers to the action where it lies in the loaded profile.
+TEST(InputThread, KeysThatRunActionsAllocateNothingOnTheInputThread) {
+    ThreadedMachine machine(navigationWithActions("https://example.org/a/long/enough/address"));
+    machine.start();
+    const std::vector<std::pair<std::uint16_t, std::int32_t>> remapped{
+        {KEY_CAPSLOCK, 1}, {KEY_H, 1}, {KEY_H, 0}, {KEY_CAPSLOCK, 0}};
+    const std::vector<std::pair<std::uint16_t, std::int32_t>> actions{
+        {KEY_CAPSLOCK, 1}, {KEY_O, 1},        {KEY_O, 0},        {KEY_O, 1},
+        {KEY_O, 0},        {KEY_CAPSLOCK, 0}, {KEY_CAPSLOCK, 1}, {KEY_CAPSLOCK, 0}};
+    for (const auto* keys : {&remapped, &actions}) {
+        for (int warm = 0; warm < 2; ++warm) (void)machine.inputAllocationsReading(*keys);
+        EXPECT_EQ(machine.inputAllocationsReading(*keys), 0u) << (keys == &actions ? "actions" : "remapped keys");
+    }
+    machine.settleBoth();
+    EXPECT_EQ(machine.actions.size(), 9u);
+}
+
+// The actions reach the main thread whole and in order, even when the profile
+// they came from has been swapped out on the input thread before the main
+// thread takes them.
+TEST(InputThread, ActionsOfAProfileSwappedOutMeanwhileArriveWhole) {
+    const std::string address = "https://example.org/first/profile/address";
+    ThreadedMachine machine(navigationWithActions(address));
+    machine.start();
+    machine.settleBoth();
+    machine.press(KEY_CAPSLOCK);
+    machine.tap(KEY_O);
+    machine.release(KEY_CAPSLOCK);
+    machine.settle();
+    machine.link->setProfile(navigationWithActions("https://example.org/second/profile/address"));
+    machine.tap(KEY_CAPSLOCK);
+    machine.settle();
+    // The first profile is gone on the input thread; the main thread has taken nothing yet.
+    EXPECT_THAT(machine.actions, IsEmpty());
+    machine.settleBoth();
+    ASSERT_EQ(machine.actions.size(), 2u);
+    EXPECT_EQ(machine.actions[0], MacAction::url(address));
+    EXPECT_EQ(machine.actions[1].title(), "Open Text Editor");
 }
 
 } // namespace
