@@ -18,7 +18,7 @@ namespace {
 
 class OnboardingWindow final : public EditorWindow, public PermissionWindow {
 public:
-    OnboardingWindow(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
+    OnboardingWindow(AppModel& model, KeyboardPresentation& keyboard, const SwitchServices& services,
                      std::function<void()> onOpenSettings, std::function<void()> onOpenEditor)
         : view_(new PermissionView(model, keyboard, services, std::move(onOpenSettings), std::move(onOpenEditor))),
           scroll_(new QScrollArea) {
@@ -90,7 +90,7 @@ private:
 } // namespace
 
 PermissionWindowController::WindowFactory permissionWindows(AppModel& model, KeyboardPresentation& keyboard,
-                                                            const PermissionServices& services,
+                                                            const SwitchServices& services,
                                                             std::function<void()> onOpenSettings,
                                                             std::function<void()> onOpenEditor) {
     return [&model, &keyboard, &services, onOpenSettings = std::move(onOpenSettings),

@@ -16,7 +16,7 @@ class KeyboardPresentation;
 // room for the whole content the window is as tall as the room and the
 // content scrolls. `keyboard` and `services` must outlive every window.
 PermissionWindowController::WindowFactory permissionWindows(AppModel& model, KeyboardPresentation& keyboard,
-                                                            const PermissionServices& services,
+                                                            const SwitchServices& services,
                                                             std::function<void()> onOpenSettings,
                                                             std::function<void()> onOpenEditor = {});
 

@@ -1,33 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "app/BundleInfo.h"
-#include "app/LaunchAtLoginManager.h"
-#include "app/UpdateController.h"
 #include "editing/AppModel.h"
 #include "model/Layer.h"
+#include "ui/kit/LoginAndUpdateSwitches.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace lorvo {
 
-// The services the onboarding window reaches beyond the model. The entry
-// point fills them from the application controller.
-struct PermissionServices {
-    // The login item; without it the login row reads the model and changes nothing.
-    LaunchAtLoginManager* launchAtLogin = nullptr;
-    // The application controller's state-change announcement, when it has one.
-    std::function<void()> stateChanged;
-    // The update checks; none when this build has no updater.
-    UpdateController* updates = nullptr;
-    BundleInfo bundle;
-};
-
-// What the onboarding window shows and what its two switches do, read afresh
-// on every redraw from the model, the preferences and the bundle.
+// What the onboarding window shows and what its two switches do (those the
+// settings show too), read afresh on every redraw from the model, the
+// preferences and the bundle.
 class PermissionContent {
 public:
     // The view's look, in points.
@@ -56,7 +42,7 @@ public:
     static constexpr std::string_view optional = "Optional";
     static constexpr std::string_view updatesRowTitle = "Check for updates automatically";
 
-    PermissionContent(AppModel& model, const PermissionServices& services);
+    PermissionContent(AppModel& model, const SwitchServices& services);
 
     std::string windowTitle() const;
     std::string instruction() const;
@@ -68,11 +54,11 @@ public:
 
     bool showsUpdatesRow() const;
     // The login item is on or waiting for approval.
-    bool launchesAtLogin() const;
+    bool launchesAtLogin() const { return switches_.launchesAtLogin(); }
     // The switch was flipped: the item goes off when it is on or waiting, else on.
-    void flipLaunchAtLogin();
-    bool checksForUpdates() const;
-    void setChecksForUpdates(bool on);
+    void flipLaunchAtLogin() { switches_.flipLaunchAtLogin(); }
+    bool checksForUpdates() const { return switches_.checksForUpdates(); }
+    void setChecksForUpdates(bool on) { switches_.setChecksForUpdates(on); }
 
     // How tall the window's content is on a screen: as tall as the view, or,
     // where the room the screen leaves is less, that room with the view
@@ -84,14 +70,11 @@ public:
     };
     static WindowFit fitWindow(int viewHeight, int room);
 
-    // The host of an https feed address: "updates.example.org"; empty when it has none.
-    static std::string feedHost(std::string_view feed);
-
 private:
     std::string appName() const { return appDisplayName(services_.bundle); }
 
-    AppModel& model_;
-    const PermissionServices& services_;
+    const SwitchServices& services_;
+    LoginAndUpdateSwitches switches_;
 };
 
 } // namespace lorvo

@@ -85,7 +85,7 @@ void OnboardingSettingRow::setOn(bool on) {
 
 bool OnboardingSettingRow::isOn() const { return switch_->isOn(); }
 
-PermissionView::PermissionView(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
+PermissionView::PermissionView(AppModel& model, KeyboardPresentation& keyboard, const SwitchServices& services,
                                std::function<void()> onOpenSettings, std::function<void()> onOpenEditor,
                                QWidget* parent)
     : QWidget(parent), content_(model, services), onOpenSettings_(std::move(onOpenSettings)),

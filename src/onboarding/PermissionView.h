@@ -39,7 +39,7 @@ private:
 // announces. `keyboard` draws the layer; it and `services` must outlive the view.
 class PermissionView : public QWidget {
 public:
-    PermissionView(AppModel& model, KeyboardPresentation& keyboard, const PermissionServices& services,
+    PermissionView(AppModel& model, KeyboardPresentation& keyboard, const SwitchServices& services,
                    std::function<void()> onOpenSettings, std::function<void()> onOpenEditor = {},
                    QWidget* parent = nullptr);
 

@@ -157,7 +157,10 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (std::any_of(written_.begin(), written_.end(), [&](const Written& written) {
-                    return written.subject == subject && LogFormatting::composes(written.line, format.text, arguments);
+                    // A subject is named once, whatever its failure says; lines without
+                    // one are told again when their text changes.
+                    return written.subject == subject &&
+                           (!subject.empty() || LogFormatting::composes(written.line, format.text, arguments));
                 }))
                 return;
             written_.push_back({std::string(subject), LogFormatting::compose(format.text, arguments)});

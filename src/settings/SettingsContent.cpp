@@ -22,7 +22,7 @@ std::string_view GeneralSettings::loginDetail() const {
     return loginReadyDetail;
 }
 
-void GeneralSettings::flipLaunchAtLogin() { PermissionContent(model_, services_.switches).flipLaunchAtLogin(); }
+void GeneralSettings::flipLaunchAtLogin() { LoginAndUpdateSwitches(model_, services_.switches).flipLaunchAtLogin(); }
 
 std::string GeneralSettings::shapeFieldText() const {
     if (const auto shape = keyboard_.shapeOverride()) return std::string(rawValue(*shape));
@@ -118,7 +118,7 @@ bool AboutSettings::showsUpdatesCard() const {
 }
 
 std::string AboutSettings::updatesFooter() const {
-    const std::string host = PermissionContent::feedHost(services_.switches.bundle.updateFeed.value_or(""));
+    const std::string host = LoginAndUpdateSwitches::feedHost(services_.switches.bundle.updateFeed.value_or(""));
     if (checksForUpdates()) {
         return appName() + " checks " + host +
                " in the background for new versions. It does not collect usage data or install updates without "

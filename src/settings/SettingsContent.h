@@ -3,8 +3,8 @@
 
 #include "app/ProfileSync.h"
 #include "base/Date.h"
-#include "onboarding/PermissionContent.h"
 #include "ui/kit/KeyboardPresentation.h"
+#include "ui/kit/LoginAndUpdateSwitches.h"
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,9 @@ namespace lorvo {
 // from the application controller.
 struct PreferencesServices {
     // The login item, the state-change announcement, the update checks and
-    // the bundle: the same the onboarding window's switches work over.
-    PermissionServices switches;
+    // the bundle: what the login and update switches work over, as in the
+    // onboarding window.
+    SwitchServices switches;
     // Opens the help page on granting input access.
     std::function<void()> openAccessibilitySettings;
     // The application controller's sync; none where there is no controller.
@@ -186,7 +187,7 @@ public:
     void openAccessibilitySettings() const;
 
 private:
-    PermissionContent switches() const { return PermissionContent(model_, services_.switches); }
+    LoginAndUpdateSwitches switches() const { return LoginAndUpdateSwitches(model_, services_.switches); }
 
     AppModel& model_;
     const PreferencesServices& services_;

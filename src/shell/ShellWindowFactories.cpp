@@ -96,10 +96,11 @@ private:
     CheatSheetController controller_;
 };
 
-// The onboarding window's services come from the application controller,
-// which outlives it: its login item and its state announcement.
-PermissionServices permissionServices(LorvoController& controller, UpdateController* updates) {
-    PermissionServices services;
+// The login and update switches' services, in the onboarding window and the
+// settings, come from the application controller, which outlives both
+// windows: its login item and its state announcement.
+SwitchServices switchServices(LorvoController& controller, UpdateController* updates) {
+    SwitchServices services;
     services.launchAtLogin = &controller.launchAtLogin();
     services.stateChanged = [&controller] {
         if (controller.onStateChanged) controller.onStateChanged();
@@ -114,7 +115,7 @@ public:
     PermissionWindows(AppModel& model, KeyboardPresentation& keyboard, LorvoController& controller,
                       UpdateController* updates, std::function<void()> onOpenSettings,
                       std::function<void()> onOpenEditor, std::function<void()> onClose)
-        : services_(permissionServices(controller, updates)),
+        : services_(switchServices(controller, updates)),
           controller_(model, onOpenSettings, std::move(onClose),
                       permissionWindows(model, keyboard, services_, onOpenSettings, std::move(onOpenEditor))) {}
     void show() override { controller_.show(); }
@@ -125,7 +126,7 @@ public:
     }
 
 private:
-    PermissionServices services_;
+    SwitchServices services_;
     PermissionWindowController controller_;
 };
 
@@ -137,7 +138,7 @@ public:
     SettingsWindowHandle(AppModel& model, LorvoController& controller, UpdateController& updates, Workspace& workspace,
                          KeyboardPresentation& keyboard)
         : controller_(settingsWindows(model, services_, keyboard)) {
-        services_.switches = permissionServices(controller, &updates);
+        services_.switches = switchServices(controller, &updates);
         services_.sync = &controller.sync();
         services_.openAccessibilitySettings = [&workspace] {
             workspace.openURL(HelpPages::inputAccessAddress(), [](bool) {});

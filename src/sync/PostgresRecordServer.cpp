@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sync/PostgresRecordServer.h"
 
-#include "platform/linux/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 #include "storage/ProfileSyncError.h"
 #include "sync/PostgresClientLibrary.h"
 

@@ -105,7 +105,7 @@ protected:
 
     std::shared_ptr<InMemoryLoginItem> loginItem;
     std::unique_ptr<LaunchAtLoginManager> launchAtLogin;
-    PermissionServices services;
+    SwitchServices services;
     std::vector<std::string> events;
 };
 
@@ -172,18 +172,6 @@ TEST_F(PermissionContentTest, ThePrivacyNoteSaysWhatNetworkContactTheBuildMakes)
     // Plain http is no feed.
     services.bundle.updateFeed = "http://updates.lorvo.app/appcast.xml";
     EXPECT_FALSE(content().showsUpdatesRow());
-}
-
-TEST(PermissionFeedHost, IsTheHostOfTheFeedAddress) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"https://updates.lorvo.app/appcast.xml", "updates.lorvo.app"},
-        {"  https://updates.lorvo.app", "updates.lorvo.app"},
-        {"https://updates.lorvo.app:8443/feed?x=1", "updates.lorvo.app"},
-        {"https://reader@updates.lorvo.app/feed", "updates.lorvo.app"},
-        {"https://[2001:db8::1]:443/feed", "[2001:db8::1]"},
-        {"updates.lorvo.app", ""},
-    };
-    for (const auto& [feed, host] : cases) EXPECT_EQ(PermissionContent::feedHost(feed), host) << feed;
 }
 
 TEST(PermissionDemo, ShowsTheCapsLockNavigationLayer) {

@@ -69,8 +69,9 @@ TEST(LogFormatting, TellsWhetherALineIsTheComposedTextWithoutBuildingIt) {
     EXPECT_TRUE(LogFormatting::composes("", "", {}));
 }
 
-// Each failing line once until the work succeeds; lines about one subject are
-// told again once that subject has succeeded, the others' stay told.
+// Each failing line once until the work succeeds; a subject is named once,
+// whatever its failure says, and again once that subject has succeeded, the
+// others' staying told.
 TEST(RetryLog, TellsEachFailureOnceUntilItsWorkSucceeds) {
     auto log = std::make_shared<InMemoryLog>([] { return Date{10}; });
     RetryLog failures{Logger(log, "input")};
@@ -84,10 +85,12 @@ TEST(RetryLog, TellsEachFailureOnceUntilItsWorkSucceeds) {
         failures.errorAbout("event3", "Cannot read %{public}s: %{public}s", "event3", "Permission denied");
         failures.errorAbout("event7", "Cannot read %{public}s: %{public}s", "event7", "Permission denied");
     }
+    failures.error("Could not take the keyboards: %{public}s", "Device or resource busy");
     failures.errorAbout("event3", "Cannot read %{public}s: %{public}s", "event3", "No such device");
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Could not take the keyboards", "Cannot read event3: Permission denied",
-                              "Cannot read event7: Permission denied", "Cannot read event3: No such device"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Could not take the keyboards", "Cannot read event3: Permission denied",
+                                        "Cannot read event7: Permission denied",
+                                        "Could not take the keyboards: Device or resource busy"}));
 
     failures.succeeded("event3");
     failures.error("Could not take the keyboards");

@@ -163,7 +163,7 @@ struct OnboardingFixture : testing::OverlayFixture {
 
     std::shared_ptr<InMemoryLoginItem> loginItem = std::make_shared<InMemoryLoginItem>();
     LaunchAtLoginManager launchAtLogin{loginItem, std::make_shared<InMemoryLog>()};
-    PermissionServices services;
+    SwitchServices services;
     test::PresentationFixture presentation;
     KeyboardPresentation& keyboard = presentation.make();
 };

@@ -2,7 +2,7 @@
 #include "platform/linux/ChosenFiles.h"
 
 #include "base/UUID.h"
-#include "platform/linux/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>

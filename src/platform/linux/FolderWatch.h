@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Scheduler.h"
-#include "platform/linux/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 #include <filesystem>
 #include <functional>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/ToolRunner.h"
-#include "platform/linux/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 #include <expected>
 #include <string>

@@ -50,6 +50,9 @@ public:
         call << QStringLiteral("auto");
         callDBus(bus_, *this, call, callTimeoutMilliseconds, [this](const std::expected<QVariant, QString>& session) {
             if (!session) return fail(session.error());
+            if (session->metaType() != QMetaType::fromType<QDBusObjectPath>())
+                return fail(QStringLiteral("GetSession answered %1, not a session path")
+                                .arg(QString::fromUtf8(session->metaType().name())));
             watchSession(session->value<QDBusObjectPath>().path());
         });
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
@@ -29,15 +30,20 @@ const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
 
 // The login manager's object, as much of it as the source uses.
-class FakeManager : public QObject {
+class FakeManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
 public:
     int sessionLookups = 0;
+    bool answersWithText = false; // a broken manager's reply
 public slots:
     QDBusObjectPath GetSession(const QString& id) {
         ++sessionLookups;
         lastSessionID = id;
+        if (answersWithText) {
+            setDelayedReply(true);
+            connection().send(message().createReply(sessionPath));
+        }
         return QDBusObjectPath(sessionPath);
     }
 
@@ -141,7 +147,7 @@ TEST(LogindSessionEvents, TurnsTheLoginManagersSignalsIntoEvents) {
     EXPECT_TRUE(failures.empty());
 }
 
-TEST(LogindSessionEvents, ABusWithoutALoginManagerIsReportedWithTheBusError) {
+TEST(LogindSessionEvents, ABusWithoutAWorkingLoginManagerIsReported) {
     testApplication();
     PrivateBus bus;
     if (!bus.address()) GTEST_SKIP() << "dbus-daemon could not start";
@@ -150,6 +156,15 @@ TEST(LogindSessionEvents, ABusWithoutALoginManagerIsReportedWithTheBusError) {
     source.start({{}, [&](const std::string& reason) { failures.push_back(reason); }});
     ASSERT_TRUE(spinUntil([&] { return !failures.empty(); }));
     EXPECT_NE(failures[0].find("org.freedesktop.login1"), std::string::npos) << failures[0];
+
+    FakeLoginManager broken(*bus.address());
+    ASSERT_TRUE(broken.ok());
+    broken.manager.answersWithText = true;
+    std::vector<std::string> misanswered;
+    LogindSessionEvents answeredWithText(*bus.address());
+    answeredWithText.start({{}, [&](const std::string& reason) { misanswered.push_back(reason); }});
+    ASSERT_TRUE(spinUntil([&] { return !misanswered.empty(); }));
+    EXPECT_NE(misanswered[0].find("not a session path"), std::string::npos) << misanswered[0];
 
     std::vector<std::string> unreachable;
     LogindSessionEvents nowhere(std::string("unix:path=/nonexistent/lorvo-bus"));
