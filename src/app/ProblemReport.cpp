@@ -10,7 +10,7 @@
 #include <array>
 #include <clocale>
 #include <ctime>
-#include <locale.h>
+#include <locale.h> // NOLINT(modernize-deprecated-headers): POSIX's newlocale and locale_t
 
 namespace lorvo {
 namespace {
@@ -35,8 +35,8 @@ bool isAlphanumeric(char32_t scalar) {
 // The user's time formats, read once from the environment.
 locale_t userTimeLocale() {
     static const locale_t locale = [] {
-        locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-        return user ? user : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+        locale_t user = ::newlocale(LC_TIME_MASK, "", nullptr);
+        return user ? user : ::newlocale(LC_TIME_MASK, "C", nullptr);
     }();
     return locale;
 }
@@ -157,7 +157,7 @@ void ProblemReporter::reportProblem(std::string status) {
         [log = log_, environment = environment_, status = std::move(status), now] {
             return problemDiagnostics(status, environment, *log, now);
         },
-        [weak = self_.weak()](std::string diagnostics) {
+        [weak = self_.weak()](const std::string& diagnostics) {
             if (const auto alive = weak.lock()) (*alive)->sendProblemReport(std::string(bodyStart) + diagnostics);
         });
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/RemappingStatus.h"
 
-namespace lorvo {
-
-namespace RemappingStatus {
+namespace lorvo::RemappingStatus {
 
 bool isAccessibilityTrusted(const RemappingFacts& facts) { return facts.hasTap || facts.processTrusted; }
 
@@ -20,6 +18,4 @@ std::optional<LorvoProblem> problem(const RemappingFacts& facts) {
     return std::nullopt;
 }
 
-} // namespace RemappingStatus
-
-} // namespace lorvo
+} // namespace lorvo::RemappingStatus

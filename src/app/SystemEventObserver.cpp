@@ -32,7 +32,7 @@ void SystemEventObserver::observeWorkspace() {
     }
     if (sources_.frontmost) {
         frontmostSubscription_ = sources_.frontmost->observe(
-            self_.guard([](SystemEventObserver& observer) { observer.call(observer.onFocusChanged); }));
+            self_.guard([](SystemEventObserver& observer) { call(observer.onFocusChanged); }));
     }
 }
 
@@ -99,7 +99,7 @@ void SystemEventObserver::recover(const SystemEvent& event) {
 }
 
 void SystemEventObserver::keyboardsChanged() {
-    scheduler_.post(self_.guard([](SystemEventObserver& observer) { observer.call(observer.onKeyboardSetChanged); }));
+    scheduler_.post(self_.guard([](SystemEventObserver& observer) { call(observer.onKeyboardSetChanged); }));
     log_.info("Keyboard set changed");
     call(onShouldResetState);
     scheduleReapply();
@@ -108,7 +108,7 @@ void SystemEventObserver::keyboardsChanged() {
 void SystemEventObserver::scheduleReapply() {
     // Replacing the handle cancels the pending reapply.
     reapplyWorkItem_ = scheduler_.schedule(
-        reapplyDelay, self_.guard([](SystemEventObserver& observer) { observer.call(observer.onShouldReapplyRemap); }));
+        reapplyDelay, self_.guard([](SystemEventObserver& observer) { call(observer.onShouldReapplyRemap); }));
 }
 
 } // namespace lorvo

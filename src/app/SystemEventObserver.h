@@ -74,7 +74,7 @@ private:
     void recover(const SystemEvent& event);
     void keyboardsChanged();
     void scheduleReapply();
-    void call(const std::function<void()>& callback) const {
+    static void call(const std::function<void()>& callback) {
         if (callback) callback();
     }
 

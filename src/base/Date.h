@@ -25,6 +25,7 @@ struct Date {
     Date adding(double seconds) const { return Date{secondsSinceReferenceDate + seconds}; }
 
     friend bool operator==(const Date&, const Date&) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 of the synthesised comparison for a pointer
     friend auto operator<=>(const Date&, const Date&) = default;
 };
 

@@ -78,7 +78,7 @@ template <class T> void appendInteger(std::string& out, T value) {
 void newline(std::string& out, int indent, int depth) {
     if (indent < 0) return;
     out += '\n';
-    out.append(static_cast<std::size_t>(indent * depth), ' ');
+    out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(depth), ' ');
 }
 
 void appendValue(std::string& out, const Json& value, int indent, int depth,

@@ -31,6 +31,7 @@ public:
     const Bytes& bytes() const { return bytes_; }
 
     friend constexpr bool operator==(const UUID&, const UUID&) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 of the synthesised comparison for a pointer
     friend constexpr auto operator<=>(const UUID&, const UUID&) = default;
 
 private:

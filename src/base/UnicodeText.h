@@ -18,14 +18,14 @@ struct Scalar {
 Scalar scalarAt(std::string_view text, std::size_t index);
 
 // Unicode white space, line breaks included.
-bool isWhitespace(char32_t scalar);
+bool isWhitespace(char32_t c);
 // The length in bytes of the white-space scalar at `index`, or 0 when there is none.
 std::size_t whitespaceLengthAt(std::string_view text, std::size_t index);
 // `text` without white space and line breaks at either end.
 std::string_view trimmingWhitespace(std::string_view text);
 
-// Appends `scalar` in UTF-8; false (nothing appended) for a surrogate or a value past U+10FFFF.
-bool appendUTF8(std::string& out, char32_t scalar);
+// Appends the scalar `c` in UTF-8; false (nothing appended) for a surrogate or a value past U+10FFFF.
+bool appendUTF8(std::string& out, char32_t c);
 
 // How many scalars of a value a message shows of it.
 inline constexpr std::size_t echoedLength = 200;

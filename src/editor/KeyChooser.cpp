@@ -73,7 +73,7 @@ protected:
 
 } // namespace
 
-KeyChooserCell::KeyChooserCell(std::string key, std::string label, bool isSelected, QWidget* parent)
+KeyChooserCell::KeyChooserCell(std::string key, const std::string& label, bool isSelected, QWidget* parent)
     : QAbstractButton(parent), key_(std::move(key)), selected_(isSelected) {
     setObjectName(QStringLiteral("keyCell"));
     setText(QString::fromStdString(label));

@@ -26,7 +26,7 @@ class PopupFieldLabel;
 // while it is the chosen key; its display name is its tooltip.
 class KeyChooserCell : public QAbstractButton {
 public:
-    KeyChooserCell(std::string key, std::string label, bool isSelected, QWidget* parent = nullptr);
+    KeyChooserCell(std::string key, const std::string& label, bool isSelected, QWidget* parent = nullptr);
     const std::string& key() const { return key_; }
     bool isSelected() const { return selected_; }
     // The legend as drawn: shrunk to 0.6 of its size before it is cut.

@@ -57,8 +57,10 @@ public:
     // (a lambda written in the call's argument list does).
     class Emit {
     public:
+        // The constraint keeps Emit's own copies out, which clang-tidy 14 does not read.
         template <class F>
         requires(!std::same_as<std::remove_cvref_t<F>, Emit> && std::invocable<F&, const SyntheticKey&>)
+            // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
             Emit(F&& function) // implicit, so that a lambda can be passed where an Emit is expected
             : object_(const_cast<void*>(static_cast<const void*>(std::addressof(function)))),
               call_(&invoke<std::remove_reference_t<F>>) {}

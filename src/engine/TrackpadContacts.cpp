@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "engine/TrackpadContacts.h"
 
+#include <algorithm>
 #include <set>
 
 namespace lorvo {
@@ -14,6 +15,7 @@ constexpr std::int64_t touchPadUsage = 5;
 TrackpadContacts::TrackpadContacts(TouchDevices& platform, const SystemUptime& uptime)
     : platform_(platform), uptime_(uptime), library_(platform.loadMultitouchFramework(libraryPath)) {}
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a throw from the platform while stopping ends the program
 TrackpadContacts::~TrackpadContacts() { setCapturing(false); }
 
 bool TrackpadContacts::hasAllFunctions() const {
@@ -58,9 +60,8 @@ void TrackpadContacts::setCapturing(bool capturing) {
 bool TrackpadContacts::hasRecentTwoFingerContact() const {
     const double now = uptime_.systemUptime();
     std::lock_guard guard(contactsLock_);
-    for (const auto& [device, stamp] : contacts_)
-        if (now - stamp < recentContactSeconds) return true;
-    return false;
+    return std::ranges::any_of(contacts_,
+                               [now](const auto& entry) { return now - entry.second < recentContactSeconds; });
 }
 
 void TrackpadContacts::recordFrame(TouchDeviceRef device, std::int32_t contactCount) {

@@ -29,6 +29,8 @@ public:
 
     // Loads the multitouch framework; without it nothing is ever captured.
     TrackpadContacts(TouchDevices& platform, const SystemUptime& uptime);
+    // Stops capturing; a throw from the platform there ends the program.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     ~TrackpadContacts();
     TrackpadContacts(const TrackpadContacts&) = delete;
     TrackpadContacts& operator=(const TrackpadContacts&) = delete;

@@ -139,11 +139,11 @@ namespace detail {
 // The sided keys' codes all lie in 54...63: a position per code of that
 // range, -1 for the codes there that are no sided key (Caps Lock, Fn).
 inline constexpr std::uint16_t firstSidedModifierKeyCode = 54;
-inline constexpr std::array<std::int8_t, 10> sidedModifierKeyIndex = [] {
-    std::array<std::int8_t, 10> index{};
+inline constexpr std::array<int, 10> sidedModifierKeyIndex = [] {
+    std::array<int, 10> index{};
     index.fill(-1);
     for (std::size_t i = 0; i < sidedModifierKeys.size(); ++i) {
-        index[sidedModifierKeys[i].keyCode - firstSidedModifierKeyCode] = static_cast<std::int8_t>(i);
+        index[sidedModifierKeys[i].keyCode - firstSidedModifierKeyCode] = static_cast<int>(i);
     }
     return index;
 }();

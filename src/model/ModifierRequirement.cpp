@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/ModifierRequirement.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lorvo {
@@ -40,10 +41,8 @@ bool isMet(ModifierRequirement requirement, EventFlags flags) {
 }
 
 bool isMet(std::span<const ModifierRequirement> requirements, EventFlags flags) {
-    for (const ModifierRequirement requirement : requirements) {
-        if (!isMet(requirement, flags)) return false;
-    }
-    return true;
+    return std::ranges::all_of(requirements,
+                               [flags](const ModifierRequirement requirement) { return isMet(requirement, flags); });
 }
 
 std::string_view symbol(ModifierRequirement requirement) { return rowOf(requirement).symbol; }

@@ -3,16 +3,17 @@
 
 #include "model/KeyCatalog.h"
 
+#include <algorithm>
+
 namespace lorvo {
 namespace {
 
 bool mapsCapsLock(const Mappings& mappings) {
-    for (const auto& [name, mapping] : mappings) {
-        if (mapping.isTransparent()) continue;
-        const auto* key = KeyCatalog::anyKey(name);
-        if (key && key->code == KeyCatalog::capsLockCode) return true;
-    }
-    return false;
+    return std::ranges::any_of(mappings, [](const auto& entry) {
+        if (entry.second.isTransparent()) return false;
+        const auto* key = KeyCatalog::anyKey(entry.first);
+        return key && key->code == KeyCatalog::capsLockCode;
+    });
 }
 
 } // namespace

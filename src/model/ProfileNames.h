@@ -6,13 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace lorvo {
-
 // What the name of a profile or a layer may hold when it comes from outside
 // (an imported document, a synced record) or from a rename field: at most
 // `maximumLength` Unicode scalar values and no control character (U+0000 to
 // U+001F, U+007F to U+009F). Names already stored are kept as they are.
-namespace ProfileNames {
+namespace lorvo::ProfileNames {
 
 inline constexpr std::size_t maximumLength = 500;
 
@@ -37,6 +35,4 @@ FieldEdit fitted(FieldEdit edit);
 // The name cut to the rules as a rename field keeps it.
 std::string fitted(std::string_view name);
 
-} // namespace ProfileNames
-
-} // namespace lorvo
+} // namespace lorvo::ProfileNames

@@ -28,7 +28,7 @@ namespace {
 template <class Part>
 bool walkComposition(std::string_view format, std::initializer_list<std::string_view> arguments, Part&& part) {
     static constexpr std::string_view redacted = "<private>";
-    auto next = arguments.begin();
+    const auto* next = arguments.begin();
     const auto take = [&](bool shown) {
         if (next == arguments.end()) return true;
         const std::string_view argument = shown ? *next : redacted;

@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace lorvo {
-
 // The help pages installed with the application, in share/lorvo/help/.
-namespace HelpPages {
+namespace lorvo::HelpPages {
 
 inline constexpr std::string_view inputAccess = "help/input-access.html";
 inline constexpr std::string_view sync = "help/sync.html";
@@ -21,6 +19,4 @@ std::string address(std::string_view page, std::string_view section = {});
 // page that says how to grant it; computed once.
 const std::string& inputAccessAddress();
 
-} // namespace HelpPages
-
-} // namespace lorvo
+} // namespace lorvo::HelpPages

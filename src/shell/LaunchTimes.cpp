@@ -22,8 +22,8 @@ namespace {
 
 class FirstPaint final : public QObject {
 public:
-    FirstPaint(const LaunchTimes& times, QWidget& window, std::string_view name)
-        : QObject(&window), times_(times), name_(name) {}
+    FirstPaint(LaunchTimes times, QWidget& window, std::string_view name)
+        : QObject(&window), times_(std::move(times)), name_(name) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {

@@ -97,7 +97,7 @@ public:
         : QObject(&window), window_(&window), delegate_(std::move(delegate)), responder_(std::move(responder)) {}
 
     void add(QAction* action, const MenuItem& item) {
-        items_.push_back({action, item});
+        items_.emplace_back(action, item);
         QObject::connect(action, &QAction::triggered, this, [this, item] { fire(item); });
     }
 
@@ -134,7 +134,7 @@ public:
         }
     }
 
-    void listWindows(QMenu& menu, int ownItems) {
+    static void listWindows(QMenu& menu, int ownItems) {
         const auto actions = menu.actions();
         for (int index = ownItems; index < actions.size(); ++index) {
             menu.removeAction(actions[index]);
@@ -210,7 +210,7 @@ ResponderState responderState(QWidget& window, const MenuResponder* responder) {
 }
 
 void fillMenuBar(QWidget& window, QMenuBar& bar, const std::vector<Menu>& menus, DelegateCommands delegate,
-                 std::function<MenuResponder*()> responder, std::function<void(QMenuBar&)> editMenu) {
+                 std::function<MenuResponder*()> responder, const std::function<void(QMenuBar&)>& editMenu) {
     auto* routing = new MenuRouting(window, std::move(delegate), std::move(responder));
     for (const Menu& description : menus) {
         if (editMenu && description.title == "Edit") {
@@ -223,7 +223,7 @@ void fillMenuBar(QWidget& window, QMenuBar& bar, const std::vector<Menu>& menus,
         QObject::connect(menu, &QMenu::aboutToShow, routing,
                          [routing, menu, ownItems, lists = description.listsWindows] {
                              routing->refresh();
-                             if (lists) routing->listWindows(*menu, ownItems);
+                             if (lists) MenuRouting::listWindows(*menu, ownItems);
                          });
         QObject::connect(menu, &QMenu::aboutToHide, routing, [routing] { routing->release(); });
     }

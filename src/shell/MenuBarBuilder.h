@@ -35,7 +35,7 @@ QMenuBar* installMenuBar(QWidget& window, const std::vector<Menu>& menus, Delega
 // Adds the main menu to a window's existing menu bar. A window class that
 // builds its own Edit menu passes `editMenu`, which adds it in its place.
 void fillMenuBar(QWidget& window, QMenuBar& bar, const std::vector<Menu>& menus, DelegateCommands delegate,
-                 std::function<MenuResponder*()> responder = {}, std::function<void(QMenuBar&)> editMenu = {});
+                 std::function<MenuResponder*()> responder = {}, const std::function<void(QMenuBar&)>& editMenu = {});
 
 // The focus's state as the menus see it, in `window`.
 ResponderState responderState(QWidget& window, const MenuResponder* responder);

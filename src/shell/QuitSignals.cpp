@@ -15,7 +15,7 @@ namespace {
 int quitPipe[2] = {-1, -1};
 
 void onSignal(int number) {
-    const unsigned char byte = static_cast<unsigned char>(number);
+    const auto byte = static_cast<unsigned char>(number);
     const int saved = errno;
     [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
     errno = saved;

@@ -11,12 +11,10 @@
 #include <string_view>
 #include <vector>
 
-namespace lorvo {
-
 // The user-defaults keys under which the preview stores keep their data, and
 // which the database store migrates once into an empty database, with the
 // forms of their values.
-namespace ProfileDefaults {
+namespace lorvo::ProfileDefaults {
 
 // Bytes: the JSON array of the library's profiles, in list order.
 inline constexpr std::string_view profilesKey = "LorvoProfiles";
@@ -39,6 +37,4 @@ std::vector<ProfileHistoryEntry> decodeHistory(const Bytes& bytes);
 // of them.
 std::optional<UUID> selectedProfileID(const std::optional<std::string>& text, const std::vector<Profile>& profiles);
 
-} // namespace ProfileDefaults
-
-} // namespace lorvo
+} // namespace lorvo::ProfileDefaults

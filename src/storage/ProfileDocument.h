@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-namespace lorvo {
-
 // The file format for exporting and importing one profile. A profile without
 // trackpad gesture mappings is written as the bare profile object; one with
 // gesture mappings inside an envelope that carries the format version, so that
@@ -20,7 +18,7 @@ namespace lorvo {
 // actions are written with an empty bookmark and read back without one. The
 // action keeps its name and a local identifier, and its target counts as
 // missing until the file is picked again.
-namespace ProfileDocument {
+namespace lorvo::ProfileDocument {
 
 // The only envelope version written and accepted.
 inline constexpr std::int64_t envelopeVersion = 2;
@@ -59,6 +57,4 @@ std::string notJSONMessage(const TextPosition& position);
 Profile decode(std::string_view document);
 Profile decode(const Bytes& document);
 
-} // namespace ProfileDocument
-
-} // namespace lorvo
+} // namespace lorvo::ProfileDocument

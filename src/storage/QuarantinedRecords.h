@@ -38,11 +38,11 @@ public:
     const Bytes* find(const UUID& id) const;
     bool contains(const UUID& id) const { return find(id) != nullptr; }
 
-    // Keeps `payload` as the newest entry of `id`, replacing an earlier one, and
+    // Keeps `payload` as the newest entry of `key`, replacing an earlier one, and
     // drops the oldest entries past `limit`.
-    void put(const UUID& id, Bytes payload);
-    // Removes the entry of `id`; false when there was none.
-    bool erase(const UUID& id);
+    void put(const UUID& key, Bytes payload);
+    // Removes the entry of `key`; false when there was none.
+    bool erase(const UUID& key);
     void clear() { entries_.reset(); }
 
     // Oldest first.

@@ -9,13 +9,11 @@
 #include <cstddef>
 #include <vector>
 
-namespace lorvo {
-
 // What the sync controller does with the records a transport reports. Both
 // work on a copy of the stored state that the controller commits afterwards,
 // and both keep each record's server fields, so that the next save of that
 // record builds on the server's version.
-namespace CloudProfileRecords {
+namespace lorvo::CloudProfileRecords {
 
 // A payload this large is refused on receipt; the transport never sends one.
 inline constexpr std::size_t refusedPayloadSize = 900'000;
@@ -41,6 +39,4 @@ ProfileSyncState::MisnamedRecords receiveRecords(const std::vector<CloudProfileR
 // then drops.
 void acknowledgeRecords(const std::vector<CloudProfileRecord>& records, ProfileSyncState& state);
 
-} // namespace CloudProfileRecords
-
-} // namespace lorvo
+} // namespace lorvo::CloudProfileRecords

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sync/ContainerIdentifier.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -9,14 +10,11 @@ namespace lorvo {
 namespace {
 
 // Entitlements are a few lines; a larger file is not one this build wrote.
-constexpr std::uintmax_t maximumFileSize = 64 * 1024;
+constexpr std::uintmax_t maximumFileSize = std::uintmax_t{64} * 1024;
 
 bool isListOfTexts(const Json& value) {
-    if (!value.is_array()) return false;
-    for (const Json& element : value) {
-        if (!element.is_string()) return false;
-    }
-    return true;
+    return value.is_array() &&
+           std::all_of(value.begin(), value.end(), [](const Json& element) { return element.is_string(); });
 }
 
 } // namespace

@@ -230,7 +230,7 @@ Task<RecordZoneState> MemoryRecordConnection::saveZoneTask(std::shared_ptr<Memor
     const std::weak_ptr<MemoryRecordConnection> weak = self;
     co_await arrive(std::move(self), MemoryRecordCall::saveZone);
     self = weak.lock();
-    const MemoryRecordServer::Zone& zone = self->server_->makeZone(self->library(), zoneName);
+    const MemoryRecordServer::Zone& zone = MemoryRecordServer::makeZone(self->library(), zoneName);
     co_return RecordZoneState{zoneName, zone.incarnation, zone.lastSequence};
 }
 
@@ -311,7 +311,7 @@ Task<SaveAnswer> MemoryRecordConnection::saveTask(std::shared_ptr<MemoryRecordCo
             refuse(RecordErrorCode::serverRecordChanged, true);
         } else {
             outcome.changeTag = server.nextTag();
-            server.write(
+            MemoryRecordServer::write(
                 zone, save.recordName,
                 MemoryRecordServer::Entry{save.recordType, outcome.changeTag, std::move(save.payload), 0, false});
             committed = true;

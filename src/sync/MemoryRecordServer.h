@@ -101,8 +101,8 @@ private:
 
     Library& library(const std::string& space, const std::string& account) { return libraries_[{space, account}]; }
     const Library* findLibrary(const std::string& space, const std::string& account) const;
-    Zone& makeZone(Library& library, const std::string& zoneName);
-    void write(Zone& zone, const std::string& recordName, Entry entry);
+    static Zone& makeZone(Library& library, const std::string& zoneName);
+    static void write(Zone& zone, const std::string& recordName, Entry entry);
     std::string nextTag() { return "tag-" + std::to_string(++tags_); }
     // Notice to every connection of the library but `from`, on a later turn.
     void notify(const LibraryKey& key, const MemoryRecordConnection* from);

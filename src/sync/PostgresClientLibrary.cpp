@@ -7,9 +7,11 @@
 
 namespace lorvo::libpq {
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is the name each line declares or finds
 #define LORVO_LIBPQ_DEFINE(name) decltype(&::name) name = nullptr;
 LORVO_LIBPQ_FUNCTIONS(LORVO_LIBPQ_DEFINE)
 #undef LORVO_LIBPQ_DEFINE
+// NOLINTEND(bugprone-macro-parentheses)
 
 bool openLibrary(const char* soname) {
     static std::once_flag once;
@@ -20,11 +22,13 @@ bool openLibrary(const char* soname) {
         void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
         if (!library) return;
         bool found = true;
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define LORVO_LIBPQ_FIND(name)                                                                                         \
     name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                                                 \
     found = found && name != nullptr;
         LORVO_LIBPQ_FUNCTIONS(LORVO_LIBPQ_FIND)
 #undef LORVO_LIBPQ_FIND
+        // NOLINTEND(bugprone-macro-parentheses)
         if (found) {
             opened = true;
             return;

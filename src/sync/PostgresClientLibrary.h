@@ -61,6 +61,7 @@ inline constexpr const char* missingText =
 // clang-format on
 
 // Each function as a pointer of its own declared type, found in the library.
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name the line declares
 #define LORVO_LIBPQ_DECLARE(name) extern decltype(&::name) name;
 LORVO_LIBPQ_FUNCTIONS(LORVO_LIBPQ_DECLARE)
 #undef LORVO_LIBPQ_DECLARE

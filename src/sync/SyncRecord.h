@@ -16,6 +16,7 @@ struct SyncRecordID {
     std::string recordName;
 
     friend bool operator==(const SyncRecordID&, const SyncRecordID&) = default;
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 takes the 0 of the synthesised comparison for a pointer
     friend auto operator<=>(const SyncRecordID&, const SyncRecordID&) = default;
 };
 

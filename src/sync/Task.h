@@ -97,9 +97,11 @@ struct PromiseBase {
     bool startingInline = false;
     bool completed = false;
 
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the coroutine protocol's form
     std::suspend_always initial_suspend() noexcept { return {}; }
 
     struct FinalAwaiter {
+        // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the coroutine protocol's form
         bool await_ready() noexcept { return false; }
         template <class P> std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
             PromiseBase& promise = handle.promise();
@@ -111,6 +113,7 @@ struct PromiseBase {
         }
         void await_resume() noexcept {}
     };
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the coroutine protocol's form
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
 };
@@ -379,6 +382,7 @@ TaskHandle spawn(Scheduler& scheduler, Task<void> task);
 // Resumes on the next turn of the main loop.
 struct NextTurn {
     Scheduler* scheduler;
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the coroutine protocol's form
     bool await_ready() const noexcept { return false; }
     template <class P> void await_suspend(std::coroutine_handle<P> handle) const {
         auto owner = task_detail::chainOf(handle).shared_from_this();
@@ -391,6 +395,7 @@ inline NextTurn nextTurn(Scheduler& scheduler) { return NextTurn{&scheduler}; }
 // Whether the chain of the awaiting task was cancelled; does not suspend.
 struct TaskCancelledQuery {
     bool cancelled = false;
+    // NOLINTNEXTLINE(readability-convert-member-functions-to-static): the coroutine protocol's form
     bool await_ready() const noexcept { return false; }
     template <class P> bool await_suspend(std::coroutine_handle<P> handle) noexcept {
         cancelled = task_detail::chainOf(handle).cancelled;

@@ -107,7 +107,7 @@ QImage image(StatusItemImage kind, PanelTone tone, bool disabled, int pixels) {
         }
     }
     if (!outline) return drawn;
-    const QImage whole = outlined(drawn);
+    QImage whole = outlined(drawn);
     if (!disabled) return whole;
     QImage dimmed(whole.size(), QImage::Format_ARGB32_Premultiplied);
     dimmed.fill(Qt::transparent);

@@ -16,8 +16,8 @@ namespace lorvo::StatusImages {
 inline constexpr double disabledOpacity = 0.45;
 
 // The image at `pixels` square.
-QImage image(StatusItemImage image, PanelTone tone, bool disabled, int pixels);
+QImage image(StatusItemImage kind, PanelTone tone, bool disabled, int pixels);
 // The same at the sizes trays ask for.
-QIcon icon(StatusItemImage image, PanelTone tone, bool disabled);
+QIcon icon(StatusItemImage kind, PanelTone tone, bool disabled);
 
 } // namespace lorvo::StatusImages

@@ -93,7 +93,7 @@ void InputGrabs::releaseEverything() {
     }
     grabbed_.clear();
     if (virtualKeyboard_ >= 0) {
-        std::array<input_event, 2 * KEY_CNT> releases{};
+        std::array<input_event, std::size_t{2} * KEY_CNT> releases{};
         std::size_t count = 0;
         for (std::size_t w = 0; w < wordCount; ++w) {
             std::uint64_t bits = down_[w].exchange(0, std::memory_order_relaxed);

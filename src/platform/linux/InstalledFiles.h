@@ -6,10 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace lorvo {
-
 // Where the running program and the files installed with it are.
-namespace InstalledFiles {
+namespace lorvo::InstalledFiles {
 
 // The absolute path of the running executable; none when it cannot be read.
 std::optional<std::filesystem::path> executablePath();
@@ -25,6 +23,4 @@ std::optional<std::filesystem::path> sharedFile(std::string_view relative,
 // and "/" percent-encoded.
 std::string fileURL(const std::filesystem::path& path);
 
-} // namespace InstalledFiles
-
-} // namespace lorvo
+} // namespace lorvo::InstalledFiles

@@ -57,6 +57,7 @@ public:
         });
     }
 
+    // NOLINTNEXTLINE(readability-redundant-access-specifiers): moc reads the slots mark
 public slots:
     void prepareForSleep(bool starting) {
         deliver(starting ? SystemEventKind::willSleep : SystemEventKind::didWake, "PrepareForSleep");

@@ -151,6 +151,7 @@ void ManualScheduler::drainBackground() {
     while (ran) {
         ran = false;
         // Indexed: work may make new queues while it runs.
+        // NOLINTNEXTLINE(modernize-loop-convert)
         for (std::size_t i = 0; i < queues_.size(); ++i) {
             const auto queue = queues_[i];
             ran = queue->drain() || ran;

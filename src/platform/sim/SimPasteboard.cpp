@@ -4,7 +4,7 @@
 namespace lorvo {
 
 std::int64_t SimPasteboard::clearContents() {
-    calls_.push_back("clear");
+    calls_.emplace_back("clear");
     contents_.clear();
     return ++changeCount_;
 }

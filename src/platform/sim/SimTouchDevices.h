@@ -18,6 +18,7 @@ class SimTouchDevices final : public TouchDevices {
 public:
     static constexpr std::string_view serviceClass = "AppleMultitouchDevice";
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): clang-tidy 14 follows Json's moves into throws they never reach
     struct DeviceDescription {
         // The "DeviceUsagePairs" registry property; absent when null.
         Json usagePairs;
@@ -63,6 +64,7 @@ public:
     std::optional<std::uint64_t> registryEntryID(IOObject service) const override;
 
 private:
+    // NOLINTNEXTLINE(bugprone-exception-escape): clang-tidy 14 follows Json's moves into throws they never reach
     struct Device {
         DeviceDescription description;
         IOObject service = 0;

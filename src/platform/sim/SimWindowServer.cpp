@@ -239,9 +239,7 @@ const SimWindowServer::HeldKey* SimWindowServer::findHeld(std::uint16_t physical
 }
 
 bool SimWindowServer::isHeld(std::uint16_t deliveredCode) const {
-    for (const auto& key : held_)
-        if (key.deliveredCode == deliveredCode) return true;
-    return false;
+    return std::ranges::any_of(held_, [deliveredCode](const auto& key) { return key.deliveredCode == deliveredCode; });
 }
 
 std::uint64_t SimWindowServer::modifierFlags() const {
@@ -328,7 +326,7 @@ SimWindowServer::Tap* SimWindowServer::findTapBySource(std::uint64_t source) {
     return nullptr;
 }
 
-bool SimWindowServer::receives(const Tap& tap, EventType type) const {
+bool SimWindowServer::receives(const Tap& tap, EventType type) {
     return !tap.invalid && tap.onRunLoop && tap.enabled && (tap.mask & eventMaskBit(type)) != 0;
 }
 
@@ -384,6 +382,8 @@ void SimWindowServer::disableTap(EventTapPort port, EventType reason) {
 }
 
 void SimWindowServer::deliverTapNotices() {
+    // Indexed: a callback may add taps while it runs.
+    // NOLINTNEXTLINE(modernize-loop-convert)
     for (std::size_t i = 0; i < taps_.size(); ++i) {
         if (taps_[i].invalid || !taps_[i].pendingNotice) continue;
         const EventType notice = *taps_[i].pendingNotice;

@@ -56,12 +56,12 @@ public:
     // The system turns a tap off (`tapDisabledByTimeout` or `tapDisabledByUserInput`):
     // events pass it by until it is enabled again; its callback gets the notice
     // at `deliverTapNotices`.
-    void disableTap(EventTapPort tap, EventType reason);
+    void disableTap(EventTapPort port, EventType reason);
     void deliverTapNotices();
-    bool isTapReceiving(EventTapPort tap) const;
+    bool isTapReceiving(EventTapPort port) const;
     // The proxy the tap's callback is given, for calling the callback as the
     // window server would; nothing for a tap that does not exist.
-    std::optional<EventTapProxy> proxyOf(EventTapPort tap) const;
+    std::optional<EventTapProxy> proxyOf(EventTapPort port) const;
     // Taps that exist and are not invalidated.
     std::size_t tapCount() const;
 
@@ -84,11 +84,11 @@ public:
     double systemUptime() const override { return clock_.systemUptime(); }
     std::optional<EventTapPort> tapCreate(EventTapPlacement placement, EventTapOptions options, EventMask mask,
                                           EventTapCallback callback, void* userInfo) override;
-    std::optional<RunLoopSource> createRunLoopSource(EventTapPort tap) override;
+    std::optional<RunLoopSource> createRunLoopSource(EventTapPort port) override;
     void addToMainRunLoop(RunLoopSource source) override;
     void removeFromMainRunLoop(RunLoopSource source) override;
-    void tapEnable(EventTapPort tap, bool enable) override;
-    void invalidate(EventTapPort tap) override;
+    void tapEnable(EventTapPort port, bool enable) override;
+    void invalidate(EventTapPort port) override;
     std::optional<ScrollEventForm> scrollEventForm(const Event& event) const override;
     EventSourceRef createPrivateEventSource() override;
     std::optional<Event> createKeyboardEvent(EventSourceRef source, std::uint16_t keyCode, bool keyDown) override;
@@ -121,7 +121,7 @@ private:
     Tap* findTap(std::uint64_t port);
     const Tap* findTap(std::uint64_t port) const;
     Tap* findTapBySource(std::uint64_t source);
-    bool receives(const Tap& tap, EventType type) const;
+    static bool receives(const Tap& tap, EventType type);
     const HeldKey* findHeld(std::uint16_t physicalCode, int keyboard) const;
     bool isHeld(std::uint16_t deliveredCode) const;
     std::uint64_t modifierFlags() const;

@@ -224,8 +224,8 @@ void AppSlider::paintEvent(QPaintEvent*) {
 
 // MARK: SidebarRow
 
-SidebarRow::SidebarRow(const std::string& title, QWidget* leading, QWidget* trailing, QWidget* parent)
-    : QAbstractButton(parent), title_(title), leading_(leading), trailing_(trailing) {
+SidebarRow::SidebarRow(std::string title, QWidget* leading, QWidget* trailing, QWidget* parent)
+    : QAbstractButton(parent), title_(std::move(title)), leading_(leading), trailing_(trailing) {
     // Each time: the list of factories is emptied with the application object (tests make several).
     QAccessible::installFactory(sidebarRowFactory);
     hover_ = new HoverTracker(*this, Motion::hover.duration);
@@ -405,8 +405,8 @@ void SidebarAddRow::refreshHelp() {
 
 // MARK: FooterRow
 
-FooterRow::FooterRow(const std::string& title, double height, QWidget* leading, QWidget* parent)
-    : QAbstractButton(parent), title_(title), height_(height), leading_(leading) {
+FooterRow::FooterRow(std::string title, double height, QWidget* leading, QWidget* parent)
+    : QAbstractButton(parent), title_(std::move(title)), height_(height), leading_(leading) {
     hover_ = new HoverTracker(*this, Motion::hover.duration, [this](bool) { refresh(); });
     if (leading_) {
         leading_->setParent(this);
@@ -457,8 +457,8 @@ void FooterRow::paintEvent(QPaintEvent*) {
 
 // MARK: SectionHeader
 
-SectionHeader::SectionHeader(const std::string& title, std::optional<std::string> detail, QWidget* parent)
-    : QWidget(parent), title_(title), detail_(std::move(detail)) {
+SectionHeader::SectionHeader(std::string title, std::optional<std::string> detail, QWidget* parent)
+    : QWidget(parent), title_(std::move(title)), detail_(std::move(detail)) {
     setFont(KitStyle::font(TypeScale::captionStrong));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QString::fromStdString(title_));
@@ -510,7 +510,7 @@ AppMark::AppMark(double size, QWidget* parent) : QWidget(parent), size_(size) {
     ControlPainting::hideFromAccessibility(*this);
 }
 
-bool AppMark::hasMark() const { return QFile::exists(markPath); }
+bool AppMark::hasMark() { return QFile::exists(markPath); }
 
 QSize AppMark::sizeHint() const { return {ceilInt(size_), ceilInt(size_)}; }
 

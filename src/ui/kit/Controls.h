@@ -68,8 +68,7 @@ private:
 class SidebarRow : public QAbstractButton {
     Q_OBJECT
 public:
-    SidebarRow(const std::string& title, QWidget* leading = nullptr, QWidget* trailing = nullptr,
-               QWidget* parent = nullptr);
+    SidebarRow(std::string title, QWidget* leading = nullptr, QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
     void setTitle(const std::string& title);
     const std::string& title() const { return title_; }
@@ -136,7 +135,7 @@ private:
 class FooterRow : public QAbstractButton {
     Q_OBJECT
 public:
-    FooterRow(const std::string& title, double height, QWidget* leading = nullptr, QWidget* parent = nullptr);
+    FooterRow(std::string title, double height, QWidget* leading = nullptr, QWidget* parent = nullptr);
 
     FooterRowLook look() const { return footerRowLook(hover_->hovering()); }
     QSize sizeHint() const override;
@@ -162,7 +161,7 @@ public:
     static constexpr double spacing = 6;
     static constexpr double horizontalMargin = 10;
 
-    explicit SectionHeader(const std::string& title, std::optional<std::string> detail = std::nullopt,
+    explicit SectionHeader(std::string title, std::optional<std::string> detail = std::nullopt,
                            QWidget* parent = nullptr);
     void setDetail(std::optional<std::string> detail);
     QSize sizeHint() const override;
@@ -182,7 +181,7 @@ class AppMark : public QWidget {
 public:
     explicit AppMark(double size, QWidget* parent = nullptr);
     // Whether the mark itself is drawn (not the application icon standing in).
-    bool hasMark() const;
+    static bool hasMark();
     QSize sizeHint() const override;
 
 protected:

@@ -9,7 +9,7 @@ namespace lorvo {
 namespace {
 
 std::string defaultTitle(EditCommand command) {
-    const auto entry = std::ranges::find(editMenuEntries, command, &EditMenuEntry::command);
+    const auto* const entry = std::ranges::find(editMenuEntries, command, &EditMenuEntry::command);
     return std::string(entry->title);
 }
 

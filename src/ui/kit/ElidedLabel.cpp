@@ -10,8 +10,8 @@
 
 namespace lorvo {
 
-ElidedLabel::ElidedLabel(QFont font, QColor color, QWidget* parent)
-    : QWidget(parent), font_(std::move(font)), color_(color) {
+ElidedLabel::ElidedLabel(const QFont& font, QColor color, QWidget* parent)
+    : QWidget(parent), font_(font), color_(color) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

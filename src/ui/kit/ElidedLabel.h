@@ -13,7 +13,7 @@ namespace lorvo {
 // fit; the whole text is then its tooltip. User text never reads as markup here.
 class ElidedLabel : public QWidget {
 public:
-    ElidedLabel(QFont font, QColor color, QWidget* parent = nullptr);
+    ElidedLabel(const QFont& font, QColor color, QWidget* parent = nullptr);
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }

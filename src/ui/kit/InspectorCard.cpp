@@ -10,7 +10,8 @@
 
 namespace lorvo {
 
-InspectorCard::InspectorCard(std::optional<std::string> title, std::optional<std::string> footer, QWidget* parent)
+InspectorCard::InspectorCard(std::optional<std::string> title, const std::optional<std::string>& footer,
+                             QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("inspectorCard"));
     auto* stack = new QVBoxLayout(this);

@@ -17,7 +17,8 @@ class CardFrame;
 // footer below, which wraps onto as many lines as it needs.
 class InspectorCard : public QWidget {
 public:
-    InspectorCard(std::optional<std::string> title, std::optional<std::string> footer, QWidget* parent = nullptr);
+    InspectorCard(std::optional<std::string> title, const std::optional<std::string>& footer,
+                  QWidget* parent = nullptr);
 
     // Rows go into the card in the order added.
     void addRow(QWidget* row);

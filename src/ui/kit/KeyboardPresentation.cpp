@@ -136,8 +136,9 @@ void KeyboardPresentation::refresh() {
         const std::string upper = LegendText::uppercased(*plain);
         legend.normal = shiftIsOtherCase && LegendText::isOneCharacter(upper) ? upper : *plain;
         if (command) {
-            std::string commandUpper = LegendText::uppercased(*command);
-            commands.emplace(key->name, LegendText::isOneCharacter(commandUpper) ? std::move(commandUpper) : *command);
+            std::string commandLegend = LegendText::uppercased(*command);
+            if (!LegendText::isOneCharacter(commandLegend)) commandLegend = *command;
+            commands.emplace(key->name, std::move(commandLegend));
         }
         if (shift && !shiftIsOtherCase) legend.shifted = shift;
         legends.emplace(key->name, std::move(legend));

@@ -57,10 +57,9 @@ void KitPath::cubicTo(KitPoint control1, KitPoint control2, KitPoint to) {
 void KitPath::close() { segments_.push_back({Segment::Kind::close, {}, {}, {}}); }
 
 KitPoint KitPath::current() const {
-    for (auto it = segments_.rbegin(); it != segments_.rend(); ++it) {
-        if (it->kind != Segment::Kind::close) return it->to;
-    }
-    return {};
+    const auto last = std::find_if(segments_.rbegin(), segments_.rend(),
+                                   [](const Segment& segment) { return segment.kind != Segment::Kind::close; });
+    return last == segments_.rend() ? KitPoint{} : last->to;
 }
 
 void KitPath::arcTo(KitPoint corner, KitPoint towards, double radius) {

@@ -42,7 +42,7 @@ struct Colors {
 // the same double) and far cheaper than a formatted print.
 void appendNumber(std::string& key, double value) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    auto* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     key.append(digits, end);
 }
 

@@ -36,8 +36,8 @@ QFont font(const FontToken& token) {
     return font(token.size, token.weight);
 }
 
-void applyDarkAppearance(QApplication& application) {
-    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+void applyDarkAppearance(QApplication& /*application*/) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette palette;
     const auto set = [&](QPalette::ColorRole role, const PaletteColor& token) {
         palette.setColor(QPalette::All, role, color(token));
@@ -69,7 +69,7 @@ void applyDarkAppearance(QApplication& application) {
     // colour one pixel down and right; on the dark palette that reads as a
     // blurred double. Disabled text is its dimmer ink alone.
     palette.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
-    application.setPalette(palette);
+    QApplication::setPalette(palette);
 }
 
 } // namespace lorvo::KitStyle

@@ -68,9 +68,8 @@ qint64 milliseconds(Date date) { return static_cast<qint64>(std::floor(date.unix
 
 } // namespace
 
-LocaleHistoryCalendar::LocaleHistoryCalendar(QLocale locale, QTimeZone zone)
-    : locale_(std::move(locale)), zone_(std::move(zone)),
-      dayPattern_(abbreviatedDatePattern(locale_.dateFormat(QLocale::LongFormat))),
+LocaleHistoryCalendar::LocaleHistoryCalendar(const QLocale& locale, const QTimeZone& zone)
+    : locale_(locale), zone_(zone), dayPattern_(abbreviatedDatePattern(locale_.dateFormat(QLocale::LongFormat))),
       secondsPattern_(withoutTimeZone(locale_.timeFormat(QLocale::LongFormat))),
       shortTimePattern_(locale_.timeFormat(QLocale::ShortFormat)),
       longDatePattern_(locale_.dateFormat(QLocale::LongFormat)) {}

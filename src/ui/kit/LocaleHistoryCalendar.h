@@ -13,7 +13,7 @@ namespace lorvo {
 // and times written in the given locale's words, order and digits.
 class LocaleHistoryCalendar final : public HistoryCalendar {
 public:
-    LocaleHistoryCalendar(QLocale locale, QTimeZone zone);
+    LocaleHistoryCalendar(const QLocale& locale, const QTimeZone& zone);
     // The system's locale and time zone.
     static LocaleHistoryCalendar system();
 

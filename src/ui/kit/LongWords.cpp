@@ -20,7 +20,7 @@ QString alertText(const QMessageBox& box, const std::string& text) {
 // `word` cut in its middle to `width`, its ellipsis joined to both halves so
 // that a line never breaks there.
 QString cutInTheMiddle(const QString& word, const QFontMetricsF& metrics, double width) {
-    const QString cut = metrics.elidedText(word, Qt::ElideMiddle, std::max(1.0, width));
+    QString cut = metrics.elidedText(word, Qt::ElideMiddle, std::max(1.0, width));
     static const QChar ellipsis(0x2026);
     static const QChar joiner(0x2060);
     // The ellipsis the cut put in: what stands before it starts the word, what follows ends it.

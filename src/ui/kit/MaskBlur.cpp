@@ -51,7 +51,7 @@ void markRepeatedRows(const MaskPixels& mask, std::vector<char>& repeated) {
     repeated.assign(static_cast<std::size_t>(mask.height), 0);
     for (int y = 1; y < mask.height; ++y) {
         const std::uint8_t* row = mask.bits + y * mask.stride;
-        repeated[static_cast<std::size_t>(y)] = std::memcmp(row, row - mask.stride, width) == 0;
+        repeated[static_cast<std::size_t>(y)] = static_cast<char>(std::memcmp(row, row - mask.stride, width) == 0);
     }
 }
 
@@ -87,7 +87,7 @@ void blurRow(const std::uint8_t* in, std::uint8_t* out, int length, int radius, 
             for (int j = start; j <= end; ++j) averageAt(j);
         } else {
             for (int j = start; j < first; ++j) averageAt(j);
-            std::memset(out + first, in[start], static_cast<std::size_t>(last - first + 1));
+            std::memset(out + first, in[start], static_cast<std::size_t>(last - first) + 1);
             summed = false;
             for (int j = last + 1; j <= end; ++j) averageAt(j);
         }

@@ -255,8 +255,9 @@ void TooltipPanel::fadeTo(double target, double seconds, bool orderOutAtEnd) {
     const auto length = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
     const auto step = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(fadeStep));
     fade_ = scheduler_.scheduleRepeating(step, [this, from, target, start, length, orderOutAtEnd] {
-        const double progress =
-            length.count() > 0 ? static_cast<double>((scheduler_.now() - start).count()) / length.count() : 1.0;
+        const double progress = length.count() > 0 ? static_cast<double>((scheduler_.now() - start).count()) /
+                                                         static_cast<double>(length.count())
+                                                   : 1.0;
         if (progress < 1) {
             setAlpha(from + (target - from) * progress);
             return;

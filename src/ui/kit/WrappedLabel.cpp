@@ -32,8 +32,8 @@ double layOut(QTextLayout& layout, double width) {
 
 } // namespace
 
-WrappedLabel::WrappedLabel(QFont font, QColor color, QWidget* parent, LongWords longWords)
-    : QWidget(parent), font_(std::move(font)), color_(color), longWords_(longWords) {
+WrappedLabel::WrappedLabel(const QFont& font, QColor color, QWidget* parent, LongWords longWords)
+    : QWidget(parent), font_(font), color_(color), longWords_(longWords) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -49,7 +49,7 @@ void WrappedLabel::setText(const std::string& text) {
 }
 
 QString WrappedLabel::fitted(double width) const {
-    const QString text = QString::fromStdString(text_);
+    QString text = QString::fromStdString(text_);
     if (longWords_ == LongWords::broken) return text;
     return cutLongWords(text, QFontMetricsF(font_), width);
 }

@@ -17,7 +17,7 @@ class WrappedLabel : public QWidget {
 public:
     enum class LongWords { broken, cut };
 
-    WrappedLabel(QFont font, QColor color, QWidget* parent = nullptr, LongWords longWords = LongWords::broken);
+    WrappedLabel(const QFont& font, QColor color, QWidget* parent = nullptr, LongWords longWords = LongWords::broken);
 
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
