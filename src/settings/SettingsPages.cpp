@@ -5,6 +5,7 @@
 #include "ui/kit/Buttons.h"
 #include "ui/kit/Controls.h"
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/InspectorBlockLooks.h"
 #include "ui/kit/InspectorCard.h"
 #include "ui/kit/InspectorPicker.h"
 #include "ui/kit/InspectorRows.h"
@@ -236,6 +237,9 @@ AboutPage::AboutPage(AppModel& model, const PreferencesServices& services, QWidg
         check_ = new QPushButton;
         RoundedActionStyle::apply(*check_, false);
         status_ = new InspectorStatusRow({}, KitStyle::color(Palette::textSecondary), false, check_);
+        // Its text and button line up with the switch rows above it.
+        const int inset = SettingsPreferenceRow::horizontalPadding - InspectorMetrics::textInset;
+        status_->setContentsMargins(inset, 0, inset, 0);
         addSettingsRows(*updates_, {new SettingsPreferenceRow(std::string(AboutSettings::automaticTitle),
                                                               std::string(AboutSettings::automaticDetail), automatic_),
                                     status_});
