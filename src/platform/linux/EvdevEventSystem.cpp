@@ -161,6 +161,7 @@ std::size_t EvdevEventSystem::heldKeyboardCount() const {
 
 std::vector<std::string> EvdevEventSystem::openKeyboardNodes() const {
     std::vector<std::string> nodes;
+    const std::lock_guard lock(keyboardListMutex_);
     for (const auto& keyboard : keyboards_)
         if (!keyboard->node.devnode.empty()) nodes.push_back(keyboard->node.devnode);
     return nodes;
@@ -295,6 +296,7 @@ void EvdevEventSystem::openKeyboard(const KeyboardNode& node) {
             capsLockKnown_ = true;
         }
     }
+    const std::lock_guard lock(keyboardListMutex_);
     keyboards_.push_back(std::move(keyboard));
 }
 
@@ -354,10 +356,14 @@ void EvdevEventSystem::dropKeyboard(Keyboard& keyboard) {
     if (depth_ > 0) {
         // Being read right now: closed once the read is over.
         keyboard.watch.cancel();
-        keyboard.node.devnode.clear();
+        {
+            const std::lock_guard lock(keyboardListMutex_);
+            keyboard.node.devnode.clear();
+        }
         dropPending_ = true;
         return;
     }
+    const std::lock_guard lock(keyboardListMutex_);
     std::erase_if(keyboards_, [id](const auto& k) { return k->id == id; });
 }
 
@@ -365,7 +371,10 @@ void EvdevEventSystem::closeAllKeyboards() {
     ++keyboardsDropped_;
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     output_.releaseAll();
-    keyboards_.clear();
+    {
+        const std::lock_guard lock(keyboardListMutex_);
+        keyboards_.clear();
+    }
     keyboardsListed_ = false;
 }
 
@@ -412,6 +421,7 @@ void EvdevEventSystem::serviceKeyboard(std::uint64_t id) {
     }
     if (dropPending_ && depth_ == 0) {
         dropPending_ = false;
+        const std::lock_guard lock(keyboardListMutex_);
         std::erase_if(keyboards_, [](const auto& k) { return k->node.devnode.empty(); });
     }
     finishTurn();
@@ -459,7 +469,10 @@ void EvdevEventSystem::virtualKeyboardFailed() {
     for (auto& keyboard : keyboards_) letGo(*keyboard);
     if (depth_ == 0) {
         ++keyboardsDropped_;
-        keyboards_.clear();
+        {
+            const std::lock_guard lock(keyboardListMutex_);
+            keyboards_.clear();
+        }
         keyboardsListed_ = false;
     }
     feedbackWatch_.cancel();

@@ -19,6 +19,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +80,7 @@ public:
     std::size_t openKeyboardCount() const { return keyboards_.size(); }
     // The device nodes of the keyboards open now, which input access must
     // keep readable; a keyboard that could not be opened is not among them.
+    // Safe from any thread: the main thread asks while this one runs.
     std::vector<std::string> openKeyboardNodes() const;
     std::size_t heldKeyboardCount() const;
     // The virtual keyboard's device node while it exists.
@@ -187,6 +189,9 @@ private:
     TimerHandle feedbackWatch_;
     TimerHandle hotplugWatch_;
     std::vector<std::unique_ptr<Keyboard>> keyboards_;
+    // Held while keyboards_ gains or loses a keyboard or a device node, which
+    // happens on this thread only, and while another thread reads the nodes.
+    mutable std::mutex keyboardListMutex_;
     // Keyboards that could not be opened, by device node: named in the log
     // once each until they open or go.
     RetryLog unreadableKeyboards_;

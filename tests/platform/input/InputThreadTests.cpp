@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -344,6 +345,26 @@ TEST(InputThread, AnUnpluggedKeyboardsKeysAreReleasedAndTheOtherGoesOn) {
     const auto written = machine.written();
     EXPECT_EQ(written, (std::vector<KeyWrite>{{KEY_LEFT, 1}, {KEY_LEFT, 0}, {KEY_H, 1}, {KEY_H, 0}}));
     EXPECT_FALSE(machine.anyPhysicalKeyDown());
+}
+
+// Input access asks for the open keyboards on the main thread while the input
+// thread opens and closes them (the thread sanitizer watches this one).
+TEST(InputThread, TheOpenKeyboardsAreReadWhileTheInputThreadPlugsThemInAndOut) {
+    ThreadedMachine machine(Profile::navigationPreset());
+    machine.start();
+    std::atomic<bool> done{false};
+    for (int round = 0; round < 200; ++round) {
+        machine.input.send([&] { machine.keyboards.remove(other); });
+        machine.input.send([&] { machine.keyboards.attach({other, "USB Keyboard"}); });
+    }
+    machine.input.send([&] { done = true; });
+    const std::vector<std::string> both{first, other};
+    const std::vector<std::string> one{first};
+    while (!done) {
+        const auto nodes = machine.events->openKeyboardNodes();
+        ASSERT_TRUE(nodes == both || nodes == one) << nodes.size();
+    }
+    EXPECT_EQ(machine.events->openKeyboardNodes(), both);
 }
 
 // While input access is missing the controller says "remapping on" every
