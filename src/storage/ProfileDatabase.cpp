@@ -398,6 +398,19 @@ bool flush(const std::filesystem::path& path) {
 
 } // namespace
 
+namespace {
+
+// Logs what failed and throws it as the store being unavailable.
+[[noreturn]] void failDatabase(const std::optional<Logger>& log, std::string_view operation, const SQLiteError& error) {
+    if (log) {
+        log->error("Could not %{public}s the profile database: %{public}s (SQLite result code %{public}s)", operation,
+                   error.message(), std::to_string(error.code()));
+    }
+    throw ProfileSyncError::storageUnavailable(error.code(), error.message());
+}
+
+} // namespace
+
 // The connection shared with the histories of the states read from it, which
 // read their versions through it later.
 class ProfileDatabase::Rows final : public HistorySource {
@@ -406,11 +419,7 @@ public:
         : connection_(std::move(connection)), log_(std::move(log)) {}
 
     [[noreturn]] void fail(std::string_view operation, const SQLiteError& error) const {
-        if (log_) {
-            log_->error("Could not %{public}s the profile database: %{public}s (SQLite result code %{public}s)",
-                        operation, error.message(), std::to_string(error.code()));
-        }
-        throw ProfileSyncError::storageUnavailable(error.code(), error.message());
+        failDatabase(log_, operation, error);
     }
 
     std::vector<HistoryItem> entries(const UUID& profileID) const override {
@@ -581,11 +590,7 @@ ProfileDatabase::ProfileDatabase(const std::filesystem::path& file, std::shared_
 ProfileDatabase::~ProfileDatabase() = default;
 
 void ProfileDatabase::fail(std::string_view operation, const SQLiteError& error) const {
-    if (log_) {
-        log_->error("Could not %{public}s the profile database: %{public}s (SQLite result code %{public}s)", operation,
-                    error.message(), std::to_string(error.code()));
-    }
-    throw ProfileSyncError::storageUnavailable(error.code(), error.message());
+    failDatabase(log_, operation, error);
 }
 
 std::int64_t ProfileDatabase::pageSize() const { return integerOf(*connection_, "PRAGMA page_size"); }

@@ -7,6 +7,11 @@
 
 namespace lorvo {
 
+QVariant unwrappedDBusValue(QVariant value) {
+    while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
 void callDBus(const QDBusConnection& bus, QObject& owner, const QDBusMessage& call, int timeoutMilliseconds,
               std::function<void(std::expected<QVariant, QString>)> answered) {
     auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMilliseconds), &owner);
@@ -21,9 +26,7 @@ void callDBus(const QDBusConnection& bus, QObject& owner, const QDBusMessage& ca
             answered(std::unexpected(QStringLiteral("The reply carries no value")));
             return;
         }
-        QVariant value = reply.arguments().front();
-        while (value.userType() == qMetaTypeId<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-        answered(std::move(value));
+        answered(unwrappedDBusValue(reply.arguments().front()));
     });
 }
 

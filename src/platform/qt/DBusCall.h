@@ -21,4 +21,7 @@ namespace lorvo {
 void callDBus(const QDBusConnection& bus, QObject& owner, const QDBusMessage& call, int timeoutMilliseconds,
               std::function<void(std::expected<QVariant, QString>)> answered);
 
+// `value` without the variants around it, however many there are.
+QVariant unwrappedDBusValue(QVariant value);
+
 } // namespace lorvo

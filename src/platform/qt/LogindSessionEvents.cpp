@@ -23,11 +23,6 @@ const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session"
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 constexpr int callTimeoutMilliseconds = 5000;
 
-QVariant unwrapped(const QVariant& value) {
-    if (value.canConvert<QDBusVariant>()) return value.value<QDBusVariant>().variant();
-    return value;
-}
-
 } // namespace
 
 class LogindSessionEvents::Receiver final : public QObject {
@@ -67,7 +62,7 @@ public slots:
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated) {
         if (interface != sessionInterface) return;
         if (const auto active = changed.find(QStringLiteral("Active")); active != changed.end()) {
-            activeChanged(unwrapped(*active).toBool());
+            activeChanged(unwrappedDBusValue(*active).toBool());
         } else if (invalidated.contains(QStringLiteral("Active"))) {
             readActive(true);
         }

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
+#include "ui/kit/PixelMerge.h"
+
 #include <cstdint>
 
 namespace lorvo {
 
-// An 8-bit alpha mask in memory: `height` rows of `width` values, each row
-// `stride` bytes after the one before.
-struct MaskPixels {
-    std::uint8_t* bits = nullptr;
-    int width = 0;
-    int height = 0;
-    std::ptrdiff_t stride = 0;
-};
+// An 8-bit alpha mask in memory.
+using MaskPixels = Pixels<std::uint8_t>;
 
 // Softens a mask as a shadow is softened: three rounds of a box pass across
 // every row and then down every column, each value becoming the mean of the

@@ -20,28 +20,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace lorvo {
 namespace {
 
 // The desktop's sheet material: the window background, slightly see-through.
 constexpr double materialOpacity = 0.9;
-
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
 
 OverlayRect rectOf(const QRect& rect) {
     return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
@@ -67,8 +51,6 @@ OverlaySurface::OverlaySurface(QWidget* content, double cornerRadius, double ins
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(content);
 }
-
-bool OverlaySurface::desktopComposites() { return lorvo::desktopComposites(); }
 
 OverlaySize OverlaySurface::fittingSize() const {
     const QSize size = content_->sizeHint();
@@ -119,9 +101,9 @@ void OverlaySurface::makeSticky() {
     xcb_connection_t* connection = x11Connection();
     if (!connection || !windowHandle()) return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t sticky = atom(connection, "_NET_WM_STATE_STICKY");
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = x11Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = x11Atom(connection, "_NET_WM_STATE_STICKY");
+    const xcb_atom_t desktop = x11Atom(connection, "_NET_WM_DESKTOP");
     if (!screen || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE) return;
     const auto window = static_cast<xcb_window_t>(winId());
     xcb_client_message_event_t event{};

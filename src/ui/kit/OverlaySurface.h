@@ -22,9 +22,6 @@ public:
     // Takes `content` as its child.
     OverlaySurface(QWidget* content, double cornerRadius, double inset);
 
-    // Whether the desktop blends translucent windows (a compositing manager runs).
-    static bool desktopComposites();
-
     QWidget* content() const { return content_; }
     bool isTranslucent() const { return translucent_; }
 

@@ -7,8 +7,8 @@
 
 namespace lorvo {
 
-// 32-bit pixels in memory: `height` rows of `width`, each row `stride` bytes
-// after the one before.
+// Pixels in memory: `height` rows of `width`, each row `stride` bytes after
+// the one before.
 template <class Pixel> struct Pixels {
     Pixel* bits = nullptr;
     int width = 0;
