@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "editor/TriggerKeyFieldState.h"
 
+#include "ui/kit/KeyTexts.h"
 #include "ui/kit/KeyboardPresentation.h"
 
 namespace lorvo {
 
 std::string TriggerKeyFieldState::title(const TriggerKey& key) const {
-    // The fixed keys by their own names ("Left Super" …), any other by its live legend.
-    if (!key.isKey()) return key.displayName();
-    return keyboard_.displayName(*key.keyName());
+    return KeyTexts::triggerKeyName(key, keyboard_);
 }
 
 std::optional<std::string> TriggerKeyFieldState::currentOtherKey() const {

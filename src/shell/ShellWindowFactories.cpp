@@ -86,7 +86,6 @@ class CheatSheetOverlay final : public CheatSheetHandle {
 public:
     CheatSheetOverlay(AppModel& model, KeyboardPresentation& keyboard)
         : controller_(model, cheatSheetPanels(model, keyboard), &qtMainScreen, &ReduceMotion::isOn) {}
-    bool isEnabled() const override { return controller_.isEnabled; }
     void settingChanged(bool enabled) override { controller_.settingChanged(enabled); }
     void activeLayersChanged(const std::vector<LayerActivity>& layers) override {
         controller_.activeLayersChanged(layers);

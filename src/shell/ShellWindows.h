@@ -61,7 +61,6 @@ public:
 class CheatSheetHandle {
 public:
     virtual ~CheatSheetHandle() = default;
-    virtual bool isEnabled() const = 0;
     // The setting as read on each state change: switched off, the sheet hides
     // and ignores the active layers until it is switched on again.
     virtual void settingChanged(bool enabled) = 0;

@@ -45,7 +45,7 @@ struct FakeMenuBar final : MenuBarHandle {
 
 struct FakeCheatSheet final : CheatSheetHandle {
     explicit FakeCheatSheet(Calls& log) : calls(log) {}
-    bool isEnabled() const override { return enabled; }
+    bool isEnabled() const { return enabled; }
     void settingChanged(bool on) override {
         enabled = on;
         calls.push_back(on ? "cheatSheet.setting on" : "cheatSheet.setting off");

@@ -95,8 +95,11 @@ std::string badgeSpokenText(const Layer& layer, const KeyboardPresentation& keyb
         text += displayName(requirement);
         text += " + ";
     }
-    const TriggerKey& key = layer.trigger->key;
-    return text + (key.isKey() ? keyboard.displayName(*key.keyName()) : key.displayName());
+    return text + triggerKeyName(layer.trigger->key, keyboard);
+}
+
+std::string triggerKeyName(const TriggerKey& key, const KeyboardPresentation& keyboard) {
+    return key.isKey() ? keyboard.displayName(*key.keyName()) : key.displayName();
 }
 
 } // namespace lorvo::KeyTexts

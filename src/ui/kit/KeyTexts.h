@@ -30,6 +30,9 @@ std::string describe(const std::optional<LayerMapping>& mapping, const Profile& 
 // The mapping list's label: like the glyph text, but a sent key reads as its
 // modifier glyphs, a blank and the key's display name (its Command legend with Command).
 std::string keycapLabel(const LayerMapping& mapping, const KeyboardPresentation& keyboard);
+// A trigger's key in words: the fixed keys by their own names ("Left Super"
+// …), any other by its live legend.
+std::string triggerKeyName(const TriggerKey& key, const KeyboardPresentation& keyboard);
 // What a layer's chord badge shows: its trigger's glyph text, "·" for the base layer.
 std::string badgeText(const Layer& layer, const KeyboardPresentation& keyboard);
 // What the badge says to assistive technology: the trigger in words, each
