@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
         const ProfileStoreOpeningFailure& failure = made.error();
         std::fprintf(stderr, "lorvo: %s. %s%s%s\n", failure.messageText.c_str(), failure.informativeText.c_str(),
                      failure.detailText.empty() ? "" : " ", failure.detailText.c_str());
-        showStoreOpeningAlert(made.error());
-        return made.error().exitStatus;
+        showStoreOpeningAlert(failure);
+        return failure.exitStatus;
     }
     delegate = made->get();
     host.connect(*delegate);

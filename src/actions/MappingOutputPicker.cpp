@@ -18,8 +18,6 @@
 
 namespace lorvo {
 
-namespace {} // namespace
-
 MappingOutputPickerButton::MappingOutputPickerButton(MappingOutput output, QWidget* parent)
     : QAbstractButton(parent), output_(output) {
     setCheckable(true);

@@ -15,8 +15,6 @@
 
 namespace lorvo {
 
-class ControlTransition;
-
 // The full-width button at the foot of the inspector. Without a question it
 // runs its action on a press; with one it asks first, offering its own
 // title as the destructive answer and "Cancel".

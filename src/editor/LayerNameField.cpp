@@ -4,6 +4,7 @@
 #include "editor/NameFieldValidator.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/SymbolImages.h"
+#include "ui/kit/ViewText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,8 +34,7 @@ LayerNameField::LayerNameField(QWidget* parent) : QWidget(parent), editor_(new Q
     editor_->setFrame(false);
     editor_->setFont(nameFont());
     editor_->setValidator(new NameFieldValidator(editor_));
-    editor_->setPlaceholderText(
-        QString::fromUtf8(LayerNameFieldLook::placeholder.data(), qsizetype(LayerNameFieldLook::placeholder.size())));
+    editor_->setPlaceholderText(viewText(LayerNameFieldLook::placeholder));
     QPalette palette = editor_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, KitStyle::color(Palette::textPrimary));

@@ -19,6 +19,7 @@
 #include "ui/kit/ScrollStyle.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/kit/TrackpadView.h"
+#include "ui/kit/ViewText.h"
 #include "ui/kit/WindowPanel.h"
 #include "ui/kit/WrappedLabel.h"
 
@@ -89,8 +90,7 @@ LayersPage::LayersPage(AppModel& model, KeyboardPresentation& keyboard, QWidget*
 
     triggerNote_ = plainLabel(QString(), KitStyle::font(TypeScale::caption), Palette::textSecondary, content_);
     triggerNote_->setObjectName(QStringLiteral("triggerNote"));
-    triggerNote_->setText(
-        QString::fromUtf8(LayerPageState::triggerNote.data(), qsizetype(LayerPageState::triggerNote.size())));
+    triggerNote_->setText(viewText(LayerPageState::triggerNote));
     triggerNote_->setWordWrap(true);
     stack->addWidget(triggerNote_);
     list_ = new MappingListView(model_, content_);
@@ -172,16 +172,14 @@ QWidget* LayersPage::makeReservationCard() {
     auto* lines = new QVBoxLayout;
     lines->setSpacing(6);
     QLabel* title = plainLabel(QString(), KitStyle::font(13, FontWeight::medium), Palette::textPrimary, card_);
-    title->setText(
-        QString::fromUtf8(LayerPageState::reservationTitle.data(), qsizetype(LayerPageState::reservationTitle.size())));
+    title->setText(viewText(LayerPageState::reservationTitle));
     lines->addWidget(title);
     // The message names layers, whose names may be one long word.
     cardMessage_ =
         new WrappedLabel(KitStyle::font(12, FontWeight::medium), KitStyle::color(Palette::textSecondary), card_);
     cardMessage_->setObjectName(QStringLiteral("reservationMessage"));
     lines->addWidget(cardMessage_);
-    auto* review = new QPushButton(
-        QString::fromUtf8(LayerPageState::reviewTitle.data(), qsizetype(LayerPageState::reviewTitle.size())), card_);
+    auto* review = new QPushButton(viewText(LayerPageState::reviewTitle), card_);
     review->setObjectName(QStringLiteral("reviewMapping"));
     review->setFlat(true);
     review->setFont(KitStyle::font(12, FontWeight::medium));

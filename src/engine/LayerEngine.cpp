@@ -56,6 +56,7 @@ LayerEngine::LayerEngine(bool enabled)
     held_.reserve(16);
     activeLayerStates_.reserve(maskedLayerLimit);
     nextLayerStates_.reserve(maskedLayerLimit);
+    pendingActions_.reserve(8);
 }
 
 std::uint64_t LayerEngine::tapWindowNanoseconds(std::int64_t milliseconds) {

@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>

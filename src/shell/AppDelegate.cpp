@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/AppDelegate.h"
 
-#include "app/AccessibilityManager.h"
 #include "model/Profile.h"
 #include "shell/HelpPages.h"
 #include "storage/HistoryCheckpointPolicy.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/ProfileStoreOpening.h"
 
-#include "app/BundleInfo.h"
 #include "platform/linux/FolderLock.h"
 #include "storage/ProfileSyncError.h"
 

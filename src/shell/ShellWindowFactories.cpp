@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/ShellWindowFactories.h"
 
-#include "app/AccessibilityManager.h"
 #include "app/BundleInfo.h"
 #include "app/ControllerProfileSync.h"
 #include "app/LorvoController.h"

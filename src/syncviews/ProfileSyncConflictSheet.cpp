@@ -24,7 +24,7 @@ std::optional<ProfileSyncConflictContent> ProfileSyncConflictSheet::content() co
     const std::optional<Profile> local = sync_->localProfile(id_);
     const std::optional<Profile>& remote = content.conflict.remote.profile;
 
-    // The left button depends only on this Mac's side, the right one only on iCloud's.
+    // The left button depends only on this computer's side, the right one only on the server's.
     content.left = std::string(local ? SyncTexts::useThisMac : SyncTexts::keepDeleted);
     content.right = std::string(remote ? SyncTexts::useCloud : SyncTexts::acceptDeletion);
     const bool selected = sync_->isSelectedProfile(id_);

@@ -13,7 +13,7 @@ namespace lorvo {
 
 // What the conflict sheet shows, read afresh from the controller at each redraw.
 struct ProfileSyncConflictContent {
-    // One difference between this Mac's version and iCloud's, as its three lines.
+    // One difference between this computer's version and the server's, as its three lines.
     struct Card {
         std::string headline; // the layer's name and the changed aspect
         std::string mac;      // "This computer: …"
@@ -27,8 +27,8 @@ struct ProfileSyncConflictContent {
     // when difference cards stand alone.
     std::optional<std::string> area;
     std::vector<Card> cards;
-    std::string left;  // keeps this Mac's version (or its deletion)
-    std::string right; // takes iCloud's version (or its deletion)
+    std::string left;  // keeps this computer's version (or its deletion)
+    std::string right; // takes the server's version (or its deletion)
     bool rightEnabled = true;
     // Why accepting the deletion is not offered now.
     std::optional<std::string> note;
@@ -38,7 +38,7 @@ struct ProfileSyncConflictContent {
 
 // The conflict sheet's decisions for the conflict of one profile id. It holds
 // no copy of the conflict: each redraw reads the published conflict of that id,
-// so a change from iCloud while the sheet is open shows the new version, and
+// so a change from the server while the sheet is open shows the new version, and
 // the buttons resolve exactly what is shown. Main thread.
 class ProfileSyncConflictSheet {
 public:

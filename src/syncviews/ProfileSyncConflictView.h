@@ -12,7 +12,7 @@ class PrimaryButton;
 class ProfileSyncSettingsPage;
 class QuietButton;
 
-// The sheet that compares this Mac's and iCloud's versions of one
+// The sheet that compares this computer's and the server's versions of one
 // conflicting profile and resolves it. It shows what the page's open sheet
 // says at each redraw; a resolution that leaves no conflict of its id closes
 // it, one that was refused keeps it open with the controller's message.

@@ -69,7 +69,7 @@ public:
 
     ProfileSyncSettingsContent content() const;
 
-    // The name a conflict row shows: iCloud's version's, else this Mac's, else "Deleted profile".
+    // The name a conflict row shows: the server's version's, else this computer's, else "Deleted profile".
     static std::string conflictName(const ProfileSyncController& sync, const ProfileSyncConflict& conflict);
 
     // The page is shown: the user may have named a server meanwhile.

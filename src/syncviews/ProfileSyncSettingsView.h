@@ -27,7 +27,7 @@ class QuietButton;
 
 // The content of the settings window's Sync page: the switch with the sync
 // status, the review before connecting, the last sync, waiting changes, the
-// conflicts and what stays on this Mac. It shows what its page decides and
+// conflicts and what stays on this computer. It shows what its page decides and
 // redraws whenever the controller publishes a change; each control calls the
 // one controller operation the page names.
 class ProfileSyncSettingsView : public QWidget {

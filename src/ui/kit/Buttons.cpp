@@ -7,7 +7,6 @@
 #include "ui/kit/ReduceMotion.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>

@@ -14,8 +14,6 @@ class QPushButton;
 
 namespace lorvo {
 
-class ControlTransition;
-
 // The filled button for the main action of a card or sheet. Only hover changes
 // its look (the fill brightens); pressing and disabling do not. `clicked` is its action.
 class PrimaryButton : public QAbstractButton {

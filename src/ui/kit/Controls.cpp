@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QEnterEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

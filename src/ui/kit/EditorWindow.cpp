@@ -4,6 +4,7 @@
 #include "editing/AppModel.h"
 #include "editing/ProfileEditSession.h"
 #include "ui/kit/KitStyle.h"
+#include "ui/kit/ViewText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,10 +147,8 @@ QMenu* EditorWindow::addEditMenu(QMenuBar& menuBar) {
     QMenu* menu = menuBar.addMenu(QStringLiteral("Edit"));
     menu->setObjectName(QStringLiteral("editMenu"));
     for (const EditMenuEntry& entry : editMenuEntries) {
-        QAction* action = menu->addAction(QString::fromUtf8(entry.title.data(), qsizetype(entry.title.size())));
-        if (!entry.shortcut.empty())
-            action->setShortcut(
-                QKeySequence(QString::fromUtf8(entry.shortcut.data(), qsizetype(entry.shortcut.size()))));
+        QAction* action = menu->addAction(viewText(entry.title));
+        if (!entry.shortcut.empty()) action->setShortcut(QKeySequence(viewText(entry.shortcut)));
         const EditCommand command = entry.command;
         connect(action, &QAction::triggered, this, [this, command] { perform(command); });
         editActions_[indexOf(command)] = action;

@@ -55,9 +55,7 @@ KeyboardPresentation::KeyboardPresentation(std::shared_ptr<UserDefaults> default
     if (const auto stored = defaults_->string(preferenceKey)) override_ = fromRawValue<Shape>(*stored);
     persistOverride();
     refresh();
-    layouts_->onLayoutChanged = [this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock()) scheduleRefresh();
-    };
+    layouts_->onLayoutChanged = self_.guard([](KeyboardPresentation& self) { self.scheduleRefresh(); });
 }
 
 KeyboardPresentation::~KeyboardPresentation() { layouts_->onLayoutChanged = nullptr; }
@@ -96,9 +94,7 @@ void KeyboardPresentation::keyboardsChanged() {
 }
 
 void KeyboardPresentation::scheduleRefresh() {
-    scheduler_.post([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock()) refresh();
-    });
+    scheduler_.post(self_.guard([](KeyboardPresentation& self) { self.refresh(); }));
 }
 
 void KeyboardPresentation::refresh() {

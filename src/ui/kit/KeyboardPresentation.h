@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "base/LivenessToken.h"
 #include "model/KeyCatalog.h"
 #include "model/Modifier.h"
 #include "model/RawEnum.h"
@@ -126,7 +127,7 @@ private:
     std::optional<Shape> override_;
     std::vector<std::weak_ptr<Observer>> observers_;
     // Lets deferred refreshes see whether the presentation still exists.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    LivenessToken<KeyboardPresentation> self_{this};
 };
 
 template <> struct RawEnumTraits<KeyboardPresentation::Shape> {

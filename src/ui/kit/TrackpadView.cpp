@@ -9,6 +9,7 @@
 #include "ui/kit/SwipePreviewView.h"
 #include "ui/kit/SymbolImages.h"
 #include "ui/kit/TooltipWidgets.h"
+#include "ui/kit/ViewText.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -173,7 +174,7 @@ void TrackpadTile::paintContent(QPainter& painter, const QRectF& box) const {
 
 TrackpadView::TrackpadView(const KeyboardPresentation& keyboard, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), keyboard_(keyboard), scheduler_(scheduler) {
-    setAccessibleName(QString::fromUtf8(S::accessibilityLabel.data(), qsizetype(S::accessibilityLabel.size())));
+    setAccessibleName(viewText(S::accessibilityLabel));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
